@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: the regular build, the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+fuzz_seconds=${TROVEX_FUZZ_SECONDS:-30}
+
+bash "$root/scripts/install-deps.sh"
+export QT_QPA_PLATFORM=offscreen
+
+echo "== Regular build"
+cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVEX_BUILD_BENCH=ON
+cmake --build "$root/build-test"
+ctest --test-dir "$root/build-test" --output-on-failure -j2
+
+echo "== Sanitizer build"
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVEX_SANITIZE=ON
+cmake --build "$root/build-asan"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
+    ctest --test-dir "$root/build-asan" --output-on-failure -j2
+
+echo "== Fuzzing the unframing for ${fuzz_seconds}s"
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTROVEX_BUILD_TESTS=OFF -DTROVEX_BUILD_FUZZ=ON
+cmake --build "$root/build-fuzz" --target unpack_fuzzer
+corpus=$(mktemp -d)
+cp "$root"/tests/fuzz/corpus/* "$corpus"/
+"$root/build-fuzz/tests/fuzz/unpack_fuzzer" -max_total_time="$fuzz_seconds" "$corpus"
+rm -rf "$corpus"
