@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/bytes.h"
+#include "core/window.h"
+#include "device/replies.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace trovex {
+
+// Lines the two controller queries share.
+
+// Two upper-case hexadecimal digits.
+std::string hexByte(std::uint8_t value);
+
+// "Type Ctrl is 0x.." and "Version firmware is a.b" in the log view.
+void addTypeAndVersion(Window& window, const DeviceInfo& info);
+
+// The log-file line of a detected controller. A part whose value is unknown
+// (a reply too short to hold it) is left out.
+std::string detectLine(const Window& window, const DeviceInfo& info, std::optional<int> serialNo);
+
+// Memory size and, in Wiegand mode, the mode line; nothing when the reply
+// is too short to hold them.
+void addConfig(Window& window, const Bytes& configReply);
+
+}  // namespace trovex
