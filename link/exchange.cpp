@@ -1,0 +1,44 @@
+#include "link/exchange.h"
+
+#include "link/framing.h"
+
+#include <exception>
+
+namespace trovex {
+namespace {
+
+constexpr int kAttempts = 3;
+constexpr std::size_t kLongestRetriedReply = 4;
+
+}  // namespace
+
+bool isTimeoutMarker(const Bytes& result) { return result == kTimeoutMarker; }
+
+Bytes ExPack(OperationContext& ctx, SerialPort& port, const Bytes& payload, int waitMs) {
+    const std::int32_t mode = ctx.state.oComMode;
+    Bytes result;
+    try {
+        const Bytes frame = GetPack(mode, payload);
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            // No purge first: a late reply is read together with the next one.
+            if (!frame.empty()) port.write(frame);
+            port.bytesWaiting();  // clears the port's errors
+            if (!port.waitForEventByte(waitMs)) {
+                result = kTimeoutMarker;
+                continue;
+            }
+            const std::size_t waiting = port.bytesWaiting();
+            if (waiting == 0) {
+                result.clear();
+                continue;
+            }
+            result = UnPack(mode, port.read(waiting));
+            if (result.size() > kLongestRetriedReply) break;
+        }
+    } catch (const std::exception&) {
+        ctx.window.addLine(ctx.window.text(IDS_2));
+    }
+    return result;
+}
+
+}  // namespace trovex
