@@ -1,0 +1,51 @@
+#include "link/linux/linux_serial_facility.h"
+
+#include "link/linux/linux_serial_port.h"
+#include "link/linux/port_candidates.h"
+#include "link/linux/port_failure_reason.h"
+#include "link/linux/port_path.h"
+#include "link/linux/serial_driver_info.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+
+#include <cerrno>
+#include <thread>
+
+namespace trovex {
+
+LinuxSerialFacility::LinuxSerialFacility(std::filesystem::path linkFolder) : linkFolder_(std::move(linkFolder)) {}
+
+std::unique_ptr<SerialPort> LinuxSerialFacility::open(const std::string& portName, PortFailure& failure)
+{
+    UniqueFd fd(::open(linuxPortPath(portName).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // flock keeps out every other open, this process's own included; TIOCEXCL
+    // keeps out programs that do not ask for the lock.
+    if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd.get(), TIOCEXCL) != 0) {
+        failure.reason = portFailureReason(errno);
+        return nullptr;
+    }
+    requestLowLatency(fd.get());
+    return std::make_unique<LinuxSerialPort>(std::move(fd));
+}
+
+void LinuxSerialFacility::sleep(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+SerialFacility::Clock::time_point LinuxSerialFacility::now() const
+{
+    return Clock::now();
+}
+
+std::vector<PortCandidate> LinuxSerialFacility::portCandidates()
+{
+    auto candidates = serialDeviceCandidates();
+    auto links = ptyLinkCandidates(linkFolder_);
+    candidates.insert(candidates.end(), links.begin(), links.end());
+    return candidates;
+}
+
+}  // namespace trovex

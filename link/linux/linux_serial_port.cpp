@@ -1,0 +1,190 @@
+#include "link/linux/linux_serial_port.h"
+
+#include "link/linux/port_failure_reason.h"
+#include "link/linux/termios2_line.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+namespace trovex {
+namespace {
+
+[[noreturn]] void throwSerialError(const char* what, int error)
+{
+    throw SerialError(std::string(what) + ": " + portFailureReason(error));
+}
+
+// A driver may round a speed; beyond a UART's own tolerance the speed was not taken.
+bool baudTaken(std::uint32_t asked, std::uint32_t set)
+{
+    const auto difference = asked > set ? asked - set : set - asked;
+    return asked > 0 && difference * 100 <= asked * 3;
+}
+
+}  // namespace
+
+LinuxSerialPort::LinuxSerialPort(UniqueFd fd) : fd_(std::move(fd)) {}
+
+LinuxSerialPort::~LinuxSerialPort()
+{
+    // The exclusive flag outlives our descriptor on a pty whose other end stays open.
+    ::ioctl(fd_.get(), TIOCNXCL);
+}
+
+bool LinuxSerialPort::setLine(const LineSettings& settings, PortFailure& failure)
+{
+    if (settings.baud == 0) {
+        failure.reason = "A speed of 0 baud is not a speed";
+        return false;
+    }
+    if (const int error = setRawLine(fd_.get(), settings.baud)) {
+        failure.reason = portFailureReason(error);
+        return false;
+    }
+    const auto readback = readLine(fd_.get());
+    if (!readback) {
+        failure.reason = portFailureReason(errno);
+        return false;
+    }
+    if (!baudTaken(settings.baud, readback->baud)) {
+        failure.reason = "The port does not take " + std::to_string(settings.baud) + " baud";
+        return false;
+    }
+    // A pseudo-terminal has no modem lines and refuses this; that is no failure.
+    const int modemLines = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(fd_.get(), TIOCMBIC, &modemLines);
+    eventByte_ = settings.eventByte;
+    return true;
+}
+
+bool LinuxSerialPort::setReadsReturnAtOnce(PortFailure& failure)
+{
+    if (const int error = trovex::setReadsReturnAtOnce(fd_.get())) {
+        failure.reason = portFailureReason(error);
+        return false;
+    }
+    return true;
+}
+
+void LinuxSerialPort::purge(unsigned purgeFlags)
+{
+    if (purgeFlags & (PurgeRxAbort | PurgeRxClear)) {
+        if (::tcflush(fd_.get(), TCIFLUSH) != 0)
+            throwSerialError("purge", errno);
+        input_.clear();
+    }
+    if (purgeFlags & (PurgeTxAbort | PurgeTxClear)) {
+        if (::tcflush(fd_.get(), TCOFLUSH) != 0)
+            throwSerialError("purge", errno);
+        pendingOutput_.clear();
+    }
+}
+
+std::size_t LinuxSerialPort::bytesWaiting()
+{
+    pushPendingOutput();
+    return input_.size() + kernelInputCount();
+}
+
+void LinuxSerialPort::write(const Bytes& bytes)
+{
+    pendingOutput_.insert(pendingOutput_.end(), bytes.begin(), bytes.end());
+    pushPendingOutput();
+}
+
+bool LinuxSerialPort::waitForEventByte(int ms)
+{
+    // Only an event byte received after this point counts.
+    takeReceived();
+    const std::size_t mark = input_.size();
+    return waitUntil(ms, [&] {
+        return std::find(input_.begin() + static_cast<std::ptrdiff_t>(mark), input_.end(), eventByte_) !=
+               input_.end();
+    });
+}
+
+bool LinuxSerialPort::waitForAnyByte(int ms)
+{
+    return waitUntil(ms, [&] { return !input_.empty(); });
+}
+
+Bytes LinuxSerialPort::read(std::size_t count)
+{
+    pushPendingOutput();
+    takeReceived();
+    const auto taken = static_cast<std::ptrdiff_t>(std::min(count, input_.size()));
+    Bytes bytes(input_.begin(), input_.begin() + taken);
+    input_.erase(input_.begin(), input_.begin() + taken);
+    return bytes;
+}
+
+void LinuxSerialPort::pushPendingOutput()
+{
+    while (!pendingOutput_.empty()) {
+        const ssize_t written = ::write(fd_.get(), pendingOutput_.data(), pendingOutput_.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN)
+                return;
+            throwSerialError("write", errno);
+        }
+        pendingOutput_.erase(pendingOutput_.begin(), pendingOutput_.begin() + written);
+    }
+}
+
+void LinuxSerialPort::takeReceived()
+{
+    std::array<std::uint8_t, 4096> chunk;
+    for (;;) {
+        // With VMIN and VTIME at 0 a read returns 0 when nothing is waiting.
+        const ssize_t got = ::read(fd_.get(), chunk.data(), chunk.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN)
+                return;
+            throwSerialError("read", errno);
+        }
+        if (got == 0)
+            return;
+        input_.insert(input_.end(), chunk.begin(), chunk.begin() + got);
+    }
+}
+
+std::size_t LinuxSerialPort::kernelInputCount() const
+{
+    int count = 0;
+    if (::ioctl(fd_.get(), FIONREAD, &count) != 0)
+        throwSerialError("bytes waiting", errno);
+    return static_cast<std::size_t>(count);
+}
+
+bool LinuxSerialPort::waitUntil(int ms, const std::function<bool()>& arrived)
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(std::max(ms, 0));
+    for (;;) {
+        pushPendingOutput();
+        takeReceived();
+        if (arrived())
+            return true;
+        const auto left = ceil<milliseconds>(deadline - steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd watched{fd_.get(), static_cast<short>(POLLIN | (pendingOutput_.empty() ? 0 : POLLOUT)), 0};
+        const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR)
+            throwSerialError("wait", errno);
+        if (ready > 0 && (watched.revents & (POLLERR | POLLHUP | POLLNVAL)))
+            throw SerialError("wait: the port is gone");
+    }
+}
+
+}  // namespace trovex

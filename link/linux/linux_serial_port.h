@@ -1,0 +1,43 @@
+#pragma once
+
+#include "link/linux/unique_fd.h"
+#include "link/serial_facility.h"
+
+#include <chrono>
+#include <functional>
+
+namespace trovex {
+
+// An open tty held for sole use. Reads and writes never block: received bytes
+// collect in a small buffer of our own so the event-byte wait can look only at
+// what arrived after it began, and what the kernel does not take of a write is
+// pushed out during later calls and waits.
+class LinuxSerialPort final : public SerialPort {
+public:
+    explicit LinuxSerialPort(UniqueFd fd);
+    ~LinuxSerialPort() override;
+
+    bool setLine(const LineSettings& settings, PortFailure& failure) override;
+    bool setReadsReturnAtOnce(PortFailure& failure) override;
+    void purge(unsigned purgeFlags) override;
+    std::size_t bytesWaiting() override;
+    void write(const Bytes& bytes) override;
+    bool waitForEventByte(int ms) override;
+    bool waitForAnyByte(int ms) override;
+    Bytes read(std::size_t count) override;
+
+private:
+    void pushPendingOutput();
+    // Moves what the kernel has received into the input buffer.
+    void takeReceived();
+    std::size_t kernelInputCount() const;
+    // Polls until `arrived` holds or `ms` have passed, keeping output moving.
+    bool waitUntil(int ms, const std::function<bool()>& arrived);
+
+    UniqueFd fd_;
+    Bytes input_;
+    Bytes pendingOutput_;
+    std::uint8_t eventByte_ = LineSettings{}.eventByte;
+};
+
+}  // namespace trovex

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace trovex {
+
+// Asks the driver to pass received bytes on at once instead of on its timer
+// (USB adapters); drivers without the flag are left as they are.
+void requestLowLatency(int fd);
+
+// True for a legacy UART slot the driver lists without hardware behind it.
+bool isPhantomUart(int fd);
+
+}  // namespace trovex
