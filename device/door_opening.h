@@ -1,0 +1,11 @@
+#pragma once
+
+#include "link/operation_context.h"
+
+namespace trovex {
+
+// Door opening: sends the open-door command to the controller at the address
+// in seNetAdr. The reply is not examined.
+void openDoor(OperationContext& ctx);
+
+}  // namespace trovex

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/shared_state.h"
+#include "core/window.h"
+#include "link/link_mode.h"
+
+namespace trovex {
+
+// Every controller operation starts with an empty log view that has the focus.
+inline void startLog(Window& window) {
+    window.focusLog();
+    window.clearLog();
+}
+
+// A controller found in its loader is still in it, so the loader mode carries
+// over to the next operation; any other mode becomes the normal one.
+inline void keepLoaderElseNormal(SharedState& state) {
+    if (state.oComMode != cmLoader) state.oComMode = cmNormal;
+}
+
+// The reply wait of every controller request but the address change's.
+constexpr int kReplyWaitMs = 600;
+
+}  // namespace trovex
