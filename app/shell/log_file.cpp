@@ -1,0 +1,98 @@
+#include "app/shell/log_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+
+namespace trovex {
+namespace {
+
+struct Field {
+    std::string_view token;
+    int width;
+    int (*value)(const std::tm&);
+};
+
+const std::array<Field, 6> timestampFields{{
+    {"yyyy", 4, [](const std::tm& t) { return t.tm_year + 1900; }},
+    {"dd", 2, [](const std::tm& t) { return t.tm_mday; }},
+    {"mm", 2, [](const std::tm& t) { return t.tm_mon + 1; }},
+    {"hh", 2, [](const std::tm& t) { return t.tm_hour; }},
+    {"nn", 2, [](const std::tm& t) { return t.tm_min; }},
+    {"ss", 2, [](const std::tm& t) { return t.tm_sec; }},
+}};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::string formatLogTimestamp(std::string_view format, const std::tm& localTime) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < format.size()) {
+        const std::string_view rest = format.substr(i);
+        const Field* field = nullptr;
+        for (const Field& candidate : timestampFields) {
+            if (rest.starts_with(candidate.token)) {
+                field = &candidate;
+                break;
+            }
+        }
+        if (field == nullptr) {
+            out += format[i++];
+            continue;
+        }
+        std::array<char, 16> digits{};
+        std::snprintf(digits.data(), digits.size(), "%0*d", field->width, field->value(localTime));
+        out += digits.data();
+        i += field->token.size();
+    }
+    return out;
+}
+
+void appendLogLine(const std::filesystem::path& folder, std::string_view fileName,
+                   std::string_view timestampFormat, std::string_view text) {
+    if (folder.empty()) {
+        return;
+    }
+    const std::filesystem::path path = folder / std::filesystem::path(std::string(fileName));
+    const FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (file.get() < 0) {
+        return;
+    }
+    // Others may read the file meanwhile; a cooperating writer waits for the line.
+    ::flock(file.get(), LOCK_EX);
+
+    const std::time_t now = std::time(nullptr);
+    std::tm localTime{};
+    localtime_r(&now, &localTime);
+    std::string line = formatLogTimestamp(timestampFormat, localTime);
+    line += text;
+    line += "\r\n";
+    [[maybe_unused]] const ssize_t written = ::write(file.get(), line.data(), line.size());
+}
+
+std::filesystem::path executableFolder() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path{} : executable.parent_path();
+}
+
+}  // namespace trovex
