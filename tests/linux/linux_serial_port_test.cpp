@@ -1,0 +1,192 @@
+#include "link/linux/linux_serial_facility.h"
+#include "link/linux/termios2_line.h"
+#include "pty_pair.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace trovex {
+namespace {
+
+using namespace std::chrono_literals;
+
+class LinuxSerialPortTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        port = facility.open(pty.slavePath, failure);
+        ASSERT_NE(port, nullptr) << failure.reason;
+        ASSERT_TRUE(port->setLine({19200, 0xF5}, failure)) << failure.reason;
+        ASSERT_TRUE(port->setReadsReturnAtOnce(failure)) << failure.reason;
+    }
+
+    void deviceSends(const Bytes& bytes) const
+    {
+        ASSERT_EQ(::write(pty.master.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // Sends from the device side while the port is already waiting.
+    std::jthread deviceSendsLater(Bytes bytes) const
+    {
+        return std::jthread([this, bytes] {
+            std::this_thread::sleep_for(20ms);
+            deviceSends(bytes);
+        });
+    }
+
+    Bytes deviceReceives(std::size_t count) const
+    {
+        Bytes bytes(count);
+        std::size_t got = 0;
+        while (got < count) {
+            pollfd watched{pty.master.get(), POLLIN, 0};
+            if (::poll(&watched, 1, 1000) <= 0)
+                break;
+            const ssize_t n = ::read(pty.master.get(), bytes.data() + got, count - got);
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+        return bytes;
+    }
+
+    test::PtyPair pty;
+    LinuxSerialFacility facility;
+    PortFailure failure;
+    std::unique_ptr<SerialPort> port;
+};
+
+TEST_F(LinuxSerialPortTest, SecondOpenOfAHeldPortFails)
+{
+    PortFailure second;
+    EXPECT_EQ(facility.open(pty.slavePath, second), nullptr);
+    EXPECT_EQ(second.reason, "The port is held by another program");
+
+    port.reset();
+    EXPECT_NE(facility.open(pty.slavePath, second), nullptr) << second.reason;
+}
+
+TEST_F(LinuxSerialPortTest, LineSettingsReadBackFromTheDriver)
+{
+    for (const std::uint32_t baud : {19200u, 57600u, 230400u, 256000u}) {
+        ASSERT_TRUE(port->setLine({baud, 0xC0}, failure)) << failure.reason;
+        // Termios requests on the master act on the slave's settings.
+        const auto line = readLine(pty.master.get());
+        ASSERT_TRUE(line.has_value());
+        EXPECT_EQ(line->baud, baud);
+        EXPECT_TRUE(line->eightDataBitsNoParityOneStop);
+        EXPECT_FALSE(line->flowControl);
+        EXPECT_TRUE(line->raw);
+        EXPECT_TRUE(line->readsReturnAtOnce);
+    }
+}
+
+TEST_F(LinuxSerialPortTest, RefusedSpeedGivesAReason)
+{
+    EXPECT_FALSE(port->setLine({0, 0xF5}, failure));
+    EXPECT_FALSE(failure.reason.empty());
+}
+
+TEST_F(LinuxSerialPortTest, WriteThenReadRoundTrip)
+{
+    const Bytes frame{0xFA, 0x20, 0x05, 0xFF, 0x03, 0xFD, 0x00, 0x02, 0xF5};
+    port->write(frame);
+    EXPECT_EQ(deviceReceives(frame.size()), frame);
+
+    const Bytes reply{0xFA, 0x20, 0x05, 0x11, 0x0D, 0x0A, 0x00, 0xF5};
+    deviceSends(reply);
+    ASSERT_TRUE(port->waitForAnyByte(1000));
+    std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(port->bytesWaiting(), reply.size());
+    EXPECT_EQ(port->read(3), Bytes(reply.begin(), reply.begin() + 3));
+    EXPECT_EQ(port->bytesWaiting(), reply.size() - 3);
+    EXPECT_EQ(port->read(100), Bytes(reply.begin() + 3, reply.end()));
+    EXPECT_EQ(port->read(1), Bytes{});
+}
+
+TEST_F(LinuxSerialPortTest, WriteLargerThanTheKernelTakesDoesNotBlockAndGoesOutDuringWaits)
+{
+    Bytes big(256 * 1024);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<std::uint8_t>(i * 7);
+
+    const auto started = std::chrono::steady_clock::now();
+    port->write(big);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 200ms);
+
+    Bytes received;
+    std::jthread device([&] {
+        received = deviceReceives(big.size());
+        deviceSends({0x06});
+    });
+    // The rest is pushed out while the port waits; the device answers once it has it all.
+    EXPECT_TRUE(port->waitForAnyByte(5000));
+    device.join();
+    EXPECT_EQ(received, big);
+}
+
+TEST_F(LinuxSerialPortTest, EventByteWaitIgnoresOneAlreadyWaitingAndFiresOnANewOne)
+{
+    deviceSends({0x01, 0xF5});
+    std::this_thread::sleep_for(5ms);
+    EXPECT_FALSE(port->waitForEventByte(30));
+
+    // Bytes before the event byte do not end the wait.
+    auto device = deviceSendsLater({0x02, 0x03, 0xF5});
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(port->waitForEventByte(2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1000ms);
+    device.join();
+
+    // Nothing was lost on the way: the bytes that were already waiting come first.
+    std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(port->read(port->bytesWaiting()), (Bytes{0x01, 0xF5, 0x02, 0x03, 0xF5}));
+}
+
+TEST_F(LinuxSerialPortTest, EventByteFollowsTheLineSettings)
+{
+    ASSERT_TRUE(port->setLine({256000, 0xC0}, failure));
+    auto device = deviceSendsLater({0xF5, 0xC0});
+    EXPECT_TRUE(port->waitForEventByte(2000));
+    device.join();
+    std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(port->bytesWaiting(), 2u);
+}
+
+TEST_F(LinuxSerialPortTest, WaitForAnyByte)
+{
+    EXPECT_FALSE(port->waitForAnyByte(20));
+
+    auto device = deviceSendsLater({0x42});
+    EXPECT_TRUE(port->waitForAnyByte(2000));
+    device.join();
+
+    // Already waiting: true at once.
+    EXPECT_TRUE(port->waitForAnyByte(0));
+}
+
+TEST_F(LinuxSerialPortTest, PurgeDropsReceivedBytes)
+{
+    deviceSends({0x01, 0x02, 0xF5});
+    ASSERT_TRUE(port->waitForAnyByte(1000));
+    port->purge(PurgeRxAbort | PurgeRxClear | PurgeTxAbort | PurgeTxClear);
+    EXPECT_EQ(port->bytesWaiting(), 0u);
+    EXPECT_EQ(port->read(10), Bytes{});
+}
+
+TEST_F(LinuxSerialPortTest, VanishedPeerRaisesSerialError)
+{
+    pty.master.reset();
+    EXPECT_THROW(port->waitForAnyByte(1000), SerialError);
+    EXPECT_THROW(port->waitForEventByte(1000), SerialError);
+    EXPECT_THROW(port->bytesWaiting(), SerialError);
+    EXPECT_THROW(port->write({0x01}), SerialError);
+}
+
+}  // namespace
+}  // namespace trovex
