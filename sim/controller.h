@@ -60,14 +60,16 @@ protected:
     std::optional<DeviceAnswer> answer(const Bytes& write) override;
 
 private:
-    // One request kind: which payloads it is, and the reply data it gets (none: no answer).
+    // One request kind: which payloads it is, and the reply data it gets.
     struct Handler {
         ControllerRequest kind;
         std::function<bool(const Controller&, const Bytes&)> matches;
-        std::function<std::optional<Bytes>(Controller&, const Bytes&)> reply;
+        std::function<Bytes(Controller&, const Bytes&)> reply;
     };
     static const std::vector<Handler>& handlers();
 
+    bool isForSerial(const Bytes& request, std::size_t size, std::uint8_t command) const;
+    bool isForAddress(const Bytes& request, std::size_t size, std::uint8_t command) const;
     std::optional<Bytes> replyTo(const Bytes& request);
     Bytes frameReply(const Bytes& reply) const;
     Bytes deviceInfo(const Bytes& request) const;

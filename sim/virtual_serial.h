@@ -115,13 +115,16 @@ private:
     friend class VirtualPort;
     friend class VirtualOpenPort;
 
-    void advanceTo(SimDuration when);
-    void record(const std::string& port, const WireFrame& frame);
-
     struct PortFrame {
         std::string port;
         WireFrame frame;
     };
+
+    void advanceTo(SimDuration when);
+    void record(const std::string& port, const WireFrame& frame);
+    std::vector<PortFrame> timeOrdered() const;
+    // All frames when `port` is null.
+    std::vector<WireFrame> framesOf(const std::string* port) const;
 
     std::vector<std::unique_ptr<VirtualPort>> ports_;
     std::optional<std::vector<PortCandidate>> candidates_;

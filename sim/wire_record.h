@@ -20,9 +20,14 @@ struct WireFrame {
     Bytes bytes;
 };
 
+// The PC's writes among `frames`.
+std::vector<WireFrame> pcWritesOf(std::vector<WireFrame> frames);
+
 // "FA 20 05" style.
 std::string hexBytes(const Bytes& bytes);
-// One line per frame: time in ms, direction, speed, hex bytes.
+// Time in ms, direction, speed, hex bytes.
+std::string formatFrame(const WireFrame& frame);
+// One line per frame.
 std::string dumpWire(const std::vector<WireFrame>& frames);
 
 }  // namespace trovex::sim
