@@ -1,0 +1,192 @@
+#include "link/converter_discovery.h"
+
+#include "sim/converter.h"
+#include "tests/link/link_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trovex {
+namespace {
+
+using sim::ConverterConfig;
+using sim::millis;
+
+const Bytes kProbe{0xC8, 0x0D, 0xC8, 0x0D};
+
+ConverterConfig identifying(unsigned serialNo, char mode) {
+    ConverterConfig config;
+    config.serialNo = serialNo;
+    config.mode = mode;
+    return config;
+}
+
+ConverterConfig answering(std::string answer) {
+    ConverterConfig config;
+    config.answer = std::move(answer);
+    return config;
+}
+
+class Discovery : public testing::Test, protected LinkFixture {
+protected:
+    sim::Converter& converterOn(const std::string& portName, ConverterConfig config = {}) {
+        return serial.addPort(portName).attach<sim::Converter>(std::move(config));
+    }
+
+    std::string line(const std::string& portName, std::initializer_list<TextId> verdicts) const {
+        std::string text = portName;
+        for (TextId id : verdicts) text += window.text(id);
+        return text;
+    }
+    std::vector<std::string> summary(int count) const {
+        return {"", window.text(IDS_95) + std::to_string(count) + window.text(IDS_96)};
+    }
+    std::vector<std::string> logOf(std::vector<std::string> portLines, const std::vector<std::string>& tail) const {
+        portLines.insert(portLines.end(), tail.begin(), tail.end());
+        return portLines;
+    }
+};
+
+TEST_F(Discovery, ProbesEveryCandidateInOrderAndListsTheUsableOnes) {
+    converterOn("COM1", identifying(1234, '0'));
+    converterOn("COM2").faults().silent = true;
+    converterOn("COM3", identifying(77, '2'));
+    serial.setCandidates({{"\\Device\\Serial0", "COM1"}, {"\\Device\\Serial1", "COM2"}, {"\\Device\\Serial2", "COM3"}});
+
+    rescanConverters(ctx, false);
+
+    EXPECT_EQ(window.log, logOf({line("COM1", {IDS_91}), line("COM2", {IDS_92}), line("COM3", {IDS_93})}, summary(2)));
+    EXPECT_EQ(window.ports, (std::vector<std::string>{"COM1", "COM2"}));
+    EXPECT_EQ(window.portIndex, 0);
+    const auto written = serial.writes();
+    ASSERT_EQ(written.size(), 3u) << serial.dumpWire();
+    for (const auto& write : written) {
+        EXPECT_EQ(write.bytes, kProbe);
+        EXPECT_EQ(write.baud, 230400u);
+    }
+    EXPECT_EQ(serial.openPortCount(), 0);
+}
+
+TEST_F(Discovery, ProbeWaits220MsAndUsesNoEventByte) {
+    sim::VirtualPort& port = serial.addPort("COM1");
+    port.attach<sim::Converter>();
+
+    rescanConverters(ctx, false);
+
+    EXPECT_GE(millis(serial.elapsed()), 220.0);
+    EXPECT_LT(millis(serial.elapsed()), 221.0);
+    EXPECT_EQ(port.line().baud, 230400u);
+    EXPECT_EQ(port.line().eventByte, 0);
+    EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(Discovery, JudgesTheConverterByItsAnswer) {
+    struct Case {
+        const char* name;
+        ConverterConfig config;
+        std::optional<TextId> verdict;  // none: not listed
+    };
+    const Case cases[] = {
+        {"mode Normal", identifying(1, '0'), IDS_91},
+        {"another mode", identifying(1, '2'), std::nullopt},
+        {"letter for the mode", identifying(1, 'A'), IDS_92},
+        {"serial number 00000", identifying(0, '0'), IDS_92},
+        {"nine bytes", answering("K640-Torv"), IDS_92},
+        {"too short", answering(sim::kShortProbeAnswer), IDS_92},
+        {"serial with leading blanks", answering("K640-Torvo S/N:  123 Mode 0\r\n"), IDS_91},
+        {"serial with junk", answering("K640-Torvo S/N:12a45 Mode 0\r\n"), IDS_92},
+        {"serial cut short", answering("K640-Torvo S/N:1234"), IDS_92},
+        {"no mode word", answering("K640-Torvo S/N:12345 0\r\n"), IDS_92},
+        {"mode word last", answering("K640-Torvo S/N:12345 Mode"), IDS_92},
+        {"no identification", answering("Hello there, Mode 0\r\n"), IDS_92},
+        {"binary noise", answering(std::string("\xFF\x00\xC8\x0D\xC8\x0D\x80\xFE\x01\x02\x03\x04", 12)), IDS_92},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkFixture world;
+        world.serial.addPort("COM1").attach<sim::Converter>(c.config);
+
+        rescanConverters(world.ctx, false);
+
+        const std::string portLine = "COM1" + world.window.text(c.verdict.value_or(IDS_93));
+        ASSERT_FALSE(world.window.log.empty());
+        EXPECT_EQ(world.window.log.front(), portLine);
+        if (c.verdict) {
+            EXPECT_EQ(world.window.ports, std::vector<std::string>{"COM1"});
+            EXPECT_EQ(world.window.log.back(), world.window.text(IDS_95) + "1" + world.window.text(IDS_96));
+        } else {
+            EXPECT_TRUE(world.window.ports.empty());
+            EXPECT_EQ(world.window.log.back(), world.window.text(IDS_97));
+        }
+    }
+}
+
+TEST_F(Discovery, WithoutCandidatesTriesCom1ToCom16) {
+    rescanConverters(ctx, false);
+
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 16; ++n) expected.push_back(line("COM" + std::to_string(n), {IDS_94}));
+    expected.push_back(window.text(IDS_97));
+    EXPECT_EQ(window.log, expected);
+    EXPECT_TRUE(window.ports.empty());
+    EXPECT_EQ(window.portIndex, -1);
+}
+
+TEST_F(Discovery, NameWithBackslashIsNeitherOpenedNorListed) {
+    serial.addPort("COM\\3").attach<sim::Converter>();
+    serial.setCandidates({{"\\Device\\Odd", "COM\\3"}});
+
+    rescanConverters(ctx, false);
+
+    EXPECT_EQ(window.log, logOf({window.text(IDS_86) + "\\Device\\Odd\" -> \"COM\\3\""}, {window.text(IDS_97)}));
+    EXPECT_TRUE(serial.writes().empty());
+}
+
+TEST_F(Discovery, PortFailuresEndThatPortsProbeOnly) {
+    serial.addPort("COM1").setAbsent(true);
+    serial.addPort("COM2").setHeldElsewhere(true);
+    serial.addPort("COM3").refuseBaud(230400);
+    serial.addPort("COM4").setRefuseTimeouts(true);
+    sim::VirtualPort& unplugged = serial.addPort("COM5");
+    unplugged.attach<sim::Converter>();
+    unplugged.unplugAfter(3);  // after the probe is written
+    converterOn("COM6");
+    serial.setCandidates({{"a", "COM1"}, {"b", "COM2"}, {"c", "COM3"}, {"d", "COM4"}, {"e", "COM5"}, {"f", "COM6"}});
+
+    rescanConverters(ctx, false);
+
+    EXPECT_EQ(window.log, logOf({line("COM1", {IDS_94}), line("COM2", {IDS_94}), line("COM3", {IDS_87}),
+                                 line("COM4", {IDS_88, IDS_92}), line("COM5", {IDS_92}), line("COM6", {IDS_91})},
+                                summary(3)));
+    EXPECT_EQ(window.ports, (std::vector<std::string>{"COM4", "COM5", "COM6"}));
+    // Only the ports whose read timeouts were set got the probe.
+    EXPECT_EQ(serial.writes().size(), 2u) << serial.dumpWire();
+    EXPECT_EQ(serial.openPortCount(), 0);
+}
+
+TEST_F(Discovery, ClearsFirstAndMovesTheFocusOnlyForTheOperator) {
+    for (const bool byOperator : {false, true}) {
+        SCOPED_TRACE(byOperator);
+        LinkFixture world;
+        world.window.log = {"old"};
+        world.window.onProcessMessages = [&] {
+            EXPECT_TRUE(world.window.log.empty());
+            EXPECT_TRUE(world.window.ports.empty());
+        };
+        world.serial.addPort("COM7").attach<sim::Converter>();
+
+        rescanConverters(world.ctx, byOperator);
+
+        EXPECT_EQ(world.window.processMessagesCount, 1);
+        EXPECT_EQ(world.window.ports, std::vector<std::string>{"COM7"});
+        EXPECT_EQ(world.window.portName(), "COM7");
+        EXPECT_EQ(world.window.focusPortsCount, byOperator ? 1 : 0);
+        EXPECT_TRUE(world.window.logFile.empty());
+    }
+}
+
+}  // namespace
+}  // namespace trovex

@@ -1,0 +1,164 @@
+#include "link/exchange.h"
+
+#include "link/framing.h"
+#include "link/link_mode.h"
+#include "link/port_access.h"
+#include "sim/scripted_device.h"
+#include "tests/link/link_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace trovex {
+namespace {
+
+using sim::millis;
+
+const Bytes kRequest{0x20, 0x05, 0xFF, 0xFD, 0x00};
+const Bytes kNineBytes{0x31, 0x01, 0x02, 0x34, 0x12, 0x05, 0xFA, 0xF5, 0xFF};
+constexpr int kWaitMs = 600;
+
+// A controller's normal reply: two leading bytes, the data, the check of the data.
+// The request framing covers the same bytes with the same check.
+Bytes normalReply(const Bytes& data) {
+    Bytes body{0x20, 0x05};
+    body.insert(body.end(), data.begin(), data.end());
+    return GetPack(cmNormal, body);
+}
+
+// A bootloader's reply: the check byte that makes 0xAA plus the body 0, then the data.
+Bytes loaderReply(const Bytes& data) {
+    std::uint8_t sum = 0xAA;
+    for (std::uint8_t byte : data) sum = static_cast<std::uint8_t>(sum + byte);
+    Bytes frame{static_cast<std::uint8_t>(-sum)};
+    frame.insert(frame.end(), data.begin(), data.end());
+    frame.push_back(0xC0);
+    return frame;
+}
+
+class Exchange : public testing::Test, protected LinkFixture {
+protected:
+    sim::VirtualPort& com1 = serial.addPort("COM1");
+    sim::ScriptedDevice& controller = com1.attach<sim::ScriptedDevice>(19200);
+
+    Bytes exchange(const Bytes& payload = kRequest) {
+        const std::unique_ptr<SerialPort> port = OpenComInMode(ctx);
+        if (!port) {
+            ADD_FAILURE() << "port not opened";
+            return {};
+        }
+        return ExPack(ctx, *port, payload, kWaitMs);
+    }
+
+    std::vector<sim::WireFrame> writes() const { return serial.writes(); }
+
+    void expectWrites(std::size_t count, const Bytes& frame) const {
+        const auto written = writes();
+        ASSERT_EQ(written.size(), count) << serial.dumpWire();
+        for (const auto& write : written) EXPECT_EQ(write.bytes, frame) << serial.dumpWire();
+    }
+};
+
+TEST_F(Exchange, SilentBusGivesTheTimeoutMarkerAfterThreeWaits) {
+    controller.faults().silent = true;
+
+    const Bytes result = exchange();
+
+    EXPECT_TRUE(isTimeoutMarker(result));
+    expectWrites(3, GetPack(cmNormal, kRequest));
+    const auto written = writes();
+    for (std::size_t i = 1; i < written.size(); ++i) {
+        const double gap = millis(written[i].at - written[i - 1].at);
+        EXPECT_GE(gap, 600.0);
+        EXPECT_LT(gap, 610.0);
+    }
+    EXPECT_TRUE(window.log.empty());
+}
+
+TEST_F(Exchange, LongReplyEndsTheExchangeAtOnce) {
+    controller.then(normalReply(kNineBytes));
+
+    EXPECT_EQ(exchange(), kNineBytes);
+    expectWrites(1, GetPack(cmNormal, kRequest));
+    EXPECT_LT(millis(serial.elapsed()), 50.0);
+}
+
+TEST_F(Exchange, ShortRepliesAreAskedForThreeTimesAndTheLastStands) {
+    controller.then(normalReply({0x01, 0x02})).then(normalReply({0x03, 0x04})).then(normalReply({0x05, 0x06}));
+
+    EXPECT_EQ(exchange(), (Bytes{0x05, 0x06}));
+    expectWrites(3, GetPack(cmNormal, kRequest));
+}
+
+TEST_F(Exchange, BadCheckIsAskedForAgain) {
+    Bytes broken = normalReply(kNineBytes);
+    broken[broken.size() - 2] ^= 0x01;  // the check byte, which needs no escape here
+    controller.then(broken).then(normalReply(kNineBytes));
+
+    EXPECT_EQ(exchange(), kNineBytes);
+    expectWrites(2, GetPack(cmNormal, kRequest));
+}
+
+TEST_F(Exchange, IgnoresNoiseBeforeTheFrame) {
+    Bytes noisy{0x00, 0x13, 0x55};
+    const Bytes reply = normalReply(kNineBytes);
+    noisy.insert(noisy.end(), reply.begin(), reply.end());
+    controller.then(noisy);
+
+    EXPECT_EQ(exchange(), kNineBytes);
+    expectWrites(1, GetPack(cmNormal, kRequest));
+}
+
+TEST_F(Exchange, EndByteWithoutValidFrameGivesEmpty) {
+    controller.then({0xF5}).then({0x11, 0xF5}).then({0xFA, 0x20, 0x05, 0x11, 0x12, 0xF5});
+
+    EXPECT_TRUE(exchange().empty());
+    expectWrites(3, GetPack(cmNormal, kRequest));
+}
+
+TEST_F(Exchange, FramesInTheLoaderFormatOnAPortOpenedForTheLoader) {
+    sim::VirtualPort& com2 = serial.addPort("COM2");
+    auto& bootloader = com2.attach<sim::ScriptedDevice>(256000);
+    bootloader.then(loaderReply(kNineBytes));
+    window.portText = "COM2";
+    state.oComMode = cmLoader;
+
+    EXPECT_EQ(exchange(), kNineBytes);
+    const auto written = writes();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].bytes, GetPack(cmLoader, kRequest));
+    EXPECT_EQ(written[0].baud, 256000u);
+}
+
+TEST_F(Exchange, FailureGivesTheExceptLineAndTheLastFinishedAttempt) {
+    struct Case {
+        const char* name;
+        int ioCallsBeforeUnplug;
+        Bytes result;
+    };
+    // One attempt makes five I/O calls: write, clear errors, wait, bytes waiting, read.
+    const Case cases[] = {
+        {"during the first write", 0, {}},
+        {"during the first wait", 2, {}},
+        {"during the second attempt", 6, {0x01, 0x02}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkFixture world;
+        sim::VirtualPort& port = world.serial.addPort("COM1");
+        port.attach<sim::ScriptedDevice>(19200).then(normalReply({0x01, 0x02})).then(normalReply(kNineBytes));
+        {
+            const auto open = OpenComInMode(world.ctx);
+            ASSERT_NE(open, nullptr);
+            port.unplugAfter(c.ioCallsBeforeUnplug);
+            EXPECT_EQ(ExPack(world.ctx, *open, kRequest, kWaitMs), c.result);
+        }
+        EXPECT_EQ(world.window.log, std::vector<std::string>{world.window.text(IDS_2)});
+        EXPECT_TRUE(world.window.logFile.empty());
+        EXPECT_EQ(world.serial.openPortCount(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace trovex
