@@ -1,0 +1,215 @@
+#include "device/address_change.h"
+
+#include "device/requests.h"
+#include "operation_bench.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+namespace trovex {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using Box = RecordingWindow::BoxKind;
+
+// Controller 4660 stands at address 5 and the fields show it.
+struct ChangeBench : OperationBench {
+    ChangeBench() : controller(addController(standardController())) {
+        window.setSerialNo(4660);
+        window.setNetAdr(5);
+        window.log = {"earlier"};
+    }
+
+    void enter(std::optional<std::string> answer) { window.inputAnswers.push_back(std::move(answer)); }
+
+    std::vector<std::string> errorBoxes() const {
+        std::vector<std::string> texts;
+        for (const auto& box : window.boxes) {
+            if (box.kind == Box::Error) texts.push_back(box.text);
+        }
+        return texts;
+    }
+
+    sim::Controller& controller;
+};
+
+class AddressChange : public ::testing::Test, public ChangeBench {};
+
+TEST_F(AddressChange, ChecksTheAddressIsFreeThenSetsIt) {
+    enter("7");
+
+    setNewNetAdr(ctx);
+
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].caption, "Setting a new network address");
+    EXPECT_EQ(window.boxes[0].text, "Enter a new address (1-254):");
+    EXPECT_EQ(window.boxes[0].detail, "5");
+    EXPECT_THAT(window.log, ElementsAre("Network address was successfully changed from 5 to 7."));
+    EXPECT_THAT(window.logFile, ElementsAre("Network address was successfully changed from 5 to 7."));
+    EXPECT_EQ(window.netAdr(), 7);
+    EXPECT_EQ(controller.config().netAdr, 7);
+    EXPECT_EQ(window.processMessagesCount, 1);
+    EXPECT_EQ(state.oComMode, cmNormal);
+    // The probe of the wanted address must go unanswered three times before the change is sent.
+    EXPECT_THAT(written(), ElementsAre(normal(rqDevInfoSN(4660)), normal(rqConfig(7)), normal(rqConfig(7)),
+                                       normal(rqConfig(7)), normal(rqSetNetAdr(4660, 7))));
+}
+
+TEST_F(AddressChange, SuccessLineNamesTheOldValueOfTheField) {
+    window.setNetAdr(3);
+    enter("7");
+
+    setNewNetAdr(ctx);
+
+    EXPECT_THAT(window.log, ElementsAre("Network address was successfully changed from 3 to 7."));
+}
+
+TEST_F(AddressChange, ConfirmationIsAwaitedFor500Milliseconds) {
+    controller.overrideReply(sim::ControllerRequest::rqSetNetAdr, std::nullopt);
+    enter("7");
+
+    setNewNetAdr(ctx);
+
+    const auto writes = serial.writes();
+    ASSERT_EQ(writes.size(), 7u) << serial.dumpWire();
+    EXPECT_NEAR(sim::millis(writes[5].at - writes[4].at), 500, 10);
+    EXPECT_NEAR(sim::millis(writes[6].at - writes[5].at), 500, 10);
+}
+
+TEST_F(AddressChange, EntriesThatEndSilently) {
+    const std::optional<std::string> entries[] = {std::nullopt, "", "0"};
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.value_or("<cancel>"));
+        OperationBench bench;
+        bench.addController(standardController());
+        bench.window.setNetAdr(7);  // Cancel must not go on with this default
+        bench.window.setSerialNo(4660);
+        bench.window.log = {"earlier"};
+        bench.window.inputAnswers.push_back(entry);
+
+        setNewNetAdr(bench.ctx);
+
+        EXPECT_THAT(bench.window.log, ElementsAre("earlier"));
+        EXPECT_EQ(bench.window.boxes.size(), 1u);  // the input box alone
+        EXPECT_EQ(bench.window.processMessagesCount, 0);
+        EXPECT_THAT(bench.written(), IsEmpty());
+        EXPECT_EQ(bench.window.netAdr(), 7);
+    }
+}
+
+TEST_F(AddressChange, InvalidEntriesGiveTheErrorBoxAndSendNothing) {
+    const char* entries[] = {"00", "-1", "255", "300", "abc", "   ", " 7", "7 ", "+7", "99999999999"};
+    for (const char* entry : entries) {
+        SCOPED_TRACE(entry);
+        OperationBench bench;
+        bench.addController(standardController());
+        bench.window.log = {"earlier"};
+        bench.window.inputAnswers.push_back(entry);
+
+        setNewNetAdr(bench.ctx);
+
+        ASSERT_EQ(bench.window.boxes.size(), 2u);
+        EXPECT_EQ(bench.window.boxes[1].kind, Box::Error);
+        EXPECT_EQ(bench.window.boxes[1].text, std::string("Entered an invalid address - \"") + entry + "\"!");
+        EXPECT_THAT(bench.window.log, IsEmpty());
+        EXPECT_EQ(bench.window.processMessagesCount, 1);
+        EXPECT_THAT(bench.written(), IsEmpty());
+    }
+}
+
+TEST_F(AddressChange, ValidEntriesAtTheEdgesGoAhead) {
+    for (const char* entry : {"1", "254", "007"}) {
+        SCOPED_TRACE(entry);
+        OperationBench bench;
+        bench.window.inputAnswers.push_back(entry);
+
+        setNewNetAdr(bench.ctx);
+
+        EXPECT_THAT(bench.window.log, ElementsAre("Not answer"));
+        EXPECT_EQ(bench.written().size(), 3u);
+    }
+}
+
+struct CheckCase {
+    const char* name;
+    const char* entry;
+    std::function<void(ChangeBench&)> arrange;
+    std::vector<std::string> errorBoxes;  // after the input box
+    std::vector<std::string> log;
+    std::vector<Bytes> requests;  // every payload sent, in order
+};
+
+// Each failed check ends the change with its own report and sends nothing more.
+TEST(AddressChangeChecks, FailedChecksEndTheChange) {
+    const Bytes probe = rqConfig(7);
+    const Bytes set = rqSetNetAdr(4660, 7);
+    const Bytes info = rqDevInfoSN(4660);
+    const CheckCase cases[] = {
+        {"no answer", "7", [](ChangeBench& t) { t.controller.faults().silent = true; }, {}, {"Not answer"},
+         {info, info, info}},
+        {"short answer", "7",
+         [](ChangeBench& t) {
+             t.controller.overrideReply(sim::ControllerRequest::rqDevInfoSN, deviceInfoReply(0, 5, 4660, 8));
+         },
+         {}, {"Not answer"}, {info}},
+        {"loader running", "7",
+         [](ChangeBench& t) {
+             t.controller.overrideReply(sim::ControllerRequest::rqDevInfoSN, deviceInfoReply(0x80, 5, 4660));
+         },
+         {"The device is in bootloader mode!"}, {}, {info}},
+        {"already at that address", "5", [](ChangeBench&) {}, {}, {"The device already has a network address!"},
+         {info}},
+        {"address taken", "7",
+         [](ChangeBench& t) {
+             auto other = standardController();
+             other.serialNo = 999;
+             other.netAdr = 7;
+             t.addController(other);
+         },
+         {"The selected network address is already in use!"}, {"The selected network address is already in use!"}, {info, probe}},
+        {"address taken by a garbled answer", "7",
+         [](ChangeBench& t) {
+             auto other = standardController();
+             other.serialNo = 999;
+             other.netAdr = 7;
+             t.addController(other).faults().badCheck = true;
+         },
+         {"The selected network address is already in use!"}, {"The selected network address is already in use!"}, {info, probe, probe, probe}},
+        {"no confirmation", "7",
+         [](ChangeBench& t) { t.controller.overrideReply(sim::ControllerRequest::rqSetNetAdr, std::nullopt); },
+         {}, {"Error setup network address! Not confirmation!"}, {info, probe, probe, probe, set, set, set}},
+        {"short confirmation", "7",
+         [](ChangeBench& t) {
+             t.controller.overrideReply(sim::ControllerRequest::rqSetNetAdr, Bytes{0, 0, 0, 0, 0});
+         },
+         {}, {"Error setup network address! Wrong answer!"}, {info, probe, probe, probe, set}},
+        {"other address confirmed", "7",
+         [](ChangeBench& t) {
+             t.controller.overrideReply(sim::ControllerRequest::rqSetNetAdr, Bytes{0, 0, 0, 0, 0, 9});
+         },
+         {}, {"Error setup network address! Wrong setup!"}, {info, probe, probe, probe, set}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChangeBench t;
+        c.arrange(t);
+        t.enter(c.entry);
+
+        setNewNetAdr(t.ctx);
+
+        EXPECT_EQ(t.window.boxes.front().kind, Box::Input);
+        EXPECT_EQ(t.errorBoxes(), c.errorBoxes);
+        EXPECT_EQ(t.window.log, c.log);
+        std::vector<Bytes> frames;
+        for (const auto& payload : c.requests) frames.push_back(OperationBench::normal(payload));
+        EXPECT_EQ(t.written(), frames);
+        EXPECT_EQ(t.window.netAdr(), 5);
+        EXPECT_THAT(t.window.logFile, IsEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace trovex

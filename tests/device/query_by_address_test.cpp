@@ -1,0 +1,172 @@
+#include "device/query_by_address.h"
+
+#include "device/requests.h"
+#include "operation_bench.h"
+
+#include <gmock/gmock.h>
+
+namespace trovex {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class QueryByAddress : public ::testing::Test, public OperationBench {
+protected:
+    void SetUp() override {
+        window.setNetAdr(5);
+        window.log = {"earlier"};
+    }
+};
+
+TEST_F(QueryByAddress, ReportsTheControllerAndItsInformationLines) {
+    auto config = standardController();
+    config.devMode = 0x11;
+    config.infoLines = {"Door A", "Дверь Б"};
+    addController(config);
+    std::vector<std::vector<std::string>> logAtMessages;
+    std::vector<std::size_t> writesAtMessages;
+    window.onProcessMessages = [&] {
+        logAtMessages.push_back(window.log);
+        writesAtMessages.push_back(serial.writes().size());
+    };
+
+    checkNetAddr(ctx);
+
+    EXPECT_THAT(window.log, ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660",
+                                        "Memory size is 8 kb", "Device in the mode \"Weigand\"!", "",
+                                        ">> Door A", ">> Дверь Б"));
+    EXPECT_THAT(window.logFile, ElementsAre("Checking NetAdr=5", "Detect: Type=0x3C NetAddr=5 S/N=4660."));
+    EXPECT_EQ(window.serialNo(), 4660);
+    EXPECT_EQ(state.oComMode, cmNormal);
+    EXPECT_THAT(window.boxes, IsEmpty());
+    EXPECT_EQ(window.focusLogCount, 1);
+    EXPECT_THAT(written(), ElementsAre(normal(rqDevInfoNA(5)), normal(rqConfig(5)), normal(rqInfoLine(4660, 1)),
+                                       normal(rqInfoLine(4660, 2))));
+    EXPECT_THAT(writtenBauds(), ::testing::Each(sim::kFirmwareBaud));
+    // Messages are let through after the first line and before the information lines only.
+    EXPECT_THAT(logAtMessages, ElementsAre(ElementsAre("Checking ..."),
+                                           ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7",
+                                                       "Serial number  is 4660", "Memory size is 8 kb",
+                                                       "Device in the mode \"Weigand\"!", "")));
+    EXPECT_THAT(writesAtMessages, ElementsAre(0, 2));
+}
+
+TEST_F(QueryByAddress, FindsAControllerInItsLoaderAfterPausesAndStaysInLoaderMode) {
+    auto config = standardController();
+    config.loaderRunning = true;
+    addController(config);
+
+    checkNetAddr(ctx);
+
+    EXPECT_EQ(state.oComMode, cmLoader);
+    ASSERT_GE(serial.writes().size(), 4u) << serial.dumpWire();
+    const auto writes = serial.writes();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(writes[attempt].bytes, normal(rqDevInfoNA(5)));
+        EXPECT_EQ(writes[attempt].baud, sim::kFirmwareBaud);
+    }
+    EXPECT_NEAR(sim::millis(writes[1].at - writes[0].at), 600, 10);
+    EXPECT_NEAR(sim::millis(writes[2].at - writes[1].at), 600, 10);
+    EXPECT_EQ(writes[3].bytes, loader(rqDevInfoNA(5)));
+    EXPECT_EQ(writes[3].baud, sim::kLoaderBaud);
+    // The last wait, the 20 ms before the close and the 100 ms before the reopen.
+    EXPECT_NEAR(sim::millis(writes[3].at - writes[2].at), 600 + 20 + 100, 10);
+    ASSERT_GE(window.log.size(), 2u);
+    EXPECT_EQ(window.log[0], "Type Ctrl is 0x3C");
+    EXPECT_EQ(window.log[1], "Version firmware is 2.7");
+}
+
+TEST_F(QueryByAddress, SilentBusEndsInNotAnswerInBothLogsAndNormalMode) {
+    state.oComMode = cmLoader;
+
+    checkNetAddr(ctx);
+
+    EXPECT_THAT(window.log, ElementsAre("Checking ...", "Not answer"));
+    EXPECT_THAT(window.logFile, ElementsAre("Checking NetAdr=5", "Not answer"));
+    EXPECT_EQ(state.oComMode, cmNormal);
+    EXPECT_EQ(window.serialNo(), 1);
+    EXPECT_EQ(window.processMessagesCount, 1);
+}
+
+TEST_F(QueryByAddress, ShortFirstReplyEndsAtOnceWithoutTheLoaderRetry) {
+    addController(standardController()).overrideReply(sim::ControllerRequest::rqDevInfoNA, Bytes{1, 2, 3, 4});
+
+    checkNetAddr(ctx);
+
+    EXPECT_THAT(window.log, ElementsAre("Checking ...", "Not answer"));
+    EXPECT_THAT(written(), ElementsAre(normal(rqDevInfoNA(5)), normal(rqDevInfoNA(5)), normal(rqDevInfoNA(5))));
+}
+
+TEST_F(QueryByAddress, FailedReopenInLoaderModeEndsWithItsBoxAlone) {
+    port.refuseBaud(sim::kLoaderBaud);
+
+    checkNetAddr(ctx);
+
+    EXPECT_EQ(state.oComMode, cmLoader);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, "Not possible to configure the port speed for \"COM1\"!");
+    EXPECT_THAT(window.log, ElementsAre("Checking ..."));
+    EXPECT_THAT(window.logFile, ElementsAre("Checking NetAdr=5"));
+}
+
+TEST_F(QueryByAddress, SerialNumberZeroIsShownAndUsedAsOne) {
+    addController(standardController())
+        .overrideReply(sim::ControllerRequest::rqDevInfoNA, deviceInfoReply(1, 5, 0));
+
+    checkNetAddr(ctx);
+
+    EXPECT_EQ(window.serialNo(), 1);
+    EXPECT_EQ(window.log.at(2), "Serial number  is 1");
+    EXPECT_EQ(window.logFile.at(1), "Detect: Type=0x3C NetAddr=5 S/N=1.");
+    EXPECT_EQ(written().back(), normal(rqInfoLine(1, 1)));
+}
+
+// A reply too short for some fields shows only what it holds and leaves the
+// serial-number field as it was.
+TEST_F(QueryByAddress, ShortDeviceInformationShowsWhatItHolds) {
+    struct Case {
+        std::size_t length;
+        const char* detect;
+        bool serialShown;
+    };
+    const Case cases[] = {
+        {9, "Detect: Type=0x3C.", false},
+        {10, "Detect: Type=0x3C NetAddr=5.", false},
+        {12, "Detect: Type=0x3C NetAddr=5.", false},
+        {13, "Detect: Type=0x3C NetAddr=5 S/N=4660.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        OperationBench bench;
+        bench.addController(standardController())
+            .overrideReply(sim::ControllerRequest::rqDevInfoNA, deviceInfoReply(2, 5, 4660, c.length));
+        bench.window.setNetAdr(5);
+        bench.window.setSerialNo(77);
+
+        checkNetAddr(bench.ctx);
+
+        EXPECT_THAT(bench.window.logFile, ElementsAre("Checking NetAdr=5", c.detect));
+        EXPECT_EQ(bench.window.serialNo(), c.serialShown ? 4660 : 77);
+        std::vector<std::string> expected{"Type Ctrl is 0x3C", "Version firmware is 2.7"};
+        if (c.serialShown) expected.push_back("Serial number  is 4660");
+        expected.push_back("Memory size is 8 kb");
+        expected.push_back("");
+        // Without a serial number the lines cannot be asked of this controller.
+        if (c.serialShown) expected.insert(expected.end(), {">> ", ">> "});
+        EXPECT_EQ(bench.window.log, expected);
+    }
+}
+
+TEST_F(QueryByAddress, UnansweredConfigurationLeavesOutMemoryAndMode) {
+    auto config = standardController();
+    config.devMode = 0x11;
+    addController(config).overrideReply(sim::ControllerRequest::rqConfig, Bytes{0, 0, 0, 0x80});
+
+    checkNetAddr(ctx);
+
+    EXPECT_THAT(window.log, ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660", ""));
+}
+
+}  // namespace
+}  // namespace trovex

@@ -1,0 +1,141 @@
+// The two queries side by side: the same controller behaviour, each query's own outcome.
+#include "device/query_by_address.h"
+#include "device/query_by_serial.h"
+
+#include "device/requests.h"
+#include "operation_bench.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace trovex {
+namespace {
+
+struct Outcome {
+    std::vector<std::string> log;
+    std::vector<std::string> logFile;
+    std::int32_t oComMode;
+    int infoLineRequests;
+};
+
+struct DifferenceCase {
+    const char* name;
+    std::function<void(OperationBench&)> arrange;
+    Outcome byAddress;
+    Outcome bySerial;
+};
+
+constexpr int kOfferedLines = 133;
+
+sim::Controller& controllerWithLines(OperationBench& bench, bool loaderRunning = false) {
+    auto config = standardController();
+    config.loaderRunning = loaderRunning;
+    for (int n = 1; n <= kOfferedLines; ++n) config.infoLines.push_back("Line " + std::to_string(n));
+    return bench.addController(config);
+}
+
+void answerDeviceInfo(sim::Controller& controller, const Bytes& reply) {
+    controller.overrideReply(sim::ControllerRequest::rqDevInfoNA, reply);
+    controller.overrideReply(sim::ControllerRequest::rqDevInfoSN, reply);
+}
+
+const std::vector<std::string> kAddressHead{"Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660",
+                                            "Memory size is 8 kb", ""};
+const std::vector<std::string> kSerialHead{"Type Ctrl is 0x3C", "Version firmware is 2.7", "Network address is 5",
+                                           "Memory size is 8 kb", ""};
+const std::string kDetect = "Detect: Type=0x3C NetAddr=5 S/N=4660.";
+
+std::vector<std::string> withLines(std::vector<std::string> head, int count, const std::string& prefix) {
+    for (int n = 1; n <= count; ++n) head.push_back(prefix + "Line " + std::to_string(n));
+    return head;
+}
+
+std::vector<std::string> withLines(std::vector<std::string> head, std::vector<std::string> lines) {
+    head.insert(head.end(), lines.begin(), lines.end());
+    return head;
+}
+
+int infoLineRequests(const OperationBench& bench) {
+    int count = 0;
+    for (const auto& frame : bench.written()) {
+        for (int n = 1; n <= 255; ++n) {
+            if (frame == bench.normal(rqInfoLine(4660, static_cast<std::uint8_t>(n)))) ++count;
+        }
+    }
+    return count;
+}
+
+const Outcome kAddressNotAnswer{{"Checking ...", "Not answer"}, {"Checking NetAdr=5", "Not answer"}, cmNormal, 0};
+
+const DifferenceCase kCases[] = {
+    {"silent bus",
+     [](OperationBench&) {},
+     kAddressNotAnswer,
+     {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmLoader, 0}},
+    {"loader retry answered short",
+     [](OperationBench& bench) { answerDeviceInfo(controllerWithLines(bench, true), Bytes{1, 2, 3}); },
+     kAddressNotAnswer,
+     {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmLoader, 0}},
+    {"loader retry came back empty",
+     [](OperationBench& bench) { controllerWithLines(bench, true).faults().badCheck = true; },
+     kAddressNotAnswer,
+     {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmNormal, 0}},
+    {"loader bit set in normal mode",
+     [](OperationBench& bench) { answerDeviceInfo(controllerWithLines(bench), deviceInfoReply(0x85, 5, 4660)); },
+     {withLines(kAddressHead, 133, ">> "), {"Checking NetAdr=5", kDetect}, cmNormal, 133},
+     {{"Type Ctrl is 0x3C", "Version firmware is 2.7", "Active firmware loader."},
+      {"Checking S/N=4660", "Active firmware loader."},
+      cmNormal,
+      0}},
+    {"45 lines offered",
+     [](OperationBench& bench) { answerDeviceInfo(controllerWithLines(bench), deviceInfoReply(45, 5, 4660)); },
+     {withLines(kAddressHead, 45, ">> "), {"Checking NetAdr=5", kDetect}, cmNormal, 45},
+     {withLines(kSerialHead, 30, ""), {"Checking S/N=4660", kDetect}, cmNormal, 30}},
+    {"no lines offered",
+     [](OperationBench& bench) { answerDeviceInfo(controllerWithLines(bench), deviceInfoReply(0, 5, 4660)); },
+     {kAddressHead, {"Checking NetAdr=5", kDetect}, cmNormal, 0},
+     {kSerialHead, {"Checking S/N=4660", kDetect}, cmNormal, 0}},
+    {"first line empty",
+     [](OperationBench& bench) {
+         auto config = standardController();
+         config.infoLines = {"", "Second"};
+         answerDeviceInfo(bench.addController(config), deviceInfoReply(2, 5, 4660));
+     },
+     {withLines(kAddressHead, {">> ", ">> Second"}), {"Checking NetAdr=5", kDetect}, cmNormal, 2},
+     {withLines(kSerialHead, {"Wrong data! Break."}), {"Checking S/N=4660", kDetect}, cmNormal, 1}},
+};
+
+void expectOutcome(const OperationBench& bench, const Outcome& expected) {
+    EXPECT_EQ(bench.window.log, expected.log);
+    EXPECT_EQ(bench.window.logFile, expected.logFile);
+    EXPECT_EQ(bench.state.oComMode, expected.oComMode);
+    EXPECT_EQ(infoLineRequests(bench), expected.infoLineRequests);
+}
+
+TEST(QueryDifferences, EachQueryReactsInItsOwnWay) {
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        {
+            SCOPED_TRACE("by address");
+            OperationBench bench;
+            c.arrange(bench);
+            bench.window.setNetAdr(5);
+            checkNetAddr(bench.ctx);
+            expectOutcome(bench, c.byAddress);
+        }
+        {
+            SCOPED_TRACE("by serial number");
+            OperationBench bench;
+            c.arrange(bench);
+            bench.window.setSerialNo(4660);
+            checkSN(bench.ctx);
+            expectOutcome(bench, c.bySerial);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace trovex
