@@ -1,0 +1,26 @@
+#pragma once
+
+#include "sim/bus.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace trovex::sim {
+
+// What is wrong with a bus description, in one line naming the place.
+class BusConfigError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Attaches the devices a bus description names; nothing when it has a fault. The description is JSON:
+//   {"converter": {"serial": 1234, "mode": 0},
+//    "controllers": [{"serial": 1234, "address": 5, "type": 49, "firmware_major": 2,
+//                     "firmware_minor": 15, "info_lines": ["..."], "memory_kb": 8,
+//                     "mode": 17, "bootloader": false}]}
+// Every device also takes "latency_ms" and "faults": {"silent", "echo", "noise": [bytes],
+// "bad_check", "late_ms"}; the converter takes "answer", raw text sent in place of its
+// identification, and a "mode" that is a digit or any one character.
+void loadBus(Bus& bus, const std::string& json);
+
+}  // namespace trovex::sim

@@ -1,0 +1,93 @@
+#include "sim/bus_config.h"
+
+#include "sim/controller.h"
+#include "sim/converter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace trovex::sim {
+namespace {
+
+TEST(BusConfigTest, ReadsEveryFieldOfTheDevices)
+{
+    Bus bus;
+    loadBus(bus, R"({
+        "converter": {"serial": 4321, "mode": "x", "latency_ms": 3},
+        "controllers": [
+            {"serial": 1234, "address": 5, "type": 49, "firmware_major": 2, "firmware_minor": 15,
+             "info_lines": ["Вход"], "memory_kb": 4, "mode": 17, "bootloader": true,
+             "faults": {"silent": true, "echo": true, "noise": [0, 19], "bad_check": true, "late_ms": 700}}
+        ]})");
+    ASSERT_EQ(bus.devices().size(), 2u);
+    auto& converter = dynamic_cast<Converter&>(*bus.devices()[0]);
+    EXPECT_EQ(converter.config().serialNo, 4321u);
+    EXPECT_EQ(converter.config().mode, 'x');
+    EXPECT_EQ(converter.latencyMs(), 3);
+    const auto& controller = dynamic_cast<Controller&>(*bus.devices()[1]);
+    const ControllerConfig& config = controller.config();
+    EXPECT_EQ(config.serialNo, 1234);
+    EXPECT_EQ(config.netAdr, 5);
+    EXPECT_EQ(config.devType, 49);
+    EXPECT_EQ(config.fwMajor, 2);
+    EXPECT_EQ(config.fwMinor, 15);
+    EXPECT_EQ(config.infoLines, std::vector<std::string>{"Вход"});
+    EXPECT_EQ(config.memSizeKb, 4);
+    EXPECT_EQ(config.devMode, 0x11);
+    EXPECT_TRUE(config.loaderRunning);
+    const DeviceFaults& faults = controller.faults();
+    EXPECT_TRUE(faults.silent && faults.echo && faults.badCheck);
+    EXPECT_EQ(faults.noise, (Bytes{0, 19}));
+    EXPECT_EQ(faults.lateMs, 700);
+}
+
+TEST(BusConfigTest, DemoBusLoads)
+{
+    std::ifstream file(TROVEX_DEMO_BUS);
+    std::stringstream text;
+    text << file.rdbuf();
+    Bus bus;
+    ASSERT_NO_THROW(loadBus(bus, text.str()));
+    EXPECT_GE(bus.devices().size(), 4u);
+}
+
+TEST(BusConfigTest, FaultyDescriptionsGiveOneLineNamingThePlace)
+{
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[]{
+        {R"({"controllers": [)", "not valid JSON"},
+        {R"([1, 2])", "bus: expected an object"},
+        {R"({"controlers": []})", "bus: unknown key \"controlers\""},
+        {R"({"controllers": {}})", "controllers: expected a list"},
+        {R"({"controllers": [{"address": 5}]})", "controllers[0].serial: missing"},
+        {R"({"controllers": [{"serial": 1, "address": 256}]})", "controllers[0].address: expected a whole number from 0 to 255"},
+        {R"({"controllers": [{"serial": 1, "address": "5"}]})", "controllers[0].address: expected a whole number"},
+        {R"({"controllers": [{"serial": 1, "address": 1, "memory_kb": 16}]})", "controllers[0].memory_kb"},
+        {R"({"controllers": [{"serial": 1, "address": 1, "info_lines": [1]}]})", "controllers[0].info_lines[0]: expected a text"},
+        {R"({"controllers": [{"serial": 1, "address": 1, "bootloader": 1}]})", "controllers[0].bootloader: expected true or false"},
+        {R"({"controllers": [{"serial": 1, "address": 1, "faults": {"noise": [300]}}]})", "controllers[0].faults.noise[0]"},
+        {R"({"controllers": [{"serial": 1, "address": 1, "faults": {"slow": true}}]})", "controllers[0].faults: unknown key \"slow\""},
+        {R"({"converter": {"mode": 10}})", "converter.mode: expected a whole number from 0 to 9"},
+        {R"({"converter": {"answer": 5}})", "converter.answer: expected a text"},
+    };
+    for (const Case& c : cases) {
+        Bus bus;
+        try {
+            loadBus(bus, c.json);
+            ADD_FAILURE() << "accepted " << c.json;
+        } catch (const BusConfigError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+        EXPECT_TRUE(bus.devices().empty()) << c.json;
+    }
+}
+
+}  // namespace
+}  // namespace trovex::sim
