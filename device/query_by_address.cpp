@@ -27,7 +27,11 @@ void checkNetAddr(OperationContext& ctx) {
     if (isTimeoutMarker(reply)) {
         // A controller whose loader runs answers only in the loader mode.
         ctx.state.oComMode = cmLoader;
-        port->purge(PurgeTxAbort | PurgeRxAbort | PurgeTxClear | PurgeRxClear);
+        try {
+            port->purge(PurgeTxAbort | PurgeRxAbort | PurgeTxClear | PurgeRxClear);
+        } catch (const SerialError&) {
+            // The purge's outcome is not tested: a port that has gone fails its reopen, which says so.
+        }
         ctx.serial.sleep(20);
         port.reset();
         ctx.serial.sleep(100);

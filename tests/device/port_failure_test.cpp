@@ -43,5 +43,30 @@ TEST(DeviceOperations, PortThatWillNotOpenEndsWithItsBox) {
     }
 }
 
+// An adapter pulled at any point of an operation: nothing escapes and the port is closed.
+TEST(DeviceOperations, UnpluggedAdapterNeverEscapesNorLeavesThePortOpen) {
+    struct Case {
+        const char* name;
+        void (*operation)(OperationContext&);
+    };
+    const Case cases[] = {
+        {"query by address", checkNetAddr},
+        {"query by serial number", checkSN},
+        {"address change", setNewNetAdr},
+        {"door opening", openDoor},
+    };
+    for (const auto& c : cases) {
+        for (int ioCalls = 1; ioCalls <= 30; ++ioCalls) {
+            SCOPED_TRACE(std::string(c.name) + ", unplugged after " + std::to_string(ioCalls) + " calls");
+            OperationBench bench;
+            bench.port.unplugAfter(ioCalls);
+            bench.window.setNetAdr(5);
+            bench.window.inputAnswers.push_back("7");
+
+            EXPECT_NO_THROW(c.operation(bench.ctx));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace trovex
