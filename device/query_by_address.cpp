@@ -8,6 +8,7 @@
 #include "link/exchange.h"
 #include "link/port_access.h"
 
+#include <optional>
 #include <string>
 
 namespace trovex {
