@@ -1,0 +1,145 @@
+// trovex-sim: serves a simulated bus on a pseudo-terminal linked to a path of your choice.
+#include "sim/bus.h"
+#include "sim/bus_config.h"
+#include "sim/pty_link.h"
+#include "sim/pty_server.h"
+#include "sim/trace.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr int kBadUse = 2;
+constexpr int kFailed = 1;
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int)
+{
+    stopRequested = 1;
+}
+
+struct Options {
+    std::string busFile;
+    std::string linkPath;
+    std::optional<std::string> traceFile;
+};
+
+std::optional<Options> parseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 == argc)
+            return std::nullopt;
+        const std::string value = argv[++i];
+        if (name == "--bus")
+            options.busFile = value;
+        else if (name == "--link")
+            options.linkPath = value;
+        else if (name == "--trace")
+            options.traceFile = value;
+        else
+            return std::nullopt;
+    }
+    if (options.busFile.empty() || options.linkPath.empty())
+        return std::nullopt;
+    return options;
+}
+
+std::optional<std::string> readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// SIGINT and SIGTERM only stop the server, and only while it waits, so the symlink is
+// always removed on the way out.
+sigset_t blockStopSignals()
+{
+    struct sigaction action{};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigset_t waitMask;
+    sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
+    sigdelset(&waitMask, SIGINT);
+    sigdelset(&waitMask, SIGTERM);
+    return waitMask;
+}
+
+int run(const Options& options)
+{
+    const std::optional<std::string> description = readFile(options.busFile);
+    if (!description) {
+        std::fprintf(stderr, "trovex-sim: cannot read %s: %s\n", options.busFile.c_str(), std::strerror(errno));
+        return kBadUse;
+    }
+    trovex::sim::Bus bus;
+    try {
+        trovex::sim::loadBus(bus, *description);
+    } catch (const trovex::sim::BusConfigError& error) {
+        std::fprintf(stderr, "trovex-sim: %s: %s\n", options.busFile.c_str(), error.what());
+        return kBadUse;
+    }
+
+    std::unique_ptr<std::FILE, FileCloser> traceFile;
+    if (options.traceFile) {
+        traceFile.reset(std::fopen(options.traceFile->c_str(), "w"));
+        if (!traceFile) {
+            std::fprintf(stderr, "trovex-sim: cannot write %s: %s\n", options.traceFile->c_str(), std::strerror(errno));
+            return kBadUse;
+        }
+    }
+    std::FILE* trace = traceFile ? traceFile.get() : stdout;
+    bus.setObserver([trace](const trovex::sim::WireFrame& frame) {
+        std::fprintf(trace, "%s\n", trovex::sim::traceLine(frame).c_str());
+        std::fflush(trace);
+    });
+
+    const sigset_t waitMask = blockStopSignals();
+    try {
+        trovex::sim::PtyLink link(options.linkPath);
+        std::printf("serving %s -> %s\nready\n", link.linkPath().c_str(), link.slavePath().c_str());
+        std::fflush(stdout);
+        trovex::sim::servePty(bus, link.master(), stopRequested, waitMask);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "trovex-sim: %s\n", error.what());
+        return kFailed;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::optional<Options> options = parseOptions(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "usage: trovex-sim --bus FILE.json --link PATH [--trace FILE]\n");
+        return kBadUse;
+    }
+    return run(*options);
+}

@@ -1,0 +1,162 @@
+// trovex-sim as a separate program, driven through the pseudo-terminal it links.
+#include "link/framing.h"
+#include "link/link_mode.h"
+#include "link/linux/termios2_line.h"
+#include "link/linux/unique_fd.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace trovex::sim {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Reads from `fd` until `done` says so or `limit` passes.
+template <class Done>
+std::string readUntil(int fd, Done done, std::chrono::milliseconds limit)
+{
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done(text) && std::chrono::steady_clock::now() < deadline) {
+        pollfd input{fd, POLLIN, 0};
+        if (::poll(&input, 1, 50) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    return text;
+}
+
+// The running simulator, stopped and reaped on every path.
+class SimProcess {
+public:
+    explicit SimProcess(std::vector<std::string> arguments)
+    {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        stdout_ = UniqueFd(out[0]);
+        UniqueFd writeEnd(out[1]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
+        arguments.insert(arguments.begin(), TROVEX_SIM_EXE);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&pid_, TROVEX_SIM_EXE, &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~SimProcess()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    bool waitUntilReady() { return readUntil(stdout_.get(), endsWithReady, 5s).find("\nready\n") != std::string::npos; }
+
+    // Sends the signal and gives the exit status.
+    int stop(int signal)
+    {
+        ::kill(pid_, signal);
+        return reap();
+    }
+    int reap()
+    {
+        int status = 0;
+        ::waitpid(std::exchange(pid_, -1), &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    static bool endsWithReady(const std::string& text) { return text.find("\nready\n") != std::string::npos; }
+
+    pid_t pid_ = -1;
+    UniqueFd stdout_;
+};
+
+class TrovexSimTest : public ::testing::Test {
+protected:
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string pathIn(const std::string& name) const { return (dir_ / name).string(); }
+
+    // One write at `baud`, and what comes back until `count` bytes are in.
+    static Bytes roundTrip(int fd, std::uint32_t baud, const Bytes& write, std::size_t count)
+    {
+        EXPECT_EQ(setRawLine(fd, baud), 0);
+        EXPECT_EQ(::write(fd, write.data(), write.size()), static_cast<ssize_t>(write.size()));
+        const std::string reply =
+            readUntil(fd, [count](const std::string& text) { return text.size() >= count; }, 2s);
+        return Bytes(reply.begin(), reply.end());
+    }
+
+private:
+    std::filesystem::path dir_ = [] {
+        char name[] = "/tmp/trovex-sim-test-XXXXXX";
+        return std::filesystem::path(::mkdtemp(name));
+    }();
+};
+
+TEST_F(TrovexSimTest, ServesTheDemoBusOnItsLinkAndRemovesItOnStop)
+{
+    const std::string link = pathIn("ttyTROVEX");
+    SimProcess sim({"--bus", TROVEX_DEMO_BUS, "--link", link, "--trace", pathIn("trace.txt")});
+    ASSERT_TRUE(sim.waitUntilReady());
+    {
+        UniqueFd port(::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        ASSERT_TRUE(port.valid());
+        const std::string identification = "K640-Torvo S/N:01207 Mode 0\r\n";
+        EXPECT_EQ(roundTrip(port.get(), 230400, {0xC8, 0x0D, 0xC8, 0x0D}, identification.size()),
+                  Bytes(identification.begin(), identification.end()));
+
+        // The loader speed comes from the slave's settings through the master.
+        const Bytes reply =
+            roundTrip(port.get(), 256000, GetPack(cmLoader, {0x20, 0x09, 0x03, 0xFD, 0x00}), 15);
+        const Bytes info = UnPack(cmLoader, reply);
+        ASSERT_EQ(info.size(), 13u);
+        EXPECT_EQ(info[8] & 0x80, 0x80);
+    }
+    EXPECT_EQ(sim.stop(SIGTERM), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+
+    std::ifstream traceFile(pathIn("trace.txt"));
+    const std::string trace{std::istreambuf_iterator<char>(traceFile), std::istreambuf_iterator<char>()};
+    EXPECT_NE(trace.find("PC->bus  230400  C8 0D C8 0D"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("| 20 09 03 FD 00"), std::string::npos) << trace;
+}
+
+TEST_F(TrovexSimTest, FaultyBusFileEndsWithExitCodeTwo)
+{
+    SimProcess sim({"--bus", TROVEX_SIM_TESTS_DIR "/CMakeLists.txt", "--link", pathIn("ttyX")});
+    EXPECT_EQ(sim.reap(), 2);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(pathIn("ttyX"))));
+}
+
+}  // namespace
+}  // namespace trovex::sim
