@@ -1,0 +1,13 @@
+#include "app/window/file_version.h"
+
+namespace trovex {
+
+std::string GetFileVersionText() {
+#ifdef TROVEX_FILE_VERSION
+    return TROVEX_FILE_VERSION;
+#else
+    return {};
+#endif
+}
+
+}  // namespace trovex

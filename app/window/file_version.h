@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace trovex {
+
+// The file version the executable carries, "1.6.3.62"; empty when it carries none.
+std::string GetFileVersionText();
+
+}  // namespace trovex

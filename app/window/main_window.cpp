@@ -1,0 +1,242 @@
+#include "app/window/main_window.h"
+
+#include "app/shell/fields.h"
+#include "app/shell/file_filter.h"
+#include "app/shell/log_file.h"
+#include "app/window/file_version.h"
+#include "app/window/log_view.h"
+#include "app/window/qt_text.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace trovex {
+namespace {
+
+// Where a font is missing, the nearest of its kind stands in.
+QFont::StyleHint styleHintFor(std::string_view family) {
+    return family == "Courier New" ? QFont::TypeWriter : QFont::SansSerif;
+}
+
+bool canTakeFocus(const QWidget* widget) { return widget->isVisible() && widget->isEnabled(); }
+
+}  // namespace
+
+TfmMain::TfmMain(SerialFacility& serial, std::filesystem::path logFolder, QWidget* parent)
+    : QMainWindow(parent), serial_(serial), logFolder_(std::move(logFolder)) {
+    setObjectName("fmMain");
+    createControls();
+    applyCaptions();
+    applyFonts();
+    connectHandlers();
+    if (const QScreen* display = screen()) {
+        move(display->availableGeometry().center() - rect().center());
+    }
+    FormCreate(this);
+}
+
+OperationContext TfmMain::context() { return OperationContext{*this, serial_, state_}; }
+
+void TfmMain::connectHandlers() {
+    connect(seNetAdr, &QSpinBox::valueChanged, this, [this] { seNetAdrChange(seNetAdr); });
+    connect(Memo1, &LogView::doubleClicked, this, [this] { Memo1DblClick(Memo1); });
+    connect(btnEnglish, &QPushButton::clicked, this, [this] { btnEnglishClick(btnEnglish); });
+    connect(btnRussian, &QPushButton::clicked, this, [this] { btnRussianClick(btnRussian); });
+    connect(btCOMrescan, &QToolButton::clicked, this, [this] { btCOMrescanClick(btCOMrescan); });
+}
+
+// --- Lifecycle and handlers ---
+
+void TfmMain::FormCreate(QObject*) {
+    WriteLog(text(IDS_120));
+    btCOMrescanClick(nullptr);
+    state_.stmFirmWare.clear();
+    versionPanel->setText(toQString(text(IDS_121) + GetFileVersionText()));
+}
+
+void TfmMain::FormClose(QObject*) { WriteLog(text(IDS_119)); }
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+    FormClose(this);
+    event->accept();
+}
+
+void TfmMain::seNetAdrChange(QObject*) {
+    const NetAdrCaption rule = netAdrCaption(seNetAdr->value());
+    btCheckNetAddr->setText(toQString(text(rule.caption)));
+    btIdentify->setVisible(rule.identifyVisible);
+}
+
+void TfmMain::Memo1DblClick(QObject*) { Memo1->clearLines(); }
+
+void TfmMain::btnEnglishClick(QObject*) { switchLanguage(Language::English); }
+
+void TfmMain::btnRussianClick(QObject*) { switchLanguage(Language::Russian); }
+
+void TfmMain::btCOMrescanClick(QObject*) {}
+
+// --- Languages ---
+
+// Re-captions from the caption table, overwriting what the operations set;
+// Qt shows Cyrillic in any font, so the character-set table needs nothing here.
+void TfmMain::switchLanguage(Language language) {
+    if (language == language_) {
+        return;
+    }
+    language_ = language;
+    applyCaptions();
+    applyFonts();
+}
+
+void TfmMain::applyCaptions() {
+    for (const CaptionRow& row : catalogue::captions()) {
+        const QString caption = toQString(catalogue::textIn(row.english, row.russian, language_));
+        const QString name = toQString(row.control);
+        if (name == "TfmMain") {
+            setWindowTitle(caption);
+        } else if (auto* box = findChild<QGroupBox*>(name)) {
+            box->setTitle(caption);
+        } else if (auto* button = findChild<QAbstractButton*>(name)) {
+            button->setText(caption);
+        } else if (auto* action = findChild<QAction*>(name)) {
+            action->setText(caption);
+        }
+    }
+}
+
+void TfmMain::applyFonts() {
+    for (const FontRow& row : catalogue::fonts()) {
+        QWidget* control = row.control == "TfmMain" ? this : findChild<QWidget*>(toQString(row.control));
+        if (control == nullptr) {
+            continue;
+        }
+        QFont font = control->font();
+        font.setFamily(toQString(row.font));
+        font.setStyleHint(styleHintFor(row.font));
+        control->setFont(font);
+    }
+}
+
+// --- Window: texts and the log ---
+
+std::string TfmMain::text(TextId id) const { return std::string(catalogue::message(id, language_)); }
+
+void TfmMain::focusLog() { Memo1->focusIfPossible(); }
+void TfmMain::clearLog() { Memo1->clearLines(); }
+void TfmMain::addLine(std::string_view line) { Memo1->addLine(line); }
+int TfmMain::lineCount() const { return Memo1->lineCount(); }
+std::string TfmMain::lastLine() const { return Memo1->lastLine(); }
+void TfmMain::replaceLastLine(std::string_view line) { Memo1->replaceLastLine(line); }
+void TfmMain::deleteLastLine() { Memo1->deleteLastLine(); }
+void TfmMain::beginUpdate() { Memo1->beginUpdate(); }
+void TfmMain::endUpdate() { Memo1->endUpdate(); }
+
+void TfmMain::WriteLog(std::string_view text) {
+    if (ppmWriteLogInfo->isChecked()) {
+        appendLogLine(logFolder_, this->text(IDS_0), this->text(IDS_1), text);
+    }
+}
+
+// --- Window: boxes and messages ---
+
+void TfmMain::showError(std::string_view text, std::string_view detail) {
+    QMessageBox box(QMessageBox::Critical, toQString(catalogue::caption("TfmMain", language_)), toQString(text),
+                    QMessageBox::Ok, this);
+    box.setInformativeText(toQString(detail));
+    box.exec();
+}
+
+bool TfmMain::confirm(std::string_view text) {
+    QMessageBox box(QMessageBox::Question, toQString(catalogue::caption("TfmMain", language_)), toQString(text),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<std::string> TfmMain::inputBox(std::string_view caption, std::string_view prompt,
+                                             std::string_view defaultText) {
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(toQString(caption));
+    dialog.setLabelText(toQString(prompt));
+    dialog.setTextValue(toQString(defaultText));
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return toStdString(dialog.textValue());
+}
+
+std::optional<std::string> TfmMain::openFile(const OpenFileRequest& request) {
+    QFileDialog dialog(this, toQString(request.title));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const std::string& filter : nameFilters(request.filter)) {
+        filters.append(toQString(filter));
+    }
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(toQString(request.defaultExtension));
+    dialog.selectFile(toQString(request.initialName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return toStdString(dialog.selectedFiles().constFirst());
+}
+
+void TfmMain::processMessages() { QCoreApplication::processEvents(); }
+
+// --- Window: fields and captions ---
+
+std::string TfmMain::portName() const { return toStdString(cbPort->currentText()); }
+
+void TfmMain::clearPorts() {
+    cbPort->clear();
+    cbPort->clearEditText();
+}
+
+void TfmMain::addPort(std::string_view name) {
+    // Adding an item leaves the selection and the text alone; Qt would select the first one.
+    const int index = cbPort->currentIndex();
+    const QString current = cbPort->currentText();
+    cbPort->addItem(toQString(name));
+    if (cbPort->currentIndex() != index) {
+        cbPort->setCurrentIndex(index);
+        cbPort->setEditText(current);
+    }
+}
+
+int TfmMain::portCount() const { return cbPort->count(); }
+
+void TfmMain::selectFirstPort() {
+    if (cbPort->count() > 0) {
+        cbPort->setCurrentIndex(0);
+        cbPort->setEditText(cbPort->itemText(0));
+    }
+}
+
+void TfmMain::focusPorts() {
+    if (canTakeFocus(cbPort)) {
+        cbPort->setFocus();
+    }
+}
+
+int TfmMain::netAdr() const { return seNetAdr->value(); }
+void TfmMain::setNetAdr(int value) { seNetAdr->setValue(value); }
+int TfmMain::serialNo() const { return seSN->value(); }
+void TfmMain::setSerialNo(int value) { seSN->setValue(value); }
+
+void TfmMain::setCheckNetAddrCaption(std::string_view caption) { btCheckNetAddr->setText(toQString(caption)); }
+void TfmMain::setLoadImageCaption(std::string_view caption) { btLoadImage->setText(toQString(caption)); }
+void TfmMain::setProgEnabled(bool enabled) { btProg->setEnabled(enabled); }
+std::string TfmMain::windowCaption() const { return toStdString(windowTitle()); }
+void TfmMain::setWindowCaption(std::string_view caption) { setWindowTitle(toQString(caption)); }
+
+}  // namespace trovex

@@ -1,0 +1,82 @@
+#include "app/shell/log_file.h"
+#include "tests/app/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace trovex {
+namespace {
+
+constexpr std::string_view format = "dd-mm-yyyy hh:nn:ss | ";
+
+std::tm localTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm time{};
+    time.tm_year = year - 1900;
+    time.tm_mon = month - 1;
+    time.tm_mday = day;
+    time.tm_hour = hour;
+    time.tm_min = minute;
+    time.tm_sec = second;
+    return time;
+}
+
+TEST(LogTimestamp, EveryFieldZeroPaddedInItsPlace) {
+    EXPECT_EQ(formatLogTimestamp(format, localTime(2012, 7, 3, 16, 5, 9)), "03-07-2012 16:05:09 | ");
+    EXPECT_EQ(formatLogTimestamp(format, localTime(1999, 12, 31, 0, 0, 0)), "31-12-1999 00:00:00 | ");
+    EXPECT_EQ(formatLogTimestamp(format, localTime(2024, 1, 1, 23, 59, 58)), "01-01-2024 23:59:58 | ");
+}
+
+std::string timestampNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm time{};
+    localtime_r(&now, &time);
+    return formatLogTimestamp(format, time);
+}
+
+TEST(LogFile, LineIsTimestampTextAndCrLfWithTheTimeOfWriting) {
+    TempFolder folder;
+    const std::string before = timestampNow();
+    appendLogLine(folder.path(), "TrovexUpdate.log", format, "------ Start program ------");
+    const std::string after = timestampNow();
+
+    const std::string bytes = fileBytes(folder.path() / "TrovexUpdate.log");
+    static const std::regex line(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d \| ------ Start program ------\r\n)");
+    EXPECT_TRUE(std::regex_match(bytes, line)) << bytes;
+    const std::string stamp = bytes.substr(0, before.size());
+    EXPECT_TRUE(stamp == before || stamp == after) << stamp;
+}
+
+TEST(LogFile, AppendsInCallOrderAndKeepsUtf8) {
+    TempFolder folder;
+    const auto path = folder.path() / "TrovexUpdate.log";
+    appendLogLine(folder.path(), "TrovexUpdate.log", format, "first");
+    appendLogLine(folder.path(), "TrovexUpdate.log", format, "Поиск завершён.");
+    appendLogLine(folder.path(), "TrovexUpdate.log", format, "");
+
+    static const std::regex lines(R"((\d\d-\d\d-\d{4} \d\d:\d\d:\d\d \| )first\r\n)"
+                                  R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d \| Поиск завершён\.\r\n)"
+                                  R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d \| \r\n)");
+    EXPECT_TRUE(std::regex_match(fileBytes(path), lines)) << fileBytes(path);
+}
+
+TEST(LogFile, AnUnusableFolderLosesTheLineSilently) {
+    TempFolder folder;
+    const auto notAFolder = folder.path() / "plain-file";
+    std::ofstream(notAFolder) << "x";
+
+    for (const auto& unusable : {folder.path() / "missing", notAFolder, std::filesystem::path{}}) {
+        EXPECT_NO_THROW(appendLogLine(unusable, "TrovexUpdate.log", format, "lost")) << unusable;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
+    EXPECT_EQ(fileBytes(notAFolder), "x");
+}
+
+TEST(LogFile, ExecutableFolderHoldsThisTest) {
+    const std::filesystem::path folder = executableFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(std::filesystem::exists(folder / "trovex_app_tests"));
+}
+
+}  // namespace
+}  // namespace trovex

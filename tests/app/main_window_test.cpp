@@ -1,0 +1,306 @@
+#include "app/catalogue/catalogue.h"
+#include "app/window/main_window.h"
+#include "tests/app/temp_folder.h"
+#include "tests/app/unused_serial.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace trovex {
+namespace {
+
+const std::string startLine = "------ Start program ------";
+const std::string stopLine = "------ Stop program  ------";
+
+class MainWindow : public testing::Test {
+protected:
+    TempFolder folder;
+    UnusedSerial serial;
+    std::unique_ptr<TfmMain> fmMain = std::make_unique<TfmMain>(serial, folder.path());
+
+    template <typename Control = QWidget>
+    Control* control(const char* name) {
+        auto* found = fmMain->findChild<Control*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    std::string logFile() { return fileBytes(folder.path() / "TrovexUpdate.log"); }
+
+    // The log file's texts without their timestamps, checking each line's form.
+    std::vector<std::string> loggedTexts() {
+        static const std::regex line(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d \| ([^\r\n]*)\r\n)");
+        std::vector<std::string> texts;
+        const std::string bytes = logFile();
+        std::size_t matched = 0;
+        for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), line); it != std::sregex_iterator(); ++it) {
+            EXPECT_EQ(it->position(), static_cast<std::ptrdiff_t>(matched)) << bytes;
+            matched += static_cast<std::size_t>(it->length());
+            texts.push_back((*it)[1]);
+        }
+        EXPECT_EQ(matched, bytes.size()) << bytes;
+        return texts;
+    }
+
+    std::string caption(std::string_view name) {
+        const QString object = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        if (name == "TfmMain") {
+            return fmMain->windowTitle().toStdString();
+        }
+        if (auto* box = fmMain->findChild<QGroupBox*>(object)) {
+            return box->title().toStdString();
+        }
+        if (auto* button = fmMain->findChild<QAbstractButton*>(object)) {
+            return button->text().toStdString();
+        }
+        if (auto* action = fmMain->findChild<QAction*>(object)) {
+            return action->text().toStdString();
+        }
+        ADD_FAILURE() << "no control " << name;
+        return {};
+    }
+
+    void showActive() {
+        fmMain->show();
+        fmMain->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fmMain.get()));
+    }
+};
+
+TEST_F(MainWindow, ControlsHaveTheirKindsPlacesAndSizes) {
+    struct Placed {
+        const char* name;
+        const char* kind;
+        const char* parent;
+        QRect geometry;  // height 0: the toolkit's own
+    };
+    const Placed placed[] = {
+        {"GroupBox3", "QGroupBox", "Panel1", {9, 8, 190, 67}},
+        {"cbPort", "QComboBox", "GroupBox3", {9, 22, 88, 0}},
+        {"btCOMrescan", "QToolButton", "GroupBox3", {100, 22, 84, 31}},
+        {"Image", "QGroupBox", "Panel1", {9, 81, 190, 104}},
+        {"btLoadImage", "QToolButton", "Image", {17, 20, 155, 33}},
+        {"btProg", "QToolButton", "Image", {17, 59, 155, 33}},
+        {"GroupBox1", "QGroupBox", "Panel1", {239, 8, 161, 67}},
+        {"seNetAdr", "QSpinBox", "GroupBox1", {11, 22, 78, 33}},
+        {"btCheckNetAddr", "QToolButton", "GroupBox1", {95, 19, 57, 25}},
+        {"btIdentify", "QToolButton", "GroupBox1", {95, 45, 57, 18}},
+        {"GroupBox2", "QGroupBox", "Panel1", {239, 81, 161, 104}},
+        {"seSN", "QSpinBox", "GroupBox2", {11, 22, 78, 33}},
+        {"btCheckSN", "QToolButton", "GroupBox2", {96, 22, 57, 33}},
+        {"btSetNewNA", "QToolButton", "GroupBox2", {8, 64, 145, 33}},
+        {"btnEnglish", "QPushButton", "Panel1", {202, 19, 33, 22}},
+        {"btnRussian", "QPushButton", "Panel1", {202, 45, 33, 22}},
+        {"btScanCtrl", "QToolButton", "Panel1", {142, 199, 57, 31}},
+    };
+    for (const Placed& expected : placed) {
+        QWidget* widget = control(expected.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(widget->inherits(expected.kind)) << expected.name;
+        EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), expected.parent) << expected.name;
+        QRect geometry = widget->geometry();
+        if (expected.geometry.height() == 0) {
+            geometry.setHeight(0);
+        }
+        EXPECT_EQ(geometry, expected.geometry) << expected.name;
+        if (expected.name[1] == 't' && expected.name[2] != 'n') {  // the speed buttons
+            EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << expected.name;
+        }
+    }
+    EXPECT_EQ(control("Panel1")->height(), 193);
+    EXPECT_FALSE(control("Panel1")->rect().intersects(control("btScanCtrl")->geometry()))
+        << "btScanCtrl must lie below the panel's edge";
+    EXPECT_EQ(fmMain->size(), QSize(408, 616));
+    EXPECT_EQ(control<QStatusBar>("sbBar")->height(), 17);
+    EXPECT_EQ(control("sbBarPanel0")->width(), 100);
+    EXPECT_EQ(control("sbBarPanel1")->width(), 50);
+    EXPECT_EQ(control("Memo1")->font().pixelSize(), 12);
+    EXPECT_EQ(control("Memo1")->font().family(), "Courier New");
+    EXPECT_EQ(control("seNetAdr")->font().family(), "Impact");
+    EXPECT_EQ(control("GroupBox2")->font().pixelSize(), 15);
+    EXPECT_TRUE(control("btCheckSN")->font().bold());
+    EXPECT_FALSE(control("btIdentify")->font().bold());
+}
+
+TEST_F(MainWindow, StartsAsTheLifecycleSays) {
+    EXPECT_EQ(loggedTexts(), (std::vector<std::string>{startLine}));
+    EXPECT_EQ(fmMain->lineCount(), 0);
+    EXPECT_TRUE(control<QPlainTextEdit>("Memo1")->isReadOnly());
+
+    EXPECT_EQ(fmMain->windowTitle(), "Trovex update V1.7");
+    EXPECT_FALSE(control("btProg")->isEnabled());
+    EXPECT_TRUE(control("btIdentify")->isHidden());
+    EXPECT_EQ(caption("btCheckNetAddr"), "Scan");
+    auto* seNetAdr = control<QSpinBox>("seNetAdr");
+    EXPECT_EQ(seNetAdr->value(), 0);
+    EXPECT_EQ(std::pair(seNetAdr->minimum(), seNetAdr->maximum()), std::pair(0, 255));
+    auto* seSN = control<QSpinBox>("seSN");
+    EXPECT_EQ(seSN->value(), 1);
+    EXPECT_EQ(std::pair(seSN->minimum(), seSN->maximum()), std::pair(1, 65535));
+    auto* cbPort = control<QComboBox>("cbPort");
+    EXPECT_TRUE(cbPort->isEditable());
+    EXPECT_EQ(cbPort->currentText(), "COM1");
+
+    const std::string version = control<QLabel>("sbBarPanel0")->text().toStdString();
+    EXPECT_TRUE(std::regex_match(version, std::regex(R"(Version \d+\.\d+\.\d+\.\d+)"))) << version;
+    EXPECT_EQ(version, "Version 1.6.3.62");
+    EXPECT_EQ(control<QLabel>("sbBarPanel1")->text(), "");
+
+    auto* writeLogInfo = control<QAction>("ppmWriteLogInfo");
+    EXPECT_TRUE(writeLogInfo->isCheckable());
+    EXPECT_TRUE(writeLogInfo->isChecked());
+    EXPECT_EQ(writeLogInfo->shortcut(), QKeySequence("Ctrl+L"));
+}
+
+TEST_F(MainWindow, LogViewTakesUpResizes) {
+    showActive();
+    const int memoHeight = control("Memo1")->height();
+    fmMain->resize(500, 716);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control("Panel1")->height(), 193);
+    EXPECT_EQ(control("Memo1")->height(), memoHeight + 100);
+    EXPECT_EQ(control("Memo1")->width(), 500);
+}
+
+TEST_F(MainWindow, CaptionRuleFollowsOperatorAndCode) {
+    auto* seNetAdr = control<QSpinBox>("seNetAdr");
+    const auto operatorSteps = [&](Qt::Key key) { QTest::keyClick(seNetAdr, key); };
+    struct Step {
+        std::function<void()> change;
+        const char* caption;
+        bool identifyShown;
+    };
+    const Step steps[] = {
+        {[&] { operatorSteps(Qt::Key_Up); }, "Check", true},
+        {[&] { operatorSteps(Qt::Key_Down); }, "Scan", false},
+        {[&] { fmMain->setNetAdr(255); }, "Check", true},
+        {[&] { operatorSteps(Qt::Key_Down); }, "Check", true},
+        {[&] { fmMain->setNetAdr(0); }, "Scan", false},
+        {[&] { fmMain->setNetAdr(2); }, "Check", true},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].change();
+        EXPECT_EQ(caption("btCheckNetAddr"), steps[i].caption) << "step " << i;
+        EXPECT_EQ(!control("btIdentify")->isHidden(), steps[i].identifyShown) << "step " << i;
+    }
+}
+
+TEST_F(MainWindow, LanguageRoundTripRestoresEveryCaption) {
+    std::vector<std::string> english;
+    for (const CaptionRow& row : catalogue::captions()) {
+        english.push_back(caption(row.control));
+        EXPECT_EQ(english.back(), row.english) << row.control;
+    }
+
+    for (int click = 0; click < 2; ++click) {  // a second click changes nothing
+        control<QPushButton>("btnRussian")->click();
+        for (const CaptionRow& row : catalogue::captions()) {
+            EXPECT_EQ(caption(row.control), row.russian) << row.control;
+        }
+    }
+    EXPECT_EQ(fmMain->text(IDS_121), "Версия ");
+
+    control<QPushButton>("btnEnglish")->click();
+    std::size_t i = 0;
+    for (const CaptionRow& row : catalogue::captions()) {
+        EXPECT_EQ(caption(row.control), english[i++]) << row.control;
+    }
+    EXPECT_EQ(fmMain->text(IDS_121), "Version ");
+}
+
+TEST_F(MainWindow, LanguageSwitchOverwritesStateCaptionsAndNothingElse) {
+    fmMain->setNetAdr(5);
+    fmMain->setLoadImageCaption("View info");
+    fmMain->setWindowCaption("Trovex update V1.7  <fw.rom>");
+    fmMain->setProgEnabled(true);
+    fmMain->addLine("Available 1 converter(s).");
+    control<QComboBox>("cbPort")->setEditText("ttyUSB3");
+    control<QAction>("ppmWriteLogInfo")->setChecked(false);
+
+    control<QPushButton>("btnRussian")->click();
+
+    EXPECT_EQ(caption("btCheckNetAddr"), "Поиск");
+    EXPECT_EQ(caption("btLoadImage"), "Загрузить ROM");
+    EXPECT_EQ(fmMain->windowCaption(), "Trovex update V1.7");
+    EXPECT_FALSE(control("btIdentify")->isHidden());
+    EXPECT_TRUE(control("btProg")->isEnabled());
+    EXPECT_EQ(fmMain->netAdr(), 5);
+    EXPECT_EQ(fmMain->lastLine(), "Available 1 converter(s).");
+    EXPECT_EQ(fmMain->portName(), "ttyUSB3");
+    EXPECT_FALSE(control<QAction>("ppmWriteLogInfo")->isChecked());
+
+    fmMain->setNetAdr(6);
+    EXPECT_EQ(caption("btCheckNetAddr"), "Опрос");
+}
+
+TEST_F(MainWindow, DoubleClickClearsTheLogViewOnly) {
+    fmMain->addLine("one");
+    fmMain->addLine("two");
+    const std::string fileBefore = logFile();
+
+    QTest::mouseDClick(control<QPlainTextEdit>("Memo1")->viewport(), Qt::LeftButton);
+    EXPECT_EQ(fmMain->lineCount(), 0);
+    fmMain->addLine("next");
+    EXPECT_EQ(fmMain->lineCount(), 1);
+    EXPECT_EQ(fmMain->lastLine(), "next");
+    EXPECT_EQ(logFile(), fileBefore);
+}
+
+TEST_F(MainWindow, UntickedSwitchNeitherCreatesNorTouchesTheFile) {
+    control<QAction>("ppmWriteLogInfo")->trigger();  // what choosing the menu item does
+    const auto path = folder.path() / "TrovexUpdate.log";
+
+    std::filesystem::remove(path);
+    fmMain->WriteLog("lost");
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    std::ofstream(path, std::ios::binary) << "kept\r\n";
+    fmMain->WriteLog("lost");
+    EXPECT_EQ(logFile(), "kept\r\n");
+
+    control<QAction>("ppmWriteLogInfo")->trigger();
+    fmMain->WriteLog("filed");
+    EXPECT_TRUE(logFile().ends_with(" | filed\r\n"));
+}
+
+struct Closing {
+    const char* name;
+    int ctrlLPresses;
+    bool stopLine;
+};
+
+class MainWindowClosing : public MainWindow, public testing::WithParamInterface<Closing> {};
+
+TEST_P(MainWindowClosing, StopLineFollowsTheSwitch) {
+    showActive();
+    for (int i = 0; i < GetParam().ctrlLPresses; ++i) {
+        QTest::keyClick(fmMain.get(), Qt::Key_L, Qt::ControlModifier);
+    }
+    fmMain->close();
+
+    std::vector<std::string> expected{startLine};
+    if (GetParam().stopLine) {
+        expected.push_back(stopLine);
+    }
+    EXPECT_EQ(loggedTexts(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlL, MainWindowClosing,
+                         testing::Values(Closing{"Ticked", 0, true}, Closing{"Unticked", 1, false},
+                                         Closing{"TickedAgain", 2, true}),
+                         [](const testing::TestParamInfo<Closing>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace trovex
