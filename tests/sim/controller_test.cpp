@@ -1,4 +1,4 @@
-#include "sim_exchange.h"
+#include "controller_bus_fixture.h"
 
 namespace trovex::sim {
 namespace {

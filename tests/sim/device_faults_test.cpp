@@ -1,4 +1,4 @@
-#include "sim_exchange.h"
+#include "controller_bus_fixture.h"
 
 #include "sim/converter.h"
 

@@ -83,13 +83,16 @@ public:
     // Sends the signal and gives the exit status.
     int stop(int signal)
     {
-        ::kill(pid_, signal);
+        if (pid_ > 0)
+            ::kill(pid_, signal);
         return reap();
     }
+    // The exit status, or -1 when it did not start or did not exit.
     int reap()
     {
         int status = 0;
-        ::waitpid(std::exchange(pid_, -1), &status, 0);
+        if (pid_ <= 0 || ::waitpid(std::exchange(pid_, -1), &status, 0) < 0)
+            return -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
