@@ -77,8 +77,11 @@ void appendLogLine(const std::filesystem::path& folder, std::string_view fileNam
     if (file.get() < 0) {
         return;
     }
-    // Others may read the file meanwhile; a cooperating writer waits for the line.
-    ::flock(file.get(), LOCK_EX);
+    // While the line is written others may read but not write; a file another
+    // writer holds loses the line, as an open refused for sharing would.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        return;
+    }
 
     const std::time_t now = std::time(nullptr);
     std::tm localTime{};

@@ -18,7 +18,6 @@ class QMenu;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
-class QWidget;
 
 namespace trovex {
 

@@ -1,6 +1,9 @@
 #include "app/shell/log_file.h"
 #include "tests/app/temp_folder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -70,6 +73,22 @@ TEST(LogFile, AnUnusableFolderLosesTheLineSilently) {
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
     EXPECT_EQ(fileBytes(notAFolder), "x");
+}
+
+TEST(LogFile, AFileAnotherWriterHoldsLosesTheLine) {
+    TempFolder folder;
+    const auto path = folder.path() / "TrovexUpdate.log";
+    std::ofstream(path, std::ios::binary) << "held\r\n";
+    const int holder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    appendLogLine(folder.path(), "TrovexUpdate.log", format, "lost");
+    EXPECT_EQ(fileBytes(path), "held\r\n");
+    ::close(holder);
+
+    appendLogLine(folder.path(), "TrovexUpdate.log", format, "filed");
+    EXPECT_TRUE(fileBytes(path).ends_with(" | filed\r\n"));
 }
 
 TEST(LogFile, ExecutableFolderHoldsThisTest) {
