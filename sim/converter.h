@@ -13,7 +13,7 @@ namespace trovex::sim {
 struct ConverterConfig {
     unsigned serialNo = 1;              // shown as five digits
     char mode = '0';                    // the character after "Mode "; a digit on a real converter
-    std::optional<std::string> answer;  // raw bytes sent in place of the identification text
+    std::optional<std::string> answer = std::nullopt;  // raw bytes sent in place of the identification text
 };
 
 constexpr std::uint32_t kConverterBaud = 230400;

@@ -6,6 +6,11 @@
 #include "app/window/file_version.h"
 #include "app/window/log_view.h"
 #include "app/window/qt_text.h"
+#include "device/address_change.h"
+#include "device/door_opening.h"
+#include "device/query_by_address.h"
+#include "device/query_by_serial.h"
+#include "link/converter_discovery.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -54,6 +59,11 @@ void TfmMain::connectHandlers() {
     connect(btnEnglish, &QPushButton::clicked, this, [this] { btnEnglishClick(btnEnglish); });
     connect(btnRussian, &QPushButton::clicked, this, [this] { btnRussianClick(btnRussian); });
     connect(btCOMrescan, &QToolButton::clicked, this, [this] { btCOMrescanClick(btCOMrescan); });
+    connect(btCheckNetAddr, &QToolButton::clicked, this, [this] { btCheckNetAddrClick(btCheckNetAddr); });
+    connect(btCheckSN, &QToolButton::clicked, this, [this] { btCheckSNClick(btCheckSN); });
+    connect(btSetNewNA, &QToolButton::clicked, this, [this] { btSetNewNAClick(btSetNewNA); });
+    connect(btIdentify, &QToolButton::clicked, this, [this] { btIdentifyClick(btIdentify); });
+    connect(btScanCtrl, &QToolButton::clicked, this, [this] { btScanCtrlClick(btScanCtrl); });
 }
 
 // --- Lifecycle and handlers ---
@@ -84,7 +94,37 @@ void TfmMain::btnEnglishClick(QObject*) { switchLanguage(Language::English); }
 
 void TfmMain::btnRussianClick(QObject*) { switchLanguage(Language::Russian); }
 
-void TfmMain::btCOMrescanClick(QObject*) {}
+// A null sender means start-up: the focus then stays where it is.
+void TfmMain::btCOMrescanClick(QObject* sender) {
+    OperationContext ctx = context();
+    rescanConverters(ctx, sender != nullptr);
+}
+
+void TfmMain::btCheckNetAddrClick(QObject*) {
+    if (seNetAdr->value() == 0) {
+        btScanCtrlClick(btCheckNetAddr);
+        return;
+    }
+    OperationContext ctx = context();
+    checkNetAddr(ctx);
+}
+
+void TfmMain::btCheckSNClick(QObject*) {
+    OperationContext ctx = context();
+    checkSN(ctx);
+}
+
+void TfmMain::btSetNewNAClick(QObject*) {
+    OperationContext ctx = context();
+    setNewNetAdr(ctx);
+}
+
+void TfmMain::btIdentifyClick(QObject*) {
+    OperationContext ctx = context();
+    openDoor(ctx);
+}
+
+void TfmMain::btScanCtrlClick(QObject*) {}
 
 // --- Languages ---
 

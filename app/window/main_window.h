@@ -95,8 +95,13 @@ private:
     void Memo1DblClick(QObject* sender);
     void btnEnglishClick(QObject* sender);
     void btnRussianClick(QObject* sender);
-    // The converter discovery fills the port list here; it comes with the serial work.
     void btCOMrescanClick(QObject* sender);
+    void btCheckNetAddrClick(QObject* sender);
+    void btCheckSNClick(QObject* sender);
+    void btSetNewNAClick(QObject* sender);
+    void btIdentifyClick(QObject* sender);
+    // Starts and stops the bus scan; the scan itself is not built yet.
+    void btScanCtrlClick(QObject* sender);
 
     void switchLanguage(Language language);
     void applyCaptions();

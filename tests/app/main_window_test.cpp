@@ -1,7 +1,7 @@
 #include "app/catalogue/catalogue.h"
 #include "app/window/main_window.h"
 #include "tests/app/temp_folder.h"
-#include "tests/app/unused_serial.h"
+#include "tests/app/virtual_bus.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,8 +27,8 @@ const std::string stopLine = "------ Stop program  ------";
 class MainWindow : public testing::Test {
 protected:
     TempFolder folder;
-    UnusedSerial serial;
-    std::unique_ptr<TfmMain> fmMain = std::make_unique<TfmMain>(serial, folder.path());
+    VirtualBus bus;
+    std::unique_ptr<TfmMain> fmMain = std::make_unique<TfmMain>(bus.serial, folder.path());
 
     template <typename Control = QWidget>
     Control* control(const char* name) {
@@ -53,6 +53,18 @@ protected:
         EXPECT_EQ(matched, bytes.size()) << bytes;
         return texts;
     }
+
+    // The log view's lines as the operator sees them.
+    std::vector<std::string> logLines() {
+        std::vector<std::string> lines;
+        if (fmMain->lineCount() == 0) return lines;
+        for (const QString& line : control<QPlainTextEdit>("Memo1")->toPlainText().split('\n')) {
+            lines.push_back(line.toStdString());
+        }
+        return lines;
+    }
+
+    void click(const char* button) { control<QAbstractButton>(button)->click(); }
 
     std::string caption(std::string_view name) {
         const QString object = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
@@ -136,7 +148,8 @@ TEST_F(MainWindow, ControlsHaveTheirKindsPlacesAndSizes) {
 
 TEST_F(MainWindow, StartsAsTheLifecycleSays) {
     EXPECT_EQ(loggedTexts(), (std::vector<std::string>{startLine}));
-    EXPECT_EQ(fmMain->lineCount(), 0);
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"ttyUSB0 (Ok) - K640-Torvo switched mode \"Normal\".", "",
+                                                    "Available 1 converter(s)."}));
     EXPECT_TRUE(control<QPlainTextEdit>("Memo1")->isReadOnly());
 
     EXPECT_EQ(fmMain->windowTitle(), "Trovex update V1.7");
@@ -151,7 +164,9 @@ TEST_F(MainWindow, StartsAsTheLifecycleSays) {
     EXPECT_EQ(std::pair(seSN->minimum(), seSN->maximum()), std::pair(1, 65535));
     auto* cbPort = control<QComboBox>("cbPort");
     EXPECT_TRUE(cbPort->isEditable());
-    EXPECT_EQ(cbPort->currentText(), "COM1");
+    EXPECT_EQ(cbPort->count(), 1);
+    EXPECT_EQ(cbPort->currentIndex(), 0);
+    EXPECT_EQ(cbPort->currentText(), "ttyUSB0");
 
     const std::string version = control<QLabel>("sbBarPanel0")->text().toStdString();
     EXPECT_TRUE(std::regex_match(version, std::regex(R"(Version \d+\.\d+\.\d+\.\d+)"))) << version;
@@ -301,6 +316,49 @@ INSTANTIATE_TEST_SUITE_P(CtrlL, MainWindowClosing,
                          testing::Values(Closing{"Ticked", 0, true}, Closing{"Unticked", 1, false},
                                          Closing{"TickedAgain", 2, true}),
                          [](const testing::TestParamInfo<Closing>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace trovex
+
+namespace trovex {
+namespace {
+
+TEST_F(MainWindow, ButtonsRunTheOperationsOnThePortInTheList) {
+    control<QSpinBox>("seNetAdr")->setValue(5);
+    click("btCheckNetAddr");
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"Type Ctrl is 0x3C", "Version firmware is 2.7",
+                                                    "Serial number  is 1234", "Memory size is 8 kb", "",
+                                                    ">> Door A"}));
+    EXPECT_EQ(control<QSpinBox>("seSN")->value(), 1234);
+
+    click("btIdentify");
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"Identify ...", "Sent command - \"open door\"."}));
+    EXPECT_EQ(bus.controller.doorOpenings(), 1);
+
+    control<QSpinBox>("seNetAdr")->setValue(0);
+    click("btCheckSN");
+    EXPECT_EQ(logLines()[2], "Network address is 5");
+    EXPECT_EQ(control<QSpinBox>("seNetAdr")->value(), 5);
+    EXPECT_EQ(caption("btCheckNetAddr"), "Check");
+    EXPECT_EQ(bus.serial.openPortCount(), 0);
+}
+
+TEST_F(MainWindow, AddressZeroLeavesTheControllersAlone) {
+    const std::size_t writesAtStart = bus.serial.writes().size();
+    click("btCheckNetAddr");
+    EXPECT_EQ(bus.serial.writes().size(), writesAtStart);
+    EXPECT_EQ(logLines().back(), "Available 1 converter(s).");
+}
+
+TEST_F(MainWindow, RescanByTheOperatorRebuildsThePortList) {
+    showActive();
+    control<QComboBox>("cbPort")->setEditText("ttyS9");
+    control("Memo1")->setFocus();
+    click("btCOMrescan");
+    EXPECT_EQ(control<QComboBox>("cbPort")->currentText(), "ttyUSB0");
+    EXPECT_TRUE(control("cbPort")->hasFocus());
+    EXPECT_EQ(logLines().front(), "ttyUSB0 (Ok) - K640-Torvo switched mode \"Normal\".");
+}
 
 }  // namespace
 }  // namespace trovex

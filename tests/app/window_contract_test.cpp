@@ -2,7 +2,7 @@
 // alike wherever the operations can see them.
 #include "app/window/main_window.h"
 #include "tests/app/temp_folder.h"
-#include "tests/app/unused_serial.h"
+#include "tests/app/virtual_bus.h"
 #include "tests/support/recording_window.h"
 
 #include <QToolButton>
@@ -29,10 +29,13 @@ struct RecordingHarness : Harness {
     bool identifyVisible() override { return recorder.identifyVisible; }
 };
 
+// Its discovery finds the converter on COM1, the recorder's port; the log view
+// then starts empty as the recorder's does.
 struct QtHarness : Harness {
-    UnusedSerial serial;
+    VirtualBus bus{"COM1"};
     TempFolder folder;
-    TfmMain fmMain{serial, folder.path()};
+    TfmMain fmMain{bus.serial, folder.path()};
+    QtHarness() { fmMain.clearLog(); }
     Window& window() override { return fmMain; }
     std::string checkNetAddrCaption() override {
         return fmMain.findChild<QToolButton*>("btCheckNetAddr")->text().toStdString();
