@@ -24,7 +24,7 @@ std::uint32_t toolBaud(int master)
 
 // Sends what has reached the PC's end of the line by now; bytes sent at a speed the tool is
 // no longer set to would be garbage to it, and are dropped as the virtual port drops them.
-void deliver(Bus& bus, int master, SimDuration now)
+void deliver(Bus& bus, int master, SimDuration now, const HandOverObserver& handingOver)
 {
     const std::vector<ArrivingByte> arrivals = bus.takeArrivals(now);
     if (arrivals.empty())
@@ -34,8 +34,12 @@ void deliver(Bus& bus, int master, SimDuration now)
     for (const ArrivingByte& arrival : arrivals)
         if (arrival.baud == baud)
             bytes.push_back(arrival.value);
+    if (bytes.empty())
+        return;
+    if (handingOver)
+        handingOver(bytes);
     // A tool that does not read loses what its input queue cannot hold, as on a real line.
-    if (!bytes.empty() && ::write(master, bytes.data(), bytes.size()) < 0 && errno != EAGAIN)
+    if (::write(master, bytes.data(), bytes.size()) < 0 && errno != EAGAIN)
         throw std::system_error(errno, std::generic_category(), "write to the pseudo-terminal");
 }
 
@@ -48,7 +52,8 @@ timespec toTimespec(SimDuration wait)
 
 }  // namespace
 
-void servePty(Bus& bus, int master, const volatile std::sig_atomic_t& stop, const sigset_t& waitMask)
+void servePty(Bus& bus, int master, const volatile std::sig_atomic_t& stop, const sigset_t& waitMask,
+              const HandOverObserver& handingOver)
 {
     const Clock::time_point start = Clock::now();
     const auto now = [start] { return std::chrono::duration_cast<SimDuration>(Clock::now() - start); };
@@ -72,7 +77,7 @@ void servePty(Bus& bus, int master, const volatile std::sig_atomic_t& stop, cons
             if (count > 0)
                 bus.pcWrite(now(), toolBaud(master), Bytes(buffer.begin(), buffer.begin() + count));
         }
-        deliver(bus, master, now());
+        deliver(bus, master, now(), handingOver);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "sim/bus.h"
 
 #include <csignal>
+#include <functional>
 
 namespace trovex::sim {
 
@@ -10,6 +11,10 @@ namespace trovex::sim {
 // devices at the speed the tool set on the slave, and their answers go back paced at that
 // speed. Runs until `stop` is set; the signals that set it must be blocked by the caller and
 // are let through, by `waitMask`, only while it waits.
-void servePty(Bus& bus, int master, const volatile std::sig_atomic_t& stop, const sigset_t& waitMask);
+// `handingOver`, when given, sees each batch of device bytes right before it goes to the
+// tool's end of the line (a benchmark times the tool from there).
+using HandOverObserver = std::function<void(const Bytes&)>;
+void servePty(Bus& bus, int master, const volatile std::sig_atomic_t& stop, const sigset_t& waitMask,
+              const HandOverObserver& handingOver = {});
 
 }  // namespace trovex::sim

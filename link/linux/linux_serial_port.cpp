@@ -152,9 +152,10 @@ void LinuxSerialPort::takeReceived()
                 return;
             throwSerialError("read", errno);
         }
-        if (got == 0)
-            return;
         input_.insert(input_.end(), chunk.begin(), chunk.begin() + got);
+        // A short read emptied the queue; asking again would only cost a call per byte received.
+        if (static_cast<std::size_t>(got) < chunk.size())
+            return;
     }
 }
 

@@ -1,0 +1,190 @@
+// The request exchange's own overhead over a pseudo-terminal: the time from the reply's
+// last byte leaving the simulated bus to ExPack returning, and the CPU the tool spends
+// while it waits. The simulator's pty server runs in-process on a thread.
+#include "device/requests.h"
+#include "link/exchange.h"
+#include "link/link_mode.h"
+#include "link/linux/linux_serial_facility.h"
+#include "link/port_access.h"
+#include "sim/bus.h"
+#include "sim/bus_config.h"
+#include "sim/pty_link.h"
+#include "sim/pty_server.h"
+#include "tests/support/recording_window.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace trovex {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Micros = std::chrono::duration<double, std::micro>;
+
+constexpr const char* kBus = R"({
+  "controllers": [
+    {"serial": 1234, "address": 5, "type": 49, "firmware_major": 2, "firmware_minor": 15,
+     "memory_kb": 8, "mode": 0, "latency_ms": 0},
+    {"serial": 777, "address": 9, "type": 49, "firmware_major": 1, "firmware_minor": 4,
+     "memory_kb": 8, "mode": 0, "bootloader": true, "latency_ms": 0}
+  ]
+})";
+constexpr int kWaitMs = 600;
+constexpr std::size_t kShortestAnswer = 9;
+constexpr std::uint8_t kNobody = 200;
+
+volatile std::sig_atomic_t serverStop = 0;
+
+Micros cpuTimeOfThisThread()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    const auto toMicros = [](const timeval& t) { return Micros(t.tv_sec * 1e6 + t.tv_usec); };
+    return toMicros(usage.ru_utime) + toMicros(usage.ru_stime);
+}
+
+// The simulator's pty server on a thread of its own, stopped by a signal only it lets through.
+class InProcessBus {
+public:
+    explicit InProcessBus(const std::filesystem::path& linkPath) : link_(linkPath.string())
+    {
+        sim::loadBus(bus_, kBus);
+        struct sigaction action{};
+        action.sa_handler = [](int) { serverStop = 1; };
+        ::sigaction(SIGUSR1, &action, nullptr);
+        sigset_t stopSignal;
+        sigemptyset(&stopSignal);
+        sigaddset(&stopSignal, SIGUSR1);
+        sigset_t waitMask;
+        ::pthread_sigmask(SIG_BLOCK, &stopSignal, &waitMask);
+        sigdelset(&waitMask, SIGUSR1);
+        server_ = std::thread([this, waitMask] {
+            try {
+                sim::servePty(bus_, link_.master(), serverStop, waitMask,
+                              [this](const Bytes&) { lastHandOver_.store(Clock::now(), std::memory_order_release); });
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "pty server: %s\n", error.what());
+            }
+        });
+    }
+    ~InProcessBus()
+    {
+        ::pthread_kill(server_.native_handle(), SIGUSR1);
+        server_.join();
+    }
+
+    std::string portName() const { return link_.slavePath(); }
+    Clock::time_point lastHandOver() const { return lastHandOver_.load(std::memory_order_acquire); }
+
+private:
+    sim::Bus bus_;
+    sim::PtyLink link_;
+    std::atomic<Clock::time_point> lastHandOver_{};
+    std::thread server_;
+};
+
+struct Scenario {
+    const char* name;
+    std::int32_t mode;
+    std::uint8_t address;
+    int exchanges;
+};
+
+Micros percentile(std::vector<Micros> samples, double fraction)
+{
+    std::sort(samples.begin(), samples.end());
+    const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
+    return samples[rank];
+}
+
+bool measure(OperationContext& ctx, const InProcessBus& bus, const Scenario& scenario)
+{
+    ctx.state.oComMode = scenario.mode;
+    const auto port = OpenComInMode(ctx);
+    if (!port)
+        return false;
+    const Bytes request = rqDevInfoNA(scenario.address);
+    std::vector<Micros> overhead;
+    overhead.reserve(static_cast<std::size_t>(scenario.exchanges));
+    int unanswered = 0;
+
+    const auto wallStart = Clock::now();
+    const Micros cpuStart = cpuTimeOfThisThread();
+    for (int i = 0; i < scenario.exchanges; ++i) {
+        const Bytes reply = ExPack(ctx, *port, request, kWaitMs);
+        const auto returned = Clock::now();
+        if (reply.size() < kShortestAnswer)
+            ++unanswered;
+        else
+            overhead.push_back(returned - bus.lastHandOver());
+    }
+    const Micros cpu = cpuTimeOfThisThread() - cpuStart;
+    const Micros wall = Clock::now() - wallStart;
+
+    if (overhead.empty())
+        return false;
+    std::printf("%s: %zu exchanges answered, %d not\n", scenario.name, overhead.size(), unanswered);
+    std::printf("  last reply byte -> ExPack returned: median %.1f us, p99 %.1f us, max %.1f us\n",
+                percentile(overhead, 0.5).count(), percentile(overhead, 0.99).count(),
+                percentile(overhead, 1.0).count());
+    std::printf("  exchange %.0f us of wall time, tool CPU %.1f us per exchange (%.2f %% of the wall time)\n",
+                wall.count() / scenario.exchanges, cpu.count() / scenario.exchanges, 100.0 * cpu / wall);
+    return unanswered == 0;
+}
+
+// A silent bus: three full waits, which should cost the tool no CPU.
+void measureSilentWait(OperationContext& ctx)
+{
+    ctx.state.oComMode = cmNormal;
+    const auto port = OpenComInMode(ctx);
+    if (!port)
+        return;
+    const auto wallStart = Clock::now();
+    const Micros cpuStart = cpuTimeOfThisThread();
+    const Bytes result = ExPack(ctx, *port, rqDevInfoNA(kNobody), kWaitMs);
+    const Micros cpu = cpuTimeOfThisThread() - cpuStart;
+    const Micros wall = Clock::now() - wallStart;
+    std::printf("silent bus (%s): %.0f ms waited, tool CPU %.1f us\n", isTimeoutMarker(result) ? "Z" : "unexpected",
+                wall.count() / 1000, cpu.count());
+}
+
+int run()
+{
+    char folderName[] = "/tmp/trovex-bench-XXXXXX";
+    if (::mkdtemp(folderName) == nullptr)
+        return 1;
+    const std::filesystem::path folder(folderName);
+    bool answered = false;
+    {
+        const InProcessBus bus(folder / "ttyTrovexBench");
+        LinuxSerialFacility serial;
+        RecordingWindow window;
+        window.portText = bus.portName();
+        SharedState state;
+        OperationContext ctx{window, serial, state};
+
+        answered = measure(ctx, bus, {"loader frames at 256000 baud", cmLoader, 9, 3000}) &&
+                   measure(ctx, bus, {"normal frames at 19200 baud", cmNormal, 5, 1000});
+        measureSilentWait(ctx);
+    }
+    std::filesystem::remove_all(folder);
+    return answered ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace trovex
+
+int main()
+{
+    return trovex::run();
+}
