@@ -3,7 +3,6 @@
 #include "link/linux/unique_fd.h"
 #include "link/serial_facility.h"
 
-#include <chrono>
 #include <functional>
 
 namespace trovex {

@@ -7,6 +7,7 @@
 #include <libudev.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <memory>
 #include <string_view>
