@@ -7,6 +7,7 @@
 #include "link/exchange.h"
 #include "link/port_access.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -20,8 +21,11 @@ constexpr int kNotANumber = -1;
 // The controller confirms a new address sooner than it answers a query.
 constexpr int kSetNetAdrWaitMs = 500;
 
-// The whole entry as a decimal integer, or kNotANumber.
+// The entry as a decimal integer, leading blanks and a "+" allowed as in the
+// usual conversion, or kNotANumber.
 int entryValue(std::string_view entry) {
+    entry.remove_prefix(std::min(entry.find_first_not_of(' '), entry.size()));
+    if (entry.starts_with('+')) entry.remove_prefix(1);
     int value = 0;
     const auto [end, error] = std::from_chars(entry.data(), entry.data() + entry.size(), value);
     if (error != std::errc{} || end != entry.data() + entry.size()) return kNotANumber;

@@ -101,7 +101,7 @@ TEST_F(AddressChange, EntriesThatEndSilently) {
 }
 
 TEST_F(AddressChange, InvalidEntriesGiveTheErrorBoxAndSendNothing) {
-    const char* entries[] = {"00", "-1", "255", "300", "abc", "   ", " 7", "7 ", "+7", "99999999999"};
+    const char* entries[] = {"00", "-1", "255", "300", "abc", "   ", "7 ", "+-7", "- 7", "99999999999"};
     for (const char* entry : entries) {
         SCOPED_TRACE(entry);
         OperationBench bench;
@@ -121,7 +121,7 @@ TEST_F(AddressChange, InvalidEntriesGiveTheErrorBoxAndSendNothing) {
 }
 
 TEST_F(AddressChange, ValidEntriesAtTheEdgesGoAhead) {
-    for (const char* entry : {"1", "254", "007"}) {
+    for (const char* entry : {"1", "254", "007", " 7", "+7"}) {
         SCOPED_TRACE(entry);
         OperationBench bench;
         bench.window.inputAnswers.push_back(entry);
