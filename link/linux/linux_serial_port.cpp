@@ -79,6 +79,7 @@ void LinuxSerialPort::purge(unsigned purgeFlags)
         if (::tcflush(fd_.get(), TCIFLUSH) != 0)
             throwSerialError("purge", errno);
         input_.clear();
+        eventMark_ = 0;
     }
     if (purgeFlags & (PurgeTxAbort | PurgeTxClear)) {
         if (::tcflush(fd_.get(), TCOFLUSH) != 0)
@@ -95,19 +96,30 @@ std::size_t LinuxSerialPort::bytesWaiting()
 
 void LinuxSerialPort::write(const Bytes& bytes)
 {
+    // A device on a pseudo-terminal may answer before the wait that follows
+    // this write begins: the wait counts from here.
+    armEventWait();
+    writtenSinceWait_ = true;
     pendingOutput_.insert(pendingOutput_.end(), bytes.begin(), bytes.end());
     pushPendingOutput();
 }
 
 bool LinuxSerialPort::waitForEventByte(int ms)
 {
-    // Only an event byte received after this point counts.
-    takeReceived();
-    const std::size_t mark = input_.size();
+    // Only an event byte received after the wait was armed counts.
+    if (!writtenSinceWait_)
+        armEventWait();
+    writtenSinceWait_ = false;
     return waitUntil(ms, [&] {
-        return std::find(input_.begin() + static_cast<std::ptrdiff_t>(mark), input_.end(), eventByte_) !=
+        return std::find(input_.begin() + static_cast<std::ptrdiff_t>(eventMark_), input_.end(), eventByte_) !=
                input_.end();
     });
+}
+
+void LinuxSerialPort::armEventWait()
+{
+    takeReceived();
+    eventMark_ = input_.size();
 }
 
 bool LinuxSerialPort::waitForAnyByte(int ms)
@@ -122,6 +134,7 @@ Bytes LinuxSerialPort::read(std::size_t count)
     const auto taken = static_cast<std::ptrdiff_t>(std::min(count, input_.size()));
     Bytes bytes(input_.begin(), input_.begin() + taken);
     input_.erase(input_.begin(), input_.begin() + taken);
+    eventMark_ -= std::min(eventMark_, static_cast<std::size_t>(taken));
     return bytes;
 }
 

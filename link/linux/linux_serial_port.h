@@ -9,8 +9,9 @@ namespace trovex {
 
 // An open tty held for sole use. Reads and writes never block: received bytes
 // collect in a small buffer of our own so the event-byte wait can look only at
-// what arrived after it began, and what the kernel does not take of a write is
-// pushed out during later calls and waits.
+// what arrived after it was armed (by the write before it, else when it
+// begins), and what the kernel does not take of a write is pushed out during
+// later calls and waits.
 class LinuxSerialPort final : public SerialPort {
 public:
     explicit LinuxSerialPort(UniqueFd fd);
@@ -30,11 +31,15 @@ private:
     // Moves what the kernel has received into the input buffer.
     void takeReceived();
     std::size_t kernelInputCount() const;
+    // Marks the input received so far as older than the next event-byte wait.
+    void armEventWait();
     // Polls until `arrived` holds or `ms` have passed, keeping output moving.
     bool waitUntil(int ms, const std::function<bool()>& arrived);
 
     UniqueFd fd_;
     Bytes input_;
+    std::size_t eventMark_ = 0;       // where in input_ the armed event-byte wait starts looking
+    bool writtenSinceWait_ = false;   // the next wait is armed by that write
     Bytes pendingOutput_;
     std::uint8_t eventByte_ = LineSettings{}.eventByte;
 };

@@ -148,6 +148,25 @@ TEST_F(LinuxSerialPortTest, EventByteWaitIgnoresOneAlreadyWaitingAndFiresOnANewO
     EXPECT_EQ(port->read(port->bytesWaiting()), (Bytes{0x01, 0xF5, 0x02, 0x03, 0xF5}));
 }
 
+TEST_F(LinuxSerialPortTest, EventByteWaitCountsAnAnswerThatCameBeforeTheWaitButAfterTheWrite)
+{
+    deviceSends({0x01, 0xF5});  // stale: before the write
+    std::this_thread::sleep_for(5ms);
+    port->write({0x20, 0x05});
+    EXPECT_EQ(deviceReceives(2), (Bytes{0x20, 0x05}));
+    deviceSends({0x02, 0xF5});  // an instant answer, before the wait begins
+    std::this_thread::sleep_for(5ms);
+    port->bytesWaiting();
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(port->waitForEventByte(2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1000ms);
+    EXPECT_EQ(port->read(port->bytesWaiting()), (Bytes{0x01, 0xF5, 0x02, 0xF5}));
+
+    // The next wait with no write in between is armed when it begins.
+    EXPECT_FALSE(port->waitForEventByte(30));
+}
+
 TEST_F(LinuxSerialPortTest, EventByteFollowsTheLineSettings)
 {
     ASSERT_TRUE(port->setLine({256000, 0xC0}, failure));
