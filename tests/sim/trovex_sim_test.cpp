@@ -3,12 +3,11 @@
 #include "link/link_mode.h"
 #include "link/linux/termios2_line.h"
 #include "link/linux/unique_fd.h"
+#include "tests/support/sim_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,12 +19,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace trovex::sim {
 namespace {
 
 using namespace std::chrono_literals;
+using test::SimProcess;
 
 // Reads from `fd` until `done` says so or `limit` passes.
 template <class Done>
@@ -45,63 +43,6 @@ std::string readUntil(int fd, Done done, std::chrono::milliseconds limit)
     }
     return text;
 }
-
-// The running simulator, stopped and reaped on every path.
-class SimProcess {
-public:
-    explicit SimProcess(std::vector<std::string> arguments)
-    {
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0)
-            return;
-        stdout_ = UniqueFd(out[0]);
-        UniqueFd writeEnd(out[1]);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
-        arguments.insert(arguments.begin(), TROVEX_SIM_EXE);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&pid_, TROVEX_SIM_EXE, &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~SimProcess()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    SimProcess(const SimProcess&) = delete;
-    SimProcess& operator=(const SimProcess&) = delete;
-
-    bool waitUntilReady() { return readUntil(stdout_.get(), endsWithReady, 5s).find("\nready\n") != std::string::npos; }
-
-    // Sends the signal and gives the exit status.
-    int stop(int signal)
-    {
-        if (pid_ > 0)
-            ::kill(pid_, signal);
-        return reap();
-    }
-    // The exit status, or -1 when it did not start or did not exit.
-    int reap()
-    {
-        int status = 0;
-        if (pid_ <= 0 || ::waitpid(std::exchange(pid_, -1), &status, 0) < 0)
-            return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    static bool endsWithReady(const std::string& text) { return text.find("\nready\n") != std::string::npos; }
-
-    pid_t pid_ = -1;
-    UniqueFd stdout_;
-};
 
 class TrovexSimTest : public ::testing::Test {
 protected:

@@ -18,18 +18,18 @@ extern char** environ;
 
 namespace trovex::test {
 
-// The built trovex-sim serving a bus file on a pseudo-terminal linked at `linkPath`;
-// killed and reaped on every path.
+// The built trovex-sim (TROVEX_SIM_EXE, set by the trovex_sim_process target) running with
+// the given arguments; killed and reaped on every path.
 class SimProcess {
 public:
-    SimProcess(const std::string& busFile, const std::string& linkPath, const std::string& traceFile)
+    explicit SimProcess(std::vector<std::string> arguments)
     {
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0)
             return;
         output_ = UniqueFd(out[0]);
         const UniqueFd writeEnd(out[1]);
-        std::vector<std::string> arguments{TROVEX_SIM_EXE, "--bus", busFile, "--link", linkPath, "--trace", traceFile};
+        arguments.insert(arguments.begin(), TROVEX_SIM_EXE);
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
@@ -71,6 +71,23 @@ public:
             return;
         ::kill(pid_, SIGKILL);
         ::waitpid(std::exchange(pid_, -1), nullptr, 0);
+    }
+
+    // Sends `signal` and gives the exit status.
+    int stop(int signal)
+    {
+        if (pid_ > 0)
+            ::kill(pid_, signal);
+        return reap();
+    }
+
+    // The exit status, or -1 when it did not start or did not exit by itself.
+    int reap()
+    {
+        int status = 0;
+        if (pid_ <= 0 || ::waitpid(std::exchange(pid_, -1), &status, 0) < 0)
+            return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
 private:
