@@ -2,6 +2,7 @@
 #include "app/window/main_window.h"
 #include "tests/app/temp_folder.h"
 #include "tests/app/virtual_bus.h"
+#include "tests/app/window_controls.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,9 +33,7 @@ protected:
 
     template <typename Control = QWidget>
     Control* control(const char* name) {
-        auto* found = fmMain->findChild<Control*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return findControl<Control>(*fmMain, name);
     }
 
     std::string logFile() { return fileBytes(folder.path() / "TrovexUpdate.log"); }
@@ -54,15 +53,7 @@ protected:
         return texts;
     }
 
-    // The log view's lines as the operator sees them.
-    std::vector<std::string> logLines() {
-        std::vector<std::string> lines;
-        if (fmMain->lineCount() == 0) return lines;
-        for (const QString& line : control<QPlainTextEdit>("Memo1")->toPlainText().split('\n')) {
-            lines.push_back(line.toStdString());
-        }
-        return lines;
-    }
+    std::vector<std::string> logLines() { return logViewLines(*fmMain); }
 
     void click(const char* button) { control<QAbstractButton>(button)->click(); }
 
