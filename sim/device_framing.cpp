@@ -106,8 +106,8 @@ std::optional<Bytes> decodeLoaderRequest(const Bytes& write)
 
 Bytes encodeNormalReply(std::uint8_t lead0, std::uint8_t lead1, const Bytes& data, bool badCheck)
 {
-    Bytes payload{lead0, lead1};
-    payload.insert(payload.end(), data.begin(), data.end());
+    Bytes payload = data;
+    payload.insert(payload.begin(), {lead0, lead1});
     Bytes frame = GetPack(cmNormal, payload);
     if (badCheck) {
         // The check byte stands before the end byte, escaped when it is 0xFA, 0xF5 or 0xFF;

@@ -19,7 +19,8 @@ std::optional<DeviceAnswer> ScriptedDevice::answer(const Bytes& write)
     heard_.push_back(write);
     if (script_.empty())
         return std::nullopt;
-    std::optional<DeviceAnswer> next = std::move(script_.front());
+    std::optional<DeviceAnswer> next;
+    next.swap(script_.front());
     script_.pop_front();
     return next;
 }

@@ -22,8 +22,8 @@ constexpr int kWaitMs = 600;
 // A controller's normal reply: two leading bytes, the data, the check of the data.
 // The request framing covers the same bytes with the same check.
 Bytes normalReply(const Bytes& data) {
-    Bytes body{0x20, 0x05};
-    body.insert(body.end(), data.begin(), data.end());
+    Bytes body = data;
+    body.insert(body.begin(), {0x20, 0x05});
     return GetPack(cmNormal, body);
 }
 
@@ -31,8 +31,8 @@ Bytes normalReply(const Bytes& data) {
 Bytes loaderReply(const Bytes& data) {
     std::uint8_t sum = 0xAA;
     for (std::uint8_t byte : data) sum = static_cast<std::uint8_t>(sum + byte);
-    Bytes frame{static_cast<std::uint8_t>(-sum)};
-    frame.insert(frame.end(), data.begin(), data.end());
+    Bytes frame = data;
+    frame.insert(frame.begin(), static_cast<std::uint8_t>(-sum));
     frame.push_back(0xC0);
     return frame;
 }
