@@ -3,9 +3,14 @@
 #include "link/linux/linux_serial_facility.h"
 
 #include <QApplication>
+#include <QFont>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Where the window's fonts are missing, fonts of nearly their widths stand in.
+    QFont::insertSubstitution("Tahoma", "Liberation Sans");
+    QFont::insertSubstitution("Courier New", "Liberation Mono");
+    QFont::insertSubstitution("Impact", "Liberation Sans Narrow");
     trovex::LinuxSerialFacility serial;
     trovex::TfmMain fmMain(serial, trovex::executableFolder());
     fmMain.show();
