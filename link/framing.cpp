@@ -1,6 +1,8 @@
 #include "link/framing.h"
 
+#include "link/frame_bytes.h"
 #include "link/link_mode.h"
+#include "link/loader_escaping.h"
 
 #include <algorithm>
 
@@ -12,18 +14,13 @@ constexpr int kLoaderFraming = 2;
 
 namespace normal {
 
-constexpr std::uint8_t kStart = 0xFA;
-constexpr std::uint8_t kEnd = 0xF5;
-constexpr std::uint8_t kEscape = 0xFF;
-// The check covers neither the request's nor the reply's first two bytes.
-constexpr std::size_t kUncheckedLead = 2;
+using namespace normal_frame;
 
-// Escape codes 1, 2, 3 stand for the start, end and escape bytes.
 void appendEscaped(Bytes& frame, std::uint8_t byte) {
     switch (byte) {
-    case kStart: frame.insert(frame.end(), {kEscape, 0x01}); break;
-    case kEnd: frame.insert(frame.end(), {kEscape, 0x02}); break;
-    case kEscape: frame.insert(frame.end(), {kEscape, 0x03}); break;
+    case kStart: frame.insert(frame.end(), {kEscape, kEscapedStart}); break;
+    case kEnd: frame.insert(frame.end(), {kEscape, kEscapedEnd}); break;
+    case kEscape: frame.insert(frame.end(), {kEscape, kEscapedEscape}); break;
     default: frame.push_back(byte);
     }
 }
@@ -61,13 +58,9 @@ Bytes unpack(const Bytes& received) {
             continue;
         }
         if (first == last) break;  // a trailing escape byte is dropped
+        // An unknown code stays: the escape byte alone is dropped.
         const std::uint8_t code = *first++;
-        switch (code) {
-        case 0x01: body.push_back(kStart); break;
-        case 0x02: body.push_back(kEnd); break;
-        case 0x03: body.push_back(kEscape); break;
-        default: body.push_back(code);  // an unknown code: the escape byte alone is dropped
-        }
+        body.push_back(unescaped(code).value_or(code));
     }
 
     // Two leading bytes, the reply data, the check byte.
@@ -81,67 +74,27 @@ Bytes unpack(const Bytes& received) {
 
 namespace loader {
 
-constexpr std::uint8_t kEnd = 0xC0;
-constexpr std::uint8_t kEscape = 0xDB;
-constexpr std::uint8_t kEscapedEnd = 0xDC;
-constexpr std::uint8_t kEscapedEscape = 0xDD;
-// The bootloader's checks start from different sums in the two directions.
-constexpr std::uint8_t kRequestSumStart = 0x55;
-constexpr std::uint8_t kReplySumStart = 0xAA;
-// A request's first byte is recoded so it never collides with the bootloader's own bytes.
-constexpr std::uint8_t kLowFirstByte = 0x20;
-constexpr std::uint8_t kFirstByteShift = 0x50;
-constexpr std::uint8_t kLowFirstByteCode = 0x61;
-
-void appendEscaped(Bytes& frame, std::uint8_t byte) {
-    switch (byte) {
-    case kEnd: frame.insert(frame.end(), {kEscape, kEscapedEnd}); break;
-    case kEscape: frame.insert(frame.end(), {kEscape, kEscapedEscape}); break;
-    default: frame.push_back(byte);
-    }
-}
+using namespace loader_frame;
 
 Bytes pack(const Bytes& payload) {
     Bytes body{0x00};  // the check byte's place
     body.insert(body.end(), payload.begin(), payload.end());
-    if (body.size() > 1) {
-        body[1] = body[1] >= kLowFirstByte ? static_cast<std::uint8_t>(body[1] + kFirstByteShift)
-                                           : kLowFirstByteCode;
-    }
+    if (body.size() > 1) body[1] = recodedFirstByte(body[1]);
     std::uint8_t sum = kRequestSumStart;
     for (std::uint8_t byte : body) sum = static_cast<std::uint8_t>(sum + byte);
     body[0] = static_cast<std::uint8_t>(-sum);
-
-    Bytes frame;
-    frame.reserve(body.size() + 2);
-    for (std::uint8_t byte : body) appendEscaped(frame, byte);
-    frame.push_back(kEnd);
-    return frame;
+    return escapeLoaderBody(body);
 }
 
 Bytes unpack(const Bytes& received) {
     // Only the first frame counts; bytes before it become part of its body.
-    Bytes body;
-    bool ended = false;
-    for (auto it = received.begin(); it != received.end() && !ended; ++it) {
-        const std::uint8_t byte = *it;
-        if (byte == kEnd) {
-            ended = true;
-        } else if (byte != kEscape) {
-            body.push_back(byte);
-        } else {
-            if (++it == received.end()) return {};
-            if (*it == kEscapedEnd) body.push_back(kEnd);
-            else if (*it == kEscapedEscape) body.push_back(kEscape);
-            else return {};
-        }
-    }
-    if (!ended) return {};
+    const std::optional<Bytes> body = unescapeLoaderBody(received);
+    if (!body) return {};
 
     std::uint8_t sum = kReplySumStart;
-    for (std::uint8_t byte : body) sum = static_cast<std::uint8_t>(sum + byte);
+    for (std::uint8_t byte : *body) sum = static_cast<std::uint8_t>(sum + byte);
     if (sum != 0) return {};
-    return Bytes(body.begin() + 1, body.end());  // a sum of 0 needs at least the check byte
+    return Bytes(body->begin() + 1, body->end());  // a sum of 0 needs at least the check byte
 }
 
 }  // namespace loader

@@ -1,7 +1,9 @@
 #include "sim/device_framing.h"
 
+#include "link/frame_bytes.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
+#include "link/loader_escaping.h"
 
 #include <algorithm>
 #include <numeric>
@@ -9,25 +11,8 @@
 namespace trovex::sim {
 namespace {
 
-namespace normal {
-constexpr std::uint8_t kStart = 0xFA;
-constexpr std::uint8_t kEnd = 0xF5;
-constexpr std::uint8_t kEscape = 0xFF;
-}  // namespace normal
-
-namespace loader {
-constexpr std::uint8_t kEnd = 0xC0;
-constexpr std::uint8_t kEscape = 0xDB;
-constexpr std::uint8_t kEscapedEnd = 0xDC;
-constexpr std::uint8_t kEscapedEscape = 0xDD;
-constexpr std::uint8_t kRequestBase = 0x55;
-constexpr std::uint8_t kReplyBase = 0xAA;
-// A request's first byte goes out shifted, or as this mark when it is a low value; the only
-// low first byte the tool sends is 0x01.
-constexpr std::uint8_t kLowFirstByteMark = 0x61;
-constexpr std::uint8_t kLowFirstByte = 0x01;
-constexpr std::uint8_t kFirstByteShift = 0x50;
-}  // namespace loader
+// The only low first byte the tool sends in a loader request; the rest go out shifted.
+constexpr std::uint8_t kLowLoaderFirstByte = 0x01;
 
 std::uint8_t sumOf(std::uint8_t base, const Bytes& bytes)
 {
@@ -46,61 +31,44 @@ std::uint8_t xorFrom(const Bytes& bytes, std::size_t first)
 
 std::optional<Bytes> decodeNormalRequest(const Bytes& write)
 {
-    const auto start = std::find(write.rbegin(), write.rend(), normal::kStart);
+    const auto start = std::find(write.rbegin(), write.rend(), normal_frame::kStart);
     if (start == write.rend())
         return std::nullopt;
     const auto first = start.base();  // just after the start byte
-    const auto end = std::find(first, write.end(), normal::kEnd);
+    const auto end = std::find(first, write.end(), normal_frame::kEnd);
     if (end == write.end())
         return std::nullopt;
     Bytes body;
     for (auto it = first; it != end; ++it) {
-        if (*it != normal::kEscape) {
+        if (*it != normal_frame::kEscape) {
             body.push_back(*it);
             continue;
         }
         if (++it == end)
             return std::nullopt;
-        switch (*it) {
-        case 0x01: body.push_back(normal::kStart); break;
-        case 0x02: body.push_back(normal::kEnd); break;
-        case 0x03: body.push_back(normal::kEscape); break;
-        default: return std::nullopt;
-        }
+        const std::optional<std::uint8_t> byte = normal_frame::unescaped(*it);
+        if (!byte)
+            return std::nullopt;
+        body.push_back(*byte);
     }
     if (body.empty())
         return std::nullopt;
     const std::uint8_t check = body.back();
     body.pop_back();
-    if (xorFrom(body, 2) != check)
+    if (xorFrom(body, normal_frame::kUncheckedLead) != check)
         return std::nullopt;
     return body;
 }
 
 std::optional<Bytes> decodeLoaderRequest(const Bytes& write)
 {
-    Bytes body;
-    auto it = write.begin();
-    for (; it != write.end() && *it != loader::kEnd; ++it) {
-        if (*it != loader::kEscape) {
-            body.push_back(*it);
-            continue;
-        }
-        if (++it == write.end())
-            return std::nullopt;
-        if (*it == loader::kEscapedEnd)
-            body.push_back(loader::kEnd);
-        else if (*it == loader::kEscapedEscape)
-            body.push_back(loader::kEscape);
-        else
-            return std::nullopt;
-    }
-    if (it == write.end() || body.size() < 2 || sumOf(loader::kRequestBase, body) != 0)
+    const std::optional<Bytes> body = unescapeLoaderBody(write);
+    if (!body || body->size() < 2 || sumOf(loader_frame::kRequestSumStart, *body) != 0)
         return std::nullopt;
-    Bytes payload(body.begin() + 1, body.end());
-    payload[0] = payload[0] == loader::kLowFirstByteMark
-                     ? loader::kLowFirstByte
-                     : static_cast<std::uint8_t>(payload[0] - loader::kFirstByteShift);
+    Bytes payload(body->begin() + 1, body->end());
+    payload[0] = payload[0] == loader_frame::kLowFirstByteCode
+                     ? kLowLoaderFirstByte
+                     : static_cast<std::uint8_t>(payload[0] - loader_frame::kFirstByteShift);
     return payload;
 }
 
@@ -113,7 +81,7 @@ Bytes encodeNormalReply(std::uint8_t lead0, std::uint8_t lead1, const Bytes& dat
         // The check byte stands before the end byte, escaped when it is 0xFA, 0xF5 or 0xFF;
         // 0x00 and 0x01 need no escape, and one of them differs from it.
         const std::size_t endIndex = frame.size() - 1;
-        const bool escaped = frame[endIndex - 2] == normal::kEscape;
+        const bool escaped = frame[endIndex - 2] == normal_frame::kEscape;
         const std::size_t checkIndex = endIndex - (escaped ? 2 : 1);
         const std::uint8_t wrong = xorFrom(data, 0) == 0x00 ? 0x01 : 0x00;
         frame.erase(frame.begin() + static_cast<std::ptrdiff_t>(checkIndex), frame.begin() + static_cast<std::ptrdiff_t>(endIndex));
@@ -126,18 +94,8 @@ Bytes encodeLoaderReply(const Bytes& payload, bool badCheck)
 {
     Bytes body{0};
     body.insert(body.end(), payload.begin(), payload.end());
-    body[0] = static_cast<std::uint8_t>(-sumOf(loader::kReplyBase, payload) + (badCheck ? 1 : 0));
-    Bytes frame;
-    for (std::uint8_t byte : body) {
-        if (byte == loader::kEnd)
-            frame.insert(frame.end(), {loader::kEscape, loader::kEscapedEnd});
-        else if (byte == loader::kEscape)
-            frame.insert(frame.end(), {loader::kEscape, loader::kEscapedEscape});
-        else
-            frame.push_back(byte);
-    }
-    frame.push_back(loader::kEnd);
-    return frame;
+    body[0] = static_cast<std::uint8_t>(-sumOf(loader_frame::kReplySumStart, payload) + (badCheck ? 1 : 0));
+    return escapeLoaderBody(body);
 }
 
 }  // namespace trovex::sim
