@@ -1,8 +1,13 @@
 #pragma once
 
 #include "core/shared_state.h"
+#include "core/text_id.h"
 #include "core/window.h"
 #include "link/link_mode.h"
+#include "link/operation_context.h"
+#include "link/serial_facility.h"
+
+#include <memory>
 
 namespace trovex {
 
@@ -17,6 +22,11 @@ inline void startLog(Window& window) {
 inline void keepLoaderElseNormal(SharedState& state) {
     if (state.oComMode != cmLoader) state.oComMode = cmNormal;
 }
+
+// The start of an operation that talks to the controller at once: an empty log
+// showing `opening`, the loader mode kept, the port opened. Null when the port
+// did not open; the error box has been shown.
+std::unique_ptr<SerialPort> openForOperation(OperationContext& ctx, TextId opening);
 
 // The reply wait of every controller request but the address change's.
 constexpr int kReplyWaitMs = 600;

@@ -15,12 +15,7 @@ namespace trovex {
 
 void checkNetAddr(OperationContext& ctx) {
     Window& window = ctx.window;
-    startLog(window);
-    window.addLine(window.text(IDS_3));
-    window.processMessages();
-
-    keepLoaderElseNormal(ctx.state);
-    auto port = OpenComInMode(ctx);
+    auto port = openForOperation(ctx, IDS_3);
     if (!port) return;
     window.WriteLog(window.text(IDS_4) + std::to_string(window.netAdr()));
 

@@ -20,12 +20,7 @@ constexpr int kMaxInfoLines = 30;
 
 void checkSN(OperationContext& ctx) {
     Window& window = ctx.window;
-    startLog(window);
-    window.addLine(window.text(IDS_3));
-    window.processMessages();
-
-    keepLoaderElseNormal(ctx.state);
-    auto port = OpenComInMode(ctx);
+    auto port = openForOperation(ctx, IDS_3);
     if (!port) return;
     window.WriteLog(window.text(IDS_32) + std::to_string(window.serialNo()));
 
