@@ -115,24 +115,37 @@ void expectOutcome(const OperationBench& bench, const Outcome& expected) {
     EXPECT_EQ(infoLineRequests(bench), expected.infoLineRequests);
 }
 
+// Each query asks for the same controller: address 5, serial number 4660.
+struct Query {
+    const char* name;
+    void (*run)(OperationBench&);
+    Outcome DifferenceCase::*expected;
+};
+
+const Query kQueries[] = {
+    {"by address",
+     [](OperationBench& bench) {
+         bench.window.setNetAdr(5);
+         checkNetAddr(bench.ctx);
+     },
+     &DifferenceCase::byAddress},
+    {"by serial number",
+     [](OperationBench& bench) {
+         bench.window.setSerialNo(4660);
+         checkSN(bench.ctx);
+     },
+     &DifferenceCase::bySerial},
+};
+
 TEST(QueryDifferences, EachQueryReactsInItsOwnWay) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        {
-            SCOPED_TRACE("by address");
+        for (const auto& query : kQueries) {
+            SCOPED_TRACE(query.name);
             OperationBench bench;
             c.arrange(bench);
-            bench.window.setNetAdr(5);
-            checkNetAddr(bench.ctx);
-            expectOutcome(bench, c.byAddress);
-        }
-        {
-            SCOPED_TRACE("by serial number");
-            OperationBench bench;
-            c.arrange(bench);
-            bench.window.setSerialNo(4660);
-            checkSN(bench.ctx);
-            expectOutcome(bench, c.bySerial);
+            query.run(bench);
+            expectOutcome(bench, c.*query.expected);
         }
     }
 }
