@@ -45,8 +45,7 @@ constexpr std::uint8_t kNobody = 200;
 
 volatile std::sig_atomic_t serverStop = 0;
 
-Micros cpuTimeOfThisThread()
-{
+Micros cpuTimeOfThisThread() {
     rusage usage{};
     ::getrusage(RUSAGE_THREAD, &usage);
     const auto toMicros = [](const timeval& t) { return Micros(t.tv_sec * 1e6 + t.tv_usec); };
@@ -56,10 +55,9 @@ Micros cpuTimeOfThisThread()
 // The simulator's pty server on a thread of its own, stopped by a signal only it lets through.
 class InProcessBus {
 public:
-    explicit InProcessBus(const std::filesystem::path& linkPath) : link_(linkPath.string())
-    {
+    explicit InProcessBus(const std::filesystem::path& linkPath) : link_(linkPath.string()) {
         sim::loadBus(bus_, kBus);
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_handler = [](int) { serverStop = 1; };
         ::sigaction(SIGUSR1, &action, nullptr);
         sigset_t stopSignal;
@@ -77,8 +75,7 @@ public:
             }
         });
     }
-    ~InProcessBus()
-    {
+    ~InProcessBus() {
         ::pthread_kill(server_.native_handle(), SIGUSR1);
         server_.join();
     }
@@ -100,19 +97,16 @@ struct Scenario {
     int exchanges;
 };
 
-Micros percentile(std::vector<Micros> samples, double fraction)
-{
+Micros percentile(std::vector<Micros> samples, double fraction) {
     std::sort(samples.begin(), samples.end());
     const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
     return samples[rank];
 }
 
-bool measure(OperationContext& ctx, const InProcessBus& bus, const Scenario& scenario)
-{
+bool measure(OperationContext& ctx, const InProcessBus& bus, const Scenario& scenario) {
     ctx.state.oComMode = scenario.mode;
     const auto port = OpenComInMode(ctx);
-    if (!port)
-        return false;
+    if (!port) return false;
     const Bytes request = rqDevInfoNA(scenario.address);
     std::vector<Micros> overhead;
     overhead.reserve(static_cast<std::size_t>(scenario.exchanges));
@@ -131,8 +125,7 @@ bool measure(OperationContext& ctx, const InProcessBus& bus, const Scenario& sce
     const Micros cpu = cpuTimeOfThisThread() - cpuStart;
     const Micros wall = Clock::now() - wallStart;
 
-    if (overhead.empty())
-        return false;
+    if (overhead.empty()) return false;
     std::printf("%s: %zu exchanges answered, %d not\n", scenario.name, overhead.size(), unanswered);
     std::printf("  last reply byte -> ExPack returned: median %.1f us, p99 %.1f us, max %.1f us\n",
                 percentile(overhead, 0.5).count(), percentile(overhead, 0.99).count(),
@@ -143,12 +136,10 @@ bool measure(OperationContext& ctx, const InProcessBus& bus, const Scenario& sce
 }
 
 // A silent bus: three full waits, which should cost the tool no CPU.
-void measureSilentWait(OperationContext& ctx)
-{
+void measureSilentWait(OperationContext& ctx) {
     ctx.state.oComMode = cmNormal;
     const auto port = OpenComInMode(ctx);
-    if (!port)
-        return;
+    if (!port) return;
     const auto wallStart = Clock::now();
     const Micros cpuStart = cpuTimeOfThisThread();
     const Bytes result = ExPack(ctx, *port, rqDevInfoNA(kNobody), kWaitMs);
@@ -158,11 +149,9 @@ void measureSilentWait(OperationContext& ctx)
                 wall.count() / 1000, cpu.count());
 }
 
-int run()
-{
+int run() {
     char folderName[] = "/tmp/trovex-bench-XXXXXX";
-    if (::mkdtemp(folderName) == nullptr)
-        return 1;
+    if (::mkdtemp(folderName) == nullptr) return 1;
     const std::filesystem::path folder(folderName);
     bool answered = false;
     {
@@ -184,7 +173,4 @@ int run()
 }  // namespace
 }  // namespace trovex
 
-int main()
-{
-    return trovex::run();
-}
+int main() { return trovex::run(); }

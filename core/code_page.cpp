@@ -17,8 +17,8 @@ struct IconvCloser {
 
 // Converts `input`, putting `replacement` in place of every sequence the
 // target cannot take (or the source does not define) and going on after it.
-std::string convert(const char* to, const char* from, std::string_view input,
-                    std::string_view replacement, std::size_t skipOnError) {
+std::string convert(const char* to, const char* from, std::string_view input, std::string_view replacement,
+                    std::size_t skipOnError) {
     iconv_t raw = iconv_open(to, from);
     if (raw == reinterpret_cast<iconv_t>(-1)) return {};
     std::unique_ptr<void, IconvCloser> cd(raw);

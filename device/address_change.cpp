@@ -36,8 +36,7 @@ int entryValue(std::string_view entry) {
 
 void setNewNetAdr(OperationContext& ctx) {
     Window& window = ctx.window;
-    const auto entry =
-        window.inputBox(window.text(IDS_16), window.text(IDS_17), std::to_string(window.netAdr()));
+    const auto entry = window.inputBox(window.text(IDS_16), window.text(IDS_17), std::to_string(window.netAdr()));
     if (!entry || entry->empty() || *entry == "0") return;
 
     startLog(window);
@@ -90,8 +89,8 @@ void setNewNetAdr(OperationContext& ctx) {
         return;
     }
 
-    const std::string success = window.text(IDS_27) + std::to_string(window.netAdr()) + window.text(IDS_28) +
-                                std::to_string(wanted) + ".";
+    const std::string success =
+        window.text(IDS_27) + std::to_string(window.netAdr()) + window.text(IDS_28) + std::to_string(wanted) + ".";
     window.addLine(success);
     window.WriteLog(success);
     window.setNetAdr(wanted);

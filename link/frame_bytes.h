@@ -23,10 +23,14 @@ constexpr std::size_t kUncheckedLead = 2;
 // The byte an escape code stands for; none for an unknown code.
 constexpr std::optional<std::uint8_t> unescaped(std::uint8_t code) {
     switch (code) {
-    case kEscapedStart: return kStart;
-    case kEscapedEnd: return kEnd;
-    case kEscapedEscape: return kEscape;
-    default: return std::nullopt;
+        case kEscapedStart:
+            return kStart;
+        case kEscapedEnd:
+            return kEnd;
+        case kEscapedEscape:
+            return kEscape;
+        default:
+            return std::nullopt;
     }
 }
 

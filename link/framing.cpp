@@ -18,10 +18,17 @@ using namespace normal_frame;
 
 void appendEscaped(Bytes& frame, std::uint8_t byte) {
     switch (byte) {
-    case kStart: frame.insert(frame.end(), {kEscape, kEscapedStart}); break;
-    case kEnd: frame.insert(frame.end(), {kEscape, kEscapedEnd}); break;
-    case kEscape: frame.insert(frame.end(), {kEscape, kEscapedEscape}); break;
-    default: frame.push_back(byte);
+        case kStart:
+            frame.insert(frame.end(), {kEscape, kEscapedStart});
+            break;
+        case kEnd:
+            frame.insert(frame.end(), {kEscape, kEscapedEnd});
+            break;
+        case kEscape:
+            frame.insert(frame.end(), {kEscape, kEscapedEscape});
+            break;
+        default:
+            frame.push_back(byte);
     }
 }
 
@@ -103,17 +110,23 @@ Bytes unpack(const Bytes& received) {
 
 Bytes GetPack(std::int32_t oComMode, const Bytes& payload) {
     switch (framingIndex(oComMode)) {
-    case kNormalFraming: return normal::pack(payload);
-    case kLoaderFraming: return loader::pack(payload);
-    default: return {};
+        case kNormalFraming:
+            return normal::pack(payload);
+        case kLoaderFraming:
+            return loader::pack(payload);
+        default:
+            return {};
     }
 }
 
 Bytes UnPack(std::int32_t oComMode, const Bytes& received) {
     switch (framingIndex(oComMode)) {
-    case kNormalFraming: return normal::unpack(received);
-    case kLoaderFraming: return loader::unpack(received);
-    default: return {};
+        case kNormalFraming:
+            return normal::unpack(received);
+        case kLoaderFraming:
+            return loader::unpack(received);
+        default:
+            return {};
     }
 }
 

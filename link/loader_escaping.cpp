@@ -11,9 +11,14 @@ Bytes escapeLoaderBody(const Bytes& body) {
     frame.reserve(body.size() + 1);
     for (std::uint8_t byte : body) {
         switch (byte) {
-        case kEnd: frame.insert(frame.end(), {kEscape, kEscapedEnd}); break;
-        case kEscape: frame.insert(frame.end(), {kEscape, kEscapedEscape}); break;
-        default: frame.push_back(byte);
+            case kEnd:
+                frame.insert(frame.end(), {kEscape, kEscapedEnd});
+                break;
+            case kEscape:
+                frame.insert(frame.end(), {kEscape, kEscapedEscape});
+                break;
+            default:
+                frame.push_back(byte);
         }
     }
     frame.push_back(kEnd);
@@ -29,9 +34,12 @@ std::optional<Bytes> unescapeLoaderBody(const Bytes& received) {
             continue;
         }
         if (++it == received.end()) return std::nullopt;
-        if (*it == kEscapedEnd) body.push_back(kEnd);
-        else if (*it == kEscapedEscape) body.push_back(kEscape);
-        else return std::nullopt;
+        if (*it == kEscapedEnd)
+            body.push_back(kEnd);
+        else if (*it == kEscapedEscape)
+            body.push_back(kEscape);
+        else
+            return std::nullopt;
     }
     return std::nullopt;
 }

@@ -46,8 +46,7 @@ public:
     // Takes the device bytes that arrive up to `until`, in arrival order.
     std::vector<ArrivingByte> takeArrivals(SimDuration until);
     // The earliest byte still to arrive at `baud` (of that value, when given).
-    std::optional<SimDuration> nextArrival(std::uint32_t baud,
-                                           std::optional<std::uint8_t> value = std::nullopt) const;
+    std::optional<SimDuration> nextArrival(std::uint32_t baud, std::optional<std::uint8_t> value = std::nullopt) const;
     // The earliest byte still to arrive at any speed.
     std::optional<SimDuration> nextArrival() const;
 

@@ -14,75 +14,56 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void fail(const std::string& where, const std::string& what)
-{
-    throw BusConfigError(where + ": " + what);
-}
+[[noreturn]] void fail(const std::string& where, const std::string& what) { throw BusConfigError(where + ": " + what); }
 
 // The members of one JSON object, read by name; a member nobody asked for is a mistake.
 class Fields {
 public:
-    Fields(const json& value, std::string where) : value_(value), where_(std::move(where))
-    {
-        if (!value_.is_object())
-            fail(where_, "expected an object");
+    Fields(const json& value, std::string where) : value_(value), where_(std::move(where)) {
+        if (!value_.is_object()) fail(where_, "expected an object");
     }
 
     std::string where(const std::string& key) const { return where_ + "." + key; }
 
-    const json* member(const std::string& key)
-    {
+    const json* member(const std::string& key) {
         known_.insert(key);
         const auto found = value_.find(key);
         return found == value_.end() ? nullptr : &*found;
     }
 
-    std::optional<long long> integer(const std::string& key, long long min, long long max)
-    {
+    std::optional<long long> integer(const std::string& key, long long min, long long max) {
         const json* value = member(key);
-        if (!value)
-            return std::nullopt;
+        if (!value) return std::nullopt;
         return checkedInteger(*value, where(key), min, max);
     }
 
-    std::optional<bool> flag(const std::string& key)
-    {
+    std::optional<bool> flag(const std::string& key) {
         const json* value = member(key);
-        if (!value)
-            return std::nullopt;
-        if (!value->is_boolean())
-            fail(where(key), "expected true or false");
+        if (!value) return std::nullopt;
+        if (!value->is_boolean()) fail(where(key), "expected true or false");
         return value->get<bool>();
     }
 
-    std::optional<std::string> text(const std::string& key)
-    {
+    std::optional<std::string> text(const std::string& key) {
         const json* value = member(key);
-        if (!value)
-            return std::nullopt;
-        if (!value->is_string())
-            fail(where(key), "expected a text");
+        if (!value) return std::nullopt;
+        if (!value->is_string()) fail(where(key), "expected a text");
         return value->get<std::string>();
     }
 
-    long long required(const std::string& key, long long min, long long max)
-    {
+    long long required(const std::string& key, long long min, long long max) {
         const std::optional<long long> value = integer(key, min, max);
-        if (!value)
-            fail(where(key), "missing");
+        if (!value) fail(where(key), "missing");
         return *value;
     }
 
     // Call once every member has been read.
-    void rejectUnknown() const
-    {
+    void rejectUnknown() const {
         for (const auto& [key, value] : value_.items())
-            if (!known_.contains(key))
-                fail(where_, "unknown key \"" + key + "\"");
+            if (!known_.contains(key)) fail(where_, "unknown key \"" + key + "\"");
     }
 
-    static long long checkedInteger(const json& value, const std::string& where, long long min, long long max)
-    {
+    static long long checkedInteger(const json& value, const std::string& where, long long min, long long max) {
         if (!value.is_number_integer() || value.get<long long>() < min || value.get<long long>() > max)
             fail(where, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
         return value.get<long long>();
@@ -94,8 +75,7 @@ private:
     std::set<std::string> known_;
 };
 
-std::uint8_t byteField(Fields& fields, const std::string& key, std::uint8_t fallback)
-{
+std::uint8_t byteField(Fields& fields, const std::string& key, std::uint8_t fallback) {
     return static_cast<std::uint8_t>(fields.integer(key, 0, 255).value_or(fallback));
 }
 
@@ -104,22 +84,18 @@ struct Behaviour {
     std::optional<int> latencyMs;
     DeviceFaults faults;
 
-    void applyTo(SimDevice& device) const
-    {
-        if (latencyMs)
-            device.setLatencyMs(*latencyMs);
+    void applyTo(SimDevice& device) const {
+        if (latencyMs) device.setLatencyMs(*latencyMs);
         device.faults() = faults;
     }
 };
 
-Behaviour readBehaviour(Fields& device)
-{
+Behaviour readBehaviour(Fields& device) {
     Behaviour behaviour;
     if (const std::optional<long long> latency = device.integer("latency_ms", 0, 60000))
         behaviour.latencyMs = static_cast<int>(*latency);
     const json* value = device.member("faults");
-    if (!value)
-        return behaviour;
+    if (!value) return behaviour;
     Fields fields(*value, device.where("faults"));
     DeviceFaults& faults = behaviour.faults;
     faults.silent = fields.flag("silent").value_or(false);
@@ -127,8 +103,7 @@ Behaviour readBehaviour(Fields& device)
     faults.badCheck = fields.flag("bad_check").value_or(false);
     faults.lateMs = static_cast<int>(fields.integer("late_ms", 0, 60000).value_or(0));
     if (const json* noise = fields.member("noise")) {
-        if (!noise->is_array())
-            fail(fields.where("noise"), "expected a list of bytes");
+        if (!noise->is_array()) fail(fields.where("noise"), "expected a list of bytes");
         for (std::size_t i = 0; i < noise->size(); ++i)
             faults.noise.push_back(static_cast<std::uint8_t>(
                 Fields::checkedInteger((*noise)[i], fields.where("noise") + "[" + std::to_string(i) + "]", 0, 255)));
@@ -141,25 +116,20 @@ Behaviour readBehaviour(Fields& device)
 using Attachment = std::function<void(Bus&)>;
 
 template <class Device, class Config>
-Attachment attachment(Config config, Behaviour behaviour)
-{
+Attachment attachment(Config config, Behaviour behaviour) {
     return [config = std::move(config), behaviour = std::move(behaviour)](Bus& bus) {
         behaviour.applyTo(bus.attach<Device>(config));
     };
 }
 
-char converterMode(Fields& fields)
-{
+char converterMode(Fields& fields) {
     const json* value = fields.member("mode");
-    if (!value)
-        return '0';
-    if (value->is_string() && value->get<std::string>().size() == 1)
-        return value->get<std::string>()[0];
+    if (!value) return '0';
+    if (value->is_string() && value->get<std::string>().size() == 1) return value->get<std::string>()[0];
     return static_cast<char>('0' + Fields::checkedInteger(*value, fields.where("mode"), 0, 9));
 }
 
-Attachment readConverter(const json& value)
-{
+Attachment readConverter(const json& value) {
     Fields fields(value, "converter");
     ConverterConfig config;
     config.serialNo = static_cast<unsigned>(fields.integer("serial", 0, 99999).value_or(1));
@@ -170,8 +140,7 @@ Attachment readConverter(const json& value)
     return attachment<Converter>(std::move(config), std::move(behaviour));
 }
 
-Attachment readController(const json& value, const std::string& where)
-{
+Attachment readController(const json& value, const std::string& where) {
     Fields fields(value, where);
     ControllerConfig config;
     config.serialNo = static_cast<std::uint16_t>(fields.required("serial", 0, 65535));
@@ -183,8 +152,7 @@ Attachment readController(const json& value, const std::string& where)
     config.devMode = byteField(fields, "mode", config.devMode);
     config.loaderRunning = fields.flag("bootloader").value_or(false);
     if (const json* lines = fields.member("info_lines")) {
-        if (!lines->is_array())
-            fail(fields.where("info_lines"), "expected a list of texts");
+        if (!lines->is_array()) fail(fields.where("info_lines"), "expected a list of texts");
         for (std::size_t i = 0; i < lines->size(); ++i) {
             if (!(*lines)[i].is_string())
                 fail(fields.where("info_lines") + "[" + std::to_string(i) + "]", "expected a text");
@@ -198,8 +166,7 @@ Attachment readController(const json& value, const std::string& where)
 
 }  // namespace
 
-void loadBus(Bus& bus, const std::string& text)
-{
+void loadBus(Bus& bus, const std::string& text) {
     json description;
     try {
         description = json::parse(text);
@@ -208,17 +175,14 @@ void loadBus(Bus& bus, const std::string& text)
     }
     Fields top(description, "bus");
     std::vector<Attachment> attachments;
-    if (const json* converter = top.member("converter"))
-        attachments.push_back(readConverter(*converter));
+    if (const json* converter = top.member("converter")) attachments.push_back(readConverter(*converter));
     if (const json* controllers = top.member("controllers")) {
-        if (!controllers->is_array())
-            fail("controllers", "expected a list");
+        if (!controllers->is_array()) fail("controllers", "expected a list");
         for (std::size_t i = 0; i < controllers->size(); ++i)
             attachments.push_back(readController((*controllers)[i], "controllers[" + std::to_string(i) + "]"));
     }
     top.rejectUnknown();
-    for (const Attachment& attach : attachments)
-        attach(bus);
+    for (const Attachment& attach : attachments) attach(bus);
 }
 
 }  // namespace trovex::sim

@@ -19,8 +19,7 @@ constexpr std::uint8_t kLoaderActive = 0x80;
 constexpr std::size_t kSerialHeader = 5;  // 0x20, serial or address, command, argument
 constexpr std::uint8_t kDoorOpened = 0x00;
 
-Bytes headerOf(const Bytes& request, std::size_t length)
-{
+Bytes headerOf(const Bytes& request, std::size_t length) {
     return Bytes(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(std::min(length, request.size())));
 }
 
@@ -28,36 +27,25 @@ Bytes headerOf(const Bytes& request, std::size_t length)
 
 Controller::Controller(ControllerConfig config) : config_(std::move(config)) {}
 
-std::uint32_t Controller::baud() const
-{
-    return config_.loaderRunning ? kLoaderBaud : kFirmwareBaud;
-}
+std::uint32_t Controller::baud() const { return config_.loaderRunning ? kLoaderBaud : kFirmwareBaud; }
 
-void Controller::overrideReply(ControllerRequest kind, std::optional<Bytes> reply)
-{
+void Controller::overrideReply(ControllerRequest kind, std::optional<Bytes> reply) {
     overrides_[kind] = std::move(reply);
 }
 
-void Controller::clearOverride(ControllerRequest kind)
-{
-    overrides_.erase(kind);
-}
+void Controller::clearOverride(ControllerRequest kind) { overrides_.erase(kind); }
 
-bool Controller::isForSerial(const Bytes& request, std::size_t size, std::uint8_t command) const
-{
+bool Controller::isForSerial(const Bytes& request, std::size_t size, std::uint8_t command) const {
     return request.size() == size && request[0] == kBySerial && request[1] == (config_.serialNo & 0xFF) &&
            request[2] == (config_.serialNo >> 8) && request[3] == command;
 }
 
-bool Controller::isForAddress(const Bytes& request, std::size_t size, std::uint8_t command) const
-{
-    return request.size() == size && request[0] == kByAddress && request[1] == config_.netAdr &&
-           request[2] == command;
+bool Controller::isForAddress(const Bytes& request, std::size_t size, std::uint8_t command) const {
+    return request.size() == size && request[0] == kByAddress && request[1] == config_.netAdr && request[2] == command;
 }
 
 // Adding a request kind is one entry here.
-const std::vector<Controller::Handler>& Controller::handlers()
-{
+const std::vector<Controller::Handler>& Controller::handlers() {
     using R = ControllerRequest;
     static const std::vector<Handler> table{
         {R::rqDevInfoSN,
@@ -72,10 +60,7 @@ const std::vector<Controller::Handler>& Controller::handlers()
         {R::rqInfoLine,
          [](const Controller& c, const Bytes& rq) { return c.isForSerial(rq, 5, cmdInfo) && rq[4] != 0; },
          [](Controller& c, const Bytes& rq) { return c.infoLine(rq); }},
-        {R::rqConfig,
-         [](const Controller& c, const Bytes& rq) {
-             return c.isForAddress(rq, 3, cmdConfig);
-         },
+        {R::rqConfig, [](const Controller& c, const Bytes& rq) { return c.isForAddress(rq, 3, cmdConfig); },
          [](Controller& c, const Bytes& rq) { return c.configuration(rq); }},
         {R::rqGetNetAdr,
          [](const Controller& c, const Bytes& rq) { return c.isForSerial(rq, 5, cmdNetAdr) && rq[4] == 0x01; },
@@ -87,9 +72,7 @@ const std::vector<Controller::Handler>& Controller::handlers()
              return c.netAdrReply(rq);
          }},
         {R::rqOpenDoor,
-         [](const Controller& c, const Bytes& rq) {
-             return c.isForAddress(rq, 4, cmdOpenDoor) && rq[3] == 0x00;
-         },
+         [](const Controller& c, const Bytes& rq) { return c.isForAddress(rq, 4, cmdOpenDoor) && rq[3] == 0x00; },
          [](Controller& c, const Bytes& rq) {
              ++c.doorOpenings_;
              // Five bytes or more, so the exchange takes it at the first attempt and the door opens once.
@@ -101,23 +84,18 @@ const std::vector<Controller::Handler>& Controller::handlers()
     return table;
 }
 
-std::optional<DeviceAnswer> Controller::answer(const Bytes& write)
-{
+std::optional<DeviceAnswer> Controller::answer(const Bytes& write) {
     const std::optional<Bytes> request =
         config_.loaderRunning ? decodeLoaderRequest(write) : decodeNormalRequest(write);
-    if (!request)
-        return std::nullopt;
+    if (!request) return std::nullopt;
     const std::optional<Bytes> reply = replyTo(*request);
-    if (!reply)
-        return std::nullopt;
+    if (!reply) return std::nullopt;
     return DeviceAnswer{frameReply(*reply)};
 }
 
-std::optional<Bytes> Controller::replyTo(const Bytes& request)
-{
+std::optional<Bytes> Controller::replyTo(const Bytes& request) {
     for (const Handler& handler : handlers()) {
-        if (!handler.matches(*this, request))
-            continue;
+        if (!handler.matches(*this, request)) continue;
         if (const auto overridden = overrides_.find(handler.kind); overridden != overrides_.end())
             return overridden->second;
         return handler.reply(*this, request);
@@ -125,15 +103,12 @@ std::optional<Bytes> Controller::replyTo(const Bytes& request)
     return std::nullopt;  // meant for another device
 }
 
-Bytes Controller::frameReply(const Bytes& reply) const
-{
-    if (config_.loaderRunning)
-        return encodeLoaderReply(reply, faults().badCheck);
+Bytes Controller::frameReply(const Bytes& reply) const {
+    if (config_.loaderRunning) return encodeLoaderReply(reply, faults().badCheck);
     return encodeNormalReply(kBySerial, config_.netAdr, reply, faults().badCheck);
 }
 
-Bytes Controller::deviceInfo(const Bytes& request) const
-{
+Bytes Controller::deviceInfo(const Bytes& request) const {
     const auto lineCount = static_cast<std::uint8_t>(std::min<std::size_t>(config_.infoLines.size(), 0x7F));
     Bytes reply = headerOf(request, kSerialHeader);
     reply.insert(reply.end(), {config_.devType, config_.fwMajor, config_.fwMinor,
@@ -143,8 +118,7 @@ Bytes Controller::deviceInfo(const Bytes& request) const
     return reply;
 }
 
-Bytes Controller::infoLine(const Bytes& request) const
-{
+Bytes Controller::infoLine(const Bytes& request) const {
     Bytes reply = headerOf(request, kSerialHeader);
     const std::size_t line = request[4];
     if (line <= config_.infoLines.size()) {
@@ -154,16 +128,14 @@ Bytes Controller::infoLine(const Bytes& request) const
     return reply;
 }
 
-Bytes Controller::configuration(const Bytes& request) const
-{
+Bytes Controller::configuration(const Bytes& request) const {
     Bytes reply = headerOf(request, 3);
     reply.push_back(static_cast<std::uint8_t>((config_.memSizeKb & 0x0F) << 4));
     reply.push_back(config_.devMode);
     return reply;
 }
 
-Bytes Controller::netAdrReply(const Bytes& request) const
-{
+Bytes Controller::netAdrReply(const Bytes& request) const {
     Bytes reply = headerOf(request, kSerialHeader);
     reply.push_back(config_.netAdr);
     return reply;

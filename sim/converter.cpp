@@ -11,8 +11,7 @@ constexpr std::array<std::uint8_t, 4> kProbe{0xC8, 0x0D, 0xC8, 0x0D};
 
 }  // namespace
 
-std::string identificationText(unsigned serialNo, char mode)
-{
+std::string identificationText(unsigned serialNo, char mode) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%05u", serialNo % 100000);
     return std::string("K640-Torvo S/N:") + digits + " Mode " + mode + "\r\n";
@@ -20,10 +19,8 @@ std::string identificationText(unsigned serialNo, char mode)
 
 Converter::Converter(ConverterConfig config) : config_(std::move(config)) {}
 
-std::optional<DeviceAnswer> Converter::answer(const Bytes& write)
-{
-    if (std::search(write.begin(), write.end(), kProbe.begin(), kProbe.end()) == write.end())
-        return std::nullopt;
+std::optional<DeviceAnswer> Converter::answer(const Bytes& write) {
+    if (std::search(write.begin(), write.end(), kProbe.begin(), kProbe.end()) == write.end()) return std::nullopt;
     const std::string text = config_.answer ? *config_.answer : identificationText(config_.serialNo, config_.mode);
     return DeviceAnswer{Bytes(text.begin(), text.end())};
 }

@@ -11,8 +11,8 @@ namespace trovex::sim {
 // The serial converter at the PC's end of the bus; it listens at 230400 baud for the
 // discovery probe and identifies itself with its serial number and working mode.
 struct ConverterConfig {
-    unsigned serialNo = 1;              // shown as five digits
-    char mode = '0';                    // the character after "Mode "; a digit on a real converter
+    unsigned serialNo = 1;                             // shown as five digits
+    char mode = '0';                                   // the character after "Mode "; a digit on a real converter
     std::optional<std::string> answer = std::nullopt;  // raw bytes sent in place of the identification text
 };
 

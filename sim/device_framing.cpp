@@ -14,57 +14,45 @@ namespace {
 // The only low first byte the tool sends in a loader request; the rest go out shifted.
 constexpr std::uint8_t kLowLoaderFirstByte = 0x01;
 
-std::uint8_t sumOf(std::uint8_t base, const Bytes& bytes)
-{
+std::uint8_t sumOf(std::uint8_t base, const Bytes& bytes) {
     return static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), unsigned{base}));
 }
 
-std::uint8_t xorFrom(const Bytes& bytes, std::size_t first)
-{
+std::uint8_t xorFrom(const Bytes& bytes, std::size_t first) {
     std::uint8_t check = 0;
-    for (std::size_t i = first; i < bytes.size(); ++i)
-        check ^= bytes[i];
+    for (std::size_t i = first; i < bytes.size(); ++i) check ^= bytes[i];
     return check;
 }
 
 }  // namespace
 
-std::optional<Bytes> decodeNormalRequest(const Bytes& write)
-{
+std::optional<Bytes> decodeNormalRequest(const Bytes& write) {
     const auto start = std::find(write.rbegin(), write.rend(), normal_frame::kStart);
-    if (start == write.rend())
-        return std::nullopt;
+    if (start == write.rend()) return std::nullopt;
     const auto first = start.base();  // just after the start byte
     const auto end = std::find(first, write.end(), normal_frame::kEnd);
-    if (end == write.end())
-        return std::nullopt;
+    if (end == write.end()) return std::nullopt;
     Bytes body;
     for (auto it = first; it != end; ++it) {
         if (*it != normal_frame::kEscape) {
             body.push_back(*it);
             continue;
         }
-        if (++it == end)
-            return std::nullopt;
+        if (++it == end) return std::nullopt;
         const std::optional<std::uint8_t> byte = normal_frame::unescaped(*it);
-        if (!byte)
-            return std::nullopt;
+        if (!byte) return std::nullopt;
         body.push_back(*byte);
     }
-    if (body.empty())
-        return std::nullopt;
+    if (body.empty()) return std::nullopt;
     const std::uint8_t check = body.back();
     body.pop_back();
-    if (xorFrom(body, normal_frame::kUncheckedLead) != check)
-        return std::nullopt;
+    if (xorFrom(body, normal_frame::kUncheckedLead) != check) return std::nullopt;
     return body;
 }
 
-std::optional<Bytes> decodeLoaderRequest(const Bytes& write)
-{
+std::optional<Bytes> decodeLoaderRequest(const Bytes& write) {
     const std::optional<Bytes> body = unescapeLoaderBody(write);
-    if (!body || body->size() < 2 || sumOf(loader_frame::kRequestSumStart, *body) != 0)
-        return std::nullopt;
+    if (!body || body->size() < 2 || sumOf(loader_frame::kRequestSumStart, *body) != 0) return std::nullopt;
     Bytes payload(body->begin() + 1, body->end());
     payload[0] = payload[0] == loader_frame::kLowFirstByteCode
                      ? kLowLoaderFirstByte
@@ -72,8 +60,7 @@ std::optional<Bytes> decodeLoaderRequest(const Bytes& write)
     return payload;
 }
 
-Bytes encodeNormalReply(std::uint8_t lead0, std::uint8_t lead1, const Bytes& data, bool badCheck)
-{
+Bytes encodeNormalReply(std::uint8_t lead0, std::uint8_t lead1, const Bytes& data, bool badCheck) {
     Bytes payload = data;
     payload.insert(payload.begin(), {lead0, lead1});
     Bytes frame = GetPack(cmNormal, payload);
@@ -84,14 +71,14 @@ Bytes encodeNormalReply(std::uint8_t lead0, std::uint8_t lead1, const Bytes& dat
         const bool escaped = frame[endIndex - 2] == normal_frame::kEscape;
         const std::size_t checkIndex = endIndex - (escaped ? 2 : 1);
         const std::uint8_t wrong = xorFrom(data, 0) == 0x00 ? 0x01 : 0x00;
-        frame.erase(frame.begin() + static_cast<std::ptrdiff_t>(checkIndex), frame.begin() + static_cast<std::ptrdiff_t>(endIndex));
+        frame.erase(frame.begin() + static_cast<std::ptrdiff_t>(checkIndex),
+                    frame.begin() + static_cast<std::ptrdiff_t>(endIndex));
         frame.insert(frame.begin() + static_cast<std::ptrdiff_t>(checkIndex), wrong);
     }
     return frame;
 }
 
-Bytes encodeLoaderReply(const Bytes& payload, bool badCheck)
-{
+Bytes encodeLoaderReply(const Bytes& payload, bool badCheck) {
     Bytes body{0};
     body.insert(body.end(), payload.begin(), payload.end());
     body[0] = static_cast<std::uint8_t>(-sumOf(loader_frame::kReplySumStart, payload) + (badCheck ? 1 : 0));

@@ -16,35 +16,28 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The speed the tool set: a pty master reads the slave's settings.
-std::uint32_t toolBaud(int master)
-{
+std::uint32_t toolBaud(int master) {
     const std::optional<LineReadback> line = readLine(master);
     return line ? line->baud : 0;
 }
 
 // Sends what has reached the PC's end of the line by now; bytes sent at a speed the tool is
 // no longer set to would be garbage to it, and are dropped as the virtual port drops them.
-void deliver(Bus& bus, int master, SimDuration now, const HandOverObserver& handingOver)
-{
+void deliver(Bus& bus, int master, SimDuration now, const HandOverObserver& handingOver) {
     const std::vector<ArrivingByte> arrivals = bus.takeArrivals(now);
-    if (arrivals.empty())
-        return;
+    if (arrivals.empty()) return;
     const std::uint32_t baud = toolBaud(master);
     Bytes bytes;
     for (const ArrivingByte& arrival : arrivals)
-        if (arrival.baud == baud)
-            bytes.push_back(arrival.value);
-    if (bytes.empty())
-        return;
-    if (handingOver)
-        handingOver(bytes);
+        if (arrival.baud == baud) bytes.push_back(arrival.value);
+    if (bytes.empty()) return;
+    if (handingOver) handingOver(bytes);
     // A tool that does not read loses what its input queue cannot hold, as on a real line.
     if (::write(master, bytes.data(), bytes.size()) < 0 && errno != EAGAIN)
         throw std::system_error(errno, std::generic_category(), "write to the pseudo-terminal");
 }
 
-timespec toTimespec(SimDuration wait)
-{
+timespec toTimespec(SimDuration wait) {
     wait = std::max(wait, SimDuration{0});
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
     return {static_cast<time_t>(seconds.count()), static_cast<long>((wait - seconds).count())};
@@ -53,20 +46,17 @@ timespec toTimespec(SimDuration wait)
 }  // namespace
 
 void servePty(Bus& bus, int master, const volatile std::sig_atomic_t& stop, const sigset_t& waitMask,
-              const HandOverObserver& handingOver)
-{
+              const HandOverObserver& handingOver) {
     const Clock::time_point start = Clock::now();
     const auto now = [start] { return std::chrono::duration_cast<SimDuration>(Clock::now() - start); };
     Bytes buffer(4096);
     while (!stop) {
         timespec timeout{};
         const std::optional<SimDuration> next = bus.nextArrival();
-        if (next)
-            timeout = toTimespec(*next - now());
+        if (next) timeout = toTimespec(*next - now());
         pollfd input{master, POLLIN, 0};
         if (::ppoll(&input, 1, next ? &timeout : nullptr, &waitMask) < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             throw std::system_error(errno, std::generic_category(), "poll on the pseudo-terminal");
         }
         if (input.revents & POLLIN) {
@@ -74,8 +64,7 @@ void servePty(Bus& bus, int master, const volatile std::sig_atomic_t& stop, cons
             if (count < 0 && errno != EAGAIN && errno != EIO)
                 throw std::system_error(errno, std::generic_category(), "read from the pseudo-terminal");
             // One read is one write of the tool: it writes each frame at once.
-            if (count > 0)
-                bus.pcWrite(now(), toolBaud(master), Bytes(buffer.begin(), buffer.begin() + count));
+            if (count > 0) bus.pcWrite(now(), toolBaud(master), Bytes(buffer.begin(), buffer.begin() + count));
         }
         deliver(bus, master, now(), handingOver);
     }

@@ -2,23 +2,19 @@
 
 namespace trovex::sim {
 
-ScriptedDevice& ScriptedDevice::then(Bytes bytes, int delayMs)
-{
+ScriptedDevice& ScriptedDevice::then(Bytes bytes, int delayMs) {
     script_.push_back(DeviceAnswer{std::move(bytes), delayMs});
     return *this;
 }
 
-ScriptedDevice& ScriptedDevice::thenSilence()
-{
+ScriptedDevice& ScriptedDevice::thenSilence() {
     script_.push_back(std::nullopt);
     return *this;
 }
 
-std::optional<DeviceAnswer> ScriptedDevice::answer(const Bytes& write)
-{
+std::optional<DeviceAnswer> ScriptedDevice::answer(const Bytes& write) {
     heard_.push_back(write);
-    if (script_.empty())
-        return std::nullopt;
+    if (script_.empty()) return std::nullopt;
     std::optional<DeviceAnswer> next;
     next.swap(script_.front());
     script_.pop_front();

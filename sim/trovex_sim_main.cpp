@@ -23,10 +23,7 @@ constexpr int kFailed = 1;
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void requestStop(int)
-{
-    stopRequested = 1;
-}
+void requestStop(int) { stopRequested = 1; }
 
 struct Options {
     std::string busFile;
@@ -34,13 +31,11 @@ struct Options {
     std::optional<std::string> traceFile;
 };
 
-std::optional<Options> parseOptions(int argc, char** argv)
-{
+std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
-        if (i + 1 == argc)
-            return std::nullopt;
+        if (i + 1 == argc) return std::nullopt;
         const std::string value = argv[++i];
         if (name == "--bus")
             options.busFile = value;
@@ -51,16 +46,13 @@ std::optional<Options> parseOptions(int argc, char** argv)
         else
             return std::nullopt;
     }
-    if (options.busFile.empty() || options.linkPath.empty())
-        return std::nullopt;
+    if (options.busFile.empty() || options.linkPath.empty()) return std::nullopt;
     return options;
 }
 
-std::optional<std::string> readFile(const std::string& path)
-{
+std::optional<std::string> readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
+    if (!file) return std::nullopt;
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
@@ -72,9 +64,8 @@ struct FileCloser {
 
 // SIGINT and SIGTERM only stop the server, and only while it waits, so the symlink is
 // always removed on the way out.
-sigset_t blockStopSignals()
-{
-    struct sigaction action{};
+sigset_t blockStopSignals() {
+    struct sigaction action {};
     action.sa_handler = requestStop;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
@@ -90,8 +81,7 @@ sigset_t blockStopSignals()
     return waitMask;
 }
 
-int run(const Options& options)
-{
+int run(const Options& options) {
     const std::optional<std::string> description = readFile(options.busFile);
     if (!description) {
         std::fprintf(stderr, "trovex-sim: cannot read %s: %s\n", options.busFile.c_str(), std::strerror(errno));
@@ -134,8 +124,7 @@ int run(const Options& options)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
         std::fprintf(stderr, "usage: trovex-sim --bus FILE.json --link PATH [--trace FILE]\n");

@@ -17,13 +17,11 @@ constexpr const char* kGone = "Input/output error";
 // The open port handed out by the facility; closing is destroying it.
 class VirtualOpenPort : public SerialPort {
 public:
-    explicit VirtualOpenPort(VirtualPort& port) : port_(port)
-    {
+    explicit VirtualOpenPort(VirtualPort& port) : port_(port) {
         port_.open_ = true;
         ++port_.facility_.openPorts_;
     }
-    ~VirtualOpenPort() override
-    {
+    ~VirtualOpenPort() override {
         port_.open_ = false;
         port_.received_.clear();
         --port_.facility_.openPorts_;
@@ -31,8 +29,7 @@ public:
     VirtualOpenPort(const VirtualOpenPort&) = delete;
     VirtualOpenPort& operator=(const VirtualOpenPort&) = delete;
 
-    bool setLine(const LineSettings& settings, PortFailure& failure) override
-    {
+    bool setLine(const LineSettings& settings, PortFailure& failure) override {
         if (port_.unplugged_ || port_.refusedBauds_.contains(settings.baud)) {
             failure.reason = port_.unplugged_ ? kGone : kRefused;
             return false;
@@ -41,8 +38,7 @@ public:
         return true;
     }
 
-    bool setReadsReturnAtOnce(PortFailure& failure) override
-    {
+    bool setReadsReturnAtOnce(PortFailure& failure) override {
         if (port_.unplugged_ || port_.refuseTimeouts_) {
             failure.reason = port_.unplugged_ ? kGone : kRefused;
             return false;
@@ -50,39 +46,32 @@ public:
         return true;
     }
 
-    void purge(unsigned purgeFlags) override
-    {
+    void purge(unsigned purgeFlags) override {
         port_.countIoCall();
-        if (purgeFlags & (PurgeRxAbort | PurgeRxClear))
-            port_.received_.clear();
+        if (purgeFlags & (PurgeRxAbort | PurgeRxClear)) port_.received_.clear();
     }
 
-    std::size_t bytesWaiting() override
-    {
+    std::size_t bytesWaiting() override {
         port_.countIoCall();
         return port_.received_.size();
     }
 
-    void write(const Bytes& bytes) override
-    {
+    void write(const Bytes& bytes) override {
         port_.countIoCall();
         port_.bus_.pcWrite(port_.facility_.now_, port_.line_.baud, bytes);
     }
 
-    bool waitForEventByte(int ms) override
-    {
+    bool waitForEventByte(int ms) override {
         port_.countIoCall();
         return waitFor(port_.bus_.nextArrival(port_.line_.baud, port_.line_.eventByte), ms);
     }
 
-    bool waitForAnyByte(int ms) override
-    {
+    bool waitForAnyByte(int ms) override {
         port_.countIoCall();
         return !port_.received_.empty() || waitFor(port_.bus_.nextArrival(port_.line_.baud), ms);
     }
 
-    Bytes read(std::size_t count) override
-    {
+    Bytes read(std::size_t count) override {
         port_.countIoCall();
         const std::size_t taken = std::min(count, port_.received_.size());
         Bytes bytes(port_.received_.begin(), port_.received_.begin() + static_cast<std::ptrdiff_t>(taken));
@@ -92,8 +81,7 @@ public:
 
 private:
     // Moves the clock to the awaited byte's arrival when it comes within `ms`, else by `ms`.
-    bool waitFor(std::optional<SimDuration> arrival, int ms)
-    {
+    bool waitFor(std::optional<SimDuration> arrival, int ms) {
         VirtualSerialFacility& facility = port_.facility_;
         const SimDuration deadline = facility.now_ + std::chrono::milliseconds(std::max(ms, 0));
         const bool arrives = arrival && *arrival <= deadline;
@@ -105,13 +93,11 @@ private:
 };
 
 VirtualPort::VirtualPort(VirtualSerialFacility& facility, std::string name)
-    : facility_(facility), name_(std::move(name))
-{
+    : facility_(facility), name_(std::move(name)) {
     bus_.setObserver([this](const WireFrame& frame) { facility_.record(name_, frame); });
 }
 
-void VirtualPort::unplugAfter(int ioCalls)
-{
+void VirtualPort::unplugAfter(int ioCalls) {
     if (ioCalls <= 0) {
         unplugged_ = true;
         ioCallsUntilUnplug_.reset();
@@ -120,58 +106,42 @@ void VirtualPort::unplugAfter(int ioCalls)
     }
 }
 
-void VirtualPort::plugIn()
-{
+void VirtualPort::plugIn() {
     unplugged_ = false;
     ioCallsUntilUnplug_.reset();
 }
 
-void VirtualPort::countIoCall()
-{
-    if (unplugged_)
-        throw SerialError(name_ + ": " + kGone);
-    if (ioCallsUntilUnplug_ && --*ioCallsUntilUnplug_ == 0)
-        unplugAfter(0);
+void VirtualPort::countIoCall() {
+    if (unplugged_) throw SerialError(name_ + ": " + kGone);
+    if (ioCallsUntilUnplug_ && --*ioCallsUntilUnplug_ == 0) unplugAfter(0);
 }
 
-void VirtualPort::deliver(SimDuration until)
-{
+void VirtualPort::deliver(SimDuration until) {
     for (const ArrivingByte& arrival : bus_.takeArrivals(until)) {
         // Nobody listens on a closed port, and bytes at another speed come out as garbage a
         // real UART would flag and drop.
-        if (open_ && arrival.baud == line_.baud)
-            received_.push_back(arrival.value);
+        if (open_ && arrival.baud == line_.baud) received_.push_back(arrival.value);
     }
 }
 
-std::vector<WireFrame> VirtualPort::wire() const
-{
-    return facility_.framesOf(&name_);
-}
+std::vector<WireFrame> VirtualPort::wire() const { return facility_.framesOf(&name_); }
 
-std::vector<WireFrame> VirtualPort::writes() const
-{
-    return pcWritesOf(wire());
-}
+std::vector<WireFrame> VirtualPort::writes() const { return pcWritesOf(wire()); }
 
-VirtualPort& VirtualSerialFacility::addPort(std::string name)
-{
+VirtualPort& VirtualSerialFacility::addPort(std::string name) {
     ports_.push_back(std::make_unique<VirtualPort>(*this, std::move(name)));
     return *ports_.back();
 }
 
-VirtualPort& VirtualSerialFacility::port(const std::string& name)
-{
+VirtualPort& VirtualSerialFacility::port(const std::string& name) {
     for (const auto& port : ports_)
-        if (port->name() == name)
-            return *port;
+        if (port->name() == name) return *port;
     throw std::invalid_argument("no virtual port " + name);
 }
 
-std::unique_ptr<SerialPort> VirtualSerialFacility::open(const std::string& portName, PortFailure& failure)
-{
-    const auto found = std::find_if(ports_.begin(), ports_.end(),
-                                    [&](const auto& port) { return port->name() == portName; });
+std::unique_ptr<SerialPort> VirtualSerialFacility::open(const std::string& portName, PortFailure& failure) {
+    const auto found =
+        std::find_if(ports_.begin(), ports_.end(), [&](const auto& port) { return port->name() == portName; });
     if (found == ports_.end() || (*found)->absent_ || (*found)->unplugged_) {
         failure.reason = kAbsent;
         return nullptr;
@@ -184,72 +154,48 @@ std::unique_ptr<SerialPort> VirtualSerialFacility::open(const std::string& portN
     return std::make_unique<VirtualOpenPort>(port);
 }
 
-void VirtualSerialFacility::sleep(int ms)
-{
-    advanceTo(now_ + std::chrono::milliseconds(std::max(ms, 0)));
-}
+void VirtualSerialFacility::sleep(int ms) { advanceTo(now_ + std::chrono::milliseconds(std::max(ms, 0))); }
 
-SerialFacility::Clock::time_point VirtualSerialFacility::now() const
-{
+SerialFacility::Clock::time_point VirtualSerialFacility::now() const {
     return Clock::time_point{} + std::chrono::duration_cast<Clock::duration>(now_);
 }
 
-std::vector<PortCandidate> VirtualSerialFacility::portCandidates()
-{
-    if (candidates_)
-        return *candidates_;
+std::vector<PortCandidate> VirtualSerialFacility::portCandidates() {
+    if (candidates_) return *candidates_;
     std::vector<PortCandidate> candidates;
-    for (const auto& port : ports_)
-        candidates.push_back({port->name(), port->name()});
+    for (const auto& port : ports_) candidates.push_back({port->name(), port->name()});
     return candidates;
 }
 
-void VirtualSerialFacility::advanceTo(SimDuration when)
-{
-    if (when <= now_)
-        return;
-    for (const auto& port : ports_)
-        port->deliver(when);
+void VirtualSerialFacility::advanceTo(SimDuration when) {
+    if (when <= now_) return;
+    for (const auto& port : ports_) port->deliver(when);
     now_ = when;
 }
 
-void VirtualSerialFacility::record(const std::string& port, const WireFrame& frame)
-{
-    wire_.push_back({port, frame});
-}
+void VirtualSerialFacility::record(const std::string& port, const WireFrame& frame) { wire_.push_back({port, frame}); }
 
-std::vector<VirtualSerialFacility::PortFrame> VirtualSerialFacility::timeOrdered() const
-{
+std::vector<VirtualSerialFacility::PortFrame> VirtualSerialFacility::timeOrdered() const {
     std::vector<PortFrame> frames = wire_;
     std::stable_sort(frames.begin(), frames.end(),
                      [](const PortFrame& a, const PortFrame& b) { return a.frame.at < b.frame.at; });
     return frames;
 }
 
-std::vector<WireFrame> VirtualSerialFacility::framesOf(const std::string* port) const
-{
+std::vector<WireFrame> VirtualSerialFacility::framesOf(const std::string* port) const {
     std::vector<WireFrame> frames;
     for (const PortFrame& entry : timeOrdered())
-        if (!port || entry.port == *port)
-            frames.push_back(entry.frame);
+        if (!port || entry.port == *port) frames.push_back(entry.frame);
     return frames;
 }
 
-std::vector<WireFrame> VirtualSerialFacility::wire() const
-{
-    return framesOf(nullptr);
-}
+std::vector<WireFrame> VirtualSerialFacility::wire() const { return framesOf(nullptr); }
 
-std::vector<WireFrame> VirtualSerialFacility::writes() const
-{
-    return pcWritesOf(wire());
-}
+std::vector<WireFrame> VirtualSerialFacility::writes() const { return pcWritesOf(wire()); }
 
-std::string VirtualSerialFacility::dumpWire() const
-{
+std::string VirtualSerialFacility::dumpWire() const {
     std::string text;
-    for (const PortFrame& entry : timeOrdered())
-        text += entry.port + "  " + formatFrame(entry.frame) + '\n';
+    for (const PortFrame& entry : timeOrdered()) text += entry.port + "  " + formatFrame(entry.frame) + '\n';
     return text;
 }
 

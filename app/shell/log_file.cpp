@@ -67,8 +67,8 @@ std::string formatLogTimestamp(std::string_view format, const std::tm& localTime
     return out;
 }
 
-void appendLogLine(const std::filesystem::path& folder, std::string_view fileName,
-                   std::string_view timestampFormat, std::string_view text) {
+void appendLogLine(const std::filesystem::path& folder, std::string_view fileName, std::string_view timestampFormat,
+                   std::string_view text) {
     if (folder.empty()) {
         return;
     }

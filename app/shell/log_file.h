@@ -15,8 +15,8 @@ std::string formatLogTimestamp(std::string_view format, const std::tm& localTime
 // Appends one line - timestamp of now, text, CR LF - to folder/fileName, creating the
 // file when it is absent. The file is opened, written with one write and closed for
 // every line, so each line is on disk on return. Any failure loses the line silently.
-void appendLogLine(const std::filesystem::path& folder, std::string_view fileName,
-                   std::string_view timestampFormat, std::string_view text);
+void appendLogLine(const std::filesystem::path& folder, std::string_view fileName, std::string_view timestampFormat,
+                   std::string_view text);
 
 // The folder of the running executable; empty when the system does not tell.
 std::filesystem::path executableFolder();

@@ -17,8 +17,7 @@ namespace trovex {
 
 LinuxSerialFacility::LinuxSerialFacility(std::filesystem::path linkFolder) : linkFolder_(std::move(linkFolder)) {}
 
-std::unique_ptr<SerialPort> LinuxSerialFacility::open(const std::string& portName, PortFailure& failure)
-{
+std::unique_ptr<SerialPort> LinuxSerialFacility::open(const std::string& portName, PortFailure& failure) {
     UniqueFd fd(::open(linuxPortPath(portName).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     // flock keeps out every other open, this process's own included; TIOCEXCL
     // keeps out programs that do not ask for the lock.
@@ -30,18 +29,11 @@ std::unique_ptr<SerialPort> LinuxSerialFacility::open(const std::string& portNam
     return std::make_unique<LinuxSerialPort>(std::move(fd));
 }
 
-void LinuxSerialFacility::sleep(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void LinuxSerialFacility::sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-SerialFacility::Clock::time_point LinuxSerialFacility::now() const
-{
-    return Clock::now();
-}
+SerialFacility::Clock::time_point LinuxSerialFacility::now() const { return Clock::now(); }
 
-std::vector<PortCandidate> LinuxSerialFacility::portCandidates()
-{
+std::vector<PortCandidate> LinuxSerialFacility::portCandidates() {
     auto candidates = serialDeviceCandidates();
     auto links = ptyLinkCandidates(linkFolder_);
     candidates.insert(candidates.end(), links.begin(), links.end());

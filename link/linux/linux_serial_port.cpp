@@ -16,14 +16,12 @@
 namespace trovex {
 namespace {
 
-[[noreturn]] void throwSerialError(const char* what, int error)
-{
+[[noreturn]] void throwSerialError(const char* what, int error) {
     throw SerialError(std::string(what) + ": " + portFailureReason(error));
 }
 
 // A driver may round a speed; beyond a UART's own tolerance the speed was not taken.
-bool baudTaken(std::uint32_t asked, std::uint32_t set)
-{
+bool baudTaken(std::uint32_t asked, std::uint32_t set) {
     const auto difference = asked > set ? asked - set : set - asked;
     return asked > 0 && difference * 100 <= asked * 3;
 }
@@ -32,14 +30,12 @@ bool baudTaken(std::uint32_t asked, std::uint32_t set)
 
 LinuxSerialPort::LinuxSerialPort(UniqueFd fd) : fd_(std::move(fd)) {}
 
-LinuxSerialPort::~LinuxSerialPort()
-{
+LinuxSerialPort::~LinuxSerialPort() {
     // The exclusive flag outlives our descriptor on a pty whose other end stays open.
     ::ioctl(fd_.get(), TIOCNXCL);
 }
 
-bool LinuxSerialPort::setLine(const LineSettings& settings, PortFailure& failure)
-{
+bool LinuxSerialPort::setLine(const LineSettings& settings, PortFailure& failure) {
     if (settings.baud == 0) {
         failure.reason = "A speed of 0 baud is not a speed";
         return false;
@@ -64,8 +60,7 @@ bool LinuxSerialPort::setLine(const LineSettings& settings, PortFailure& failure
     return true;
 }
 
-bool LinuxSerialPort::setReadsReturnAtOnce(PortFailure& failure)
-{
+bool LinuxSerialPort::setReadsReturnAtOnce(PortFailure& failure) {
     if (const int error = trovex::setReadsReturnAtOnce(fd_.get())) {
         failure.reason = portFailureReason(error);
         return false;
@@ -73,29 +68,24 @@ bool LinuxSerialPort::setReadsReturnAtOnce(PortFailure& failure)
     return true;
 }
 
-void LinuxSerialPort::purge(unsigned purgeFlags)
-{
+void LinuxSerialPort::purge(unsigned purgeFlags) {
     if (purgeFlags & (PurgeRxAbort | PurgeRxClear)) {
-        if (::tcflush(fd_.get(), TCIFLUSH) != 0)
-            throwSerialError("purge", errno);
+        if (::tcflush(fd_.get(), TCIFLUSH) != 0) throwSerialError("purge", errno);
         input_.clear();
         eventMark_ = 0;
     }
     if (purgeFlags & (PurgeTxAbort | PurgeTxClear)) {
-        if (::tcflush(fd_.get(), TCOFLUSH) != 0)
-            throwSerialError("purge", errno);
+        if (::tcflush(fd_.get(), TCOFLUSH) != 0) throwSerialError("purge", errno);
         pendingOutput_.clear();
     }
 }
 
-std::size_t LinuxSerialPort::bytesWaiting()
-{
+std::size_t LinuxSerialPort::bytesWaiting() {
     pushPendingOutput();
     return input_.size() + kernelInputCount();
 }
 
-void LinuxSerialPort::write(const Bytes& bytes)
-{
+void LinuxSerialPort::write(const Bytes& bytes) {
     // A device on a pseudo-terminal may answer before the wait that follows
     // this write begins: the wait counts from here.
     armEventWait();
@@ -104,11 +94,9 @@ void LinuxSerialPort::write(const Bytes& bytes)
     pushPendingOutput();
 }
 
-bool LinuxSerialPort::waitForEventByte(int ms)
-{
+bool LinuxSerialPort::waitForEventByte(int ms) {
     // Only an event byte received after the wait was armed counts.
-    if (!writtenSinceWait_)
-        armEventWait();
+    if (!writtenSinceWait_) armEventWait();
     writtenSinceWait_ = false;
     return waitUntil(ms, [&] {
         return std::find(input_.begin() + static_cast<std::ptrdiff_t>(eventMark_), input_.end(), eventByte_) !=
@@ -116,19 +104,16 @@ bool LinuxSerialPort::waitForEventByte(int ms)
     });
 }
 
-void LinuxSerialPort::armEventWait()
-{
+void LinuxSerialPort::armEventWait() {
     takeReceived();
     eventMark_ = input_.size();
 }
 
-bool LinuxSerialPort::waitForAnyByte(int ms)
-{
+bool LinuxSerialPort::waitForAnyByte(int ms) {
     return waitUntil(ms, [&] { return !input_.empty(); });
 }
 
-Bytes LinuxSerialPort::read(std::size_t count)
-{
+Bytes LinuxSerialPort::read(std::size_t count) {
     pushPendingOutput();
     takeReceived();
     const auto taken = static_cast<std::ptrdiff_t>(std::min(count, input_.size()));
@@ -138,65 +123,52 @@ Bytes LinuxSerialPort::read(std::size_t count)
     return bytes;
 }
 
-void LinuxSerialPort::pushPendingOutput()
-{
+void LinuxSerialPort::pushPendingOutput() {
     while (!pendingOutput_.empty()) {
         const ssize_t written = ::write(fd_.get(), pendingOutput_.data(), pendingOutput_.size());
         if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN)
-                return;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) return;
             throwSerialError("write", errno);
         }
         pendingOutput_.erase(pendingOutput_.begin(), pendingOutput_.begin() + written);
     }
 }
 
-void LinuxSerialPort::takeReceived()
-{
+void LinuxSerialPort::takeReceived() {
     std::array<std::uint8_t, 4096> chunk;
     for (;;) {
         // With VMIN and VTIME at 0 a read returns 0 when nothing is waiting.
         const ssize_t got = ::read(fd_.get(), chunk.data(), chunk.size());
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN)
-                return;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) return;
             throwSerialError("read", errno);
         }
         input_.insert(input_.end(), chunk.begin(), chunk.begin() + got);
         // A short read emptied the queue; asking again would only cost a call per byte received.
-        if (static_cast<std::size_t>(got) < chunk.size())
-            return;
+        if (static_cast<std::size_t>(got) < chunk.size()) return;
     }
 }
 
-std::size_t LinuxSerialPort::kernelInputCount() const
-{
+std::size_t LinuxSerialPort::kernelInputCount() const {
     int count = 0;
-    if (::ioctl(fd_.get(), FIONREAD, &count) != 0)
-        throwSerialError("bytes waiting", errno);
+    if (::ioctl(fd_.get(), FIONREAD, &count) != 0) throwSerialError("bytes waiting", errno);
     return static_cast<std::size_t>(count);
 }
 
-bool LinuxSerialPort::waitUntil(int ms, const std::function<bool()>& arrived)
-{
+bool LinuxSerialPort::waitUntil(int ms, const std::function<bool()>& arrived) {
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + milliseconds(std::max(ms, 0));
     for (;;) {
         pushPendingOutput();
         takeReceived();
-        if (arrived())
-            return true;
+        if (arrived()) return true;
         const auto left = ceil<milliseconds>(deadline - steady_clock::now());
-        if (left.count() <= 0)
-            return false;
+        if (left.count() <= 0) return false;
         pollfd watched{fd_.get(), static_cast<short>(POLLIN | (pendingOutput_.empty() ? 0 : POLLOUT)), 0};
         const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno != EINTR)
-            throwSerialError("wait", errno);
+        if (ready < 0 && errno != EINTR) throwSerialError("wait", errno);
         if (ready > 0 && (watched.revents & (POLLERR | POLLHUP | POLLNVAL)))
             throw SerialError("wait: the port is gone");
     }

@@ -38,8 +38,8 @@ private:
 
     UniqueFd fd_;
     Bytes input_;
-    std::size_t eventMark_ = 0;       // where in input_ the armed event-byte wait starts looking
-    bool writtenSinceWait_ = false;   // the next wait is armed by that write
+    std::size_t eventMark_ = 0;      // where in input_ the armed event-byte wait starts looking
+    bool writtenSinceWait_ = false;  // the next wait is armed by that write
     Bytes pendingOutput_;
     std::uint8_t eventByte_ = LineSettings{}.eventByte;
 };

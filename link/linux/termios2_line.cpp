@@ -10,23 +10,15 @@
 namespace trovex {
 namespace {
 
-int getLine(int fd, termios2& line)
-{
-    return ::ioctl(fd, TCGETS2, &line) == 0 ? 0 : errno;
-}
+int getLine(int fd, termios2& line) { return ::ioctl(fd, TCGETS2, &line) == 0 ? 0 : errno; }
 
-int putLine(int fd, const termios2& line)
-{
-    return ::ioctl(fd, TCSETS2, &line) == 0 ? 0 : errno;
-}
+int putLine(int fd, const termios2& line) { return ::ioctl(fd, TCSETS2, &line) == 0 ? 0 : errno; }
 
 }  // namespace
 
-int setRawLine(int fd, std::uint32_t baud)
-{
+int setRawLine(int fd, std::uint32_t baud) {
     termios2 line{};
-    if (const int error = getLine(fd, line))
-        return error;
+    if (const int error = getLine(fd, line)) return error;
     line.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK);
     line.c_oflag &= ~OPOST;
     line.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -37,21 +29,17 @@ int setRawLine(int fd, std::uint32_t baud)
     return putLine(fd, line);
 }
 
-int setReadsReturnAtOnce(int fd)
-{
+int setReadsReturnAtOnce(int fd) {
     termios2 line{};
-    if (const int error = getLine(fd, line))
-        return error;
+    if (const int error = getLine(fd, line)) return error;
     line.c_cc[VMIN] = 0;
     line.c_cc[VTIME] = 0;
     return putLine(fd, line);
 }
 
-std::optional<LineReadback> readLine(int fd)
-{
+std::optional<LineReadback> readLine(int fd) {
     termios2 line{};
-    if (getLine(fd, line) != 0)
-        return std::nullopt;
+    if (getLine(fd, line) != 0) return std::nullopt;
     LineReadback readback;
     readback.baud = line.c_ospeed;
     readback.eightDataBitsNoParityOneStop = (line.c_cflag & CSIZE) == CS8 && !(line.c_cflag & (PARENB | CSTOPB));

@@ -9,8 +9,8 @@ namespace trovex {
 struct LineReadback {
     std::uint32_t baud = 0;
     bool eightDataBitsNoParityOneStop = false;
-    bool flowControl = false;       // RTS/CTS or XON/XOFF in either direction
-    bool raw = false;               // no line editing, echo, signals or output processing
+    bool flowControl = false;        // RTS/CTS or XON/XOFF in either direction
+    bool raw = false;                // no line editing, echo, signals or output processing
     bool readsReturnAtOnce = false;  // VMIN and VTIME both 0
 };
 

@@ -86,7 +86,7 @@ TEST(Catalogue, CaptionTable) {
 }
 
 TEST(Catalogue, RussianCharsetOnlyWhereListed) {
-    const std::set<std::string_view> russian{"GroupBox2", "btCheckSN", "seSN",  "GroupBox3", "btCOMrescan",
+    const std::set<std::string_view> russian{"GroupBox2", "btCheckSN", "seSN",   "GroupBox3", "btCOMrescan",
                                              "cbPort",    "Image",     "btProg", "Memo1",     "sbBar"};
     ASSERT_EQ(catalogue::charsets().size(), 16u);
     for (const CharsetRow& row : catalogue::charsets()) {

@@ -1,5 +1,5 @@
-#include "app/catalogue/catalogue.h"
 #include "app/window/main_window.h"
+#include "app/catalogue/catalogue.h"
 #include "tests/app/temp_folder.h"
 #include "tests/app/virtual_bus.h"
 #include "tests/app/window_controls.h"
@@ -189,12 +189,9 @@ TEST_F(MainWindow, CaptionRuleFollowsOperatorAndCode) {
         bool identifyShown;
     };
     const Step steps[] = {
-        {[&] { operatorSteps(Qt::Key_Up); }, "Check", true},
-        {[&] { operatorSteps(Qt::Key_Down); }, "Scan", false},
-        {[&] { fmMain->setNetAdr(255); }, "Check", true},
-        {[&] { operatorSteps(Qt::Key_Down); }, "Check", true},
-        {[&] { fmMain->setNetAdr(0); }, "Scan", false},
-        {[&] { fmMain->setNetAdr(2); }, "Check", true},
+        {[&] { operatorSteps(Qt::Key_Up); }, "Check", true}, {[&] { operatorSteps(Qt::Key_Down); }, "Scan", false},
+        {[&] { fmMain->setNetAdr(255); }, "Check", true},    {[&] { operatorSteps(Qt::Key_Down); }, "Check", true},
+        {[&] { fmMain->setNetAdr(0); }, "Scan", false},      {[&] { fmMain->setNetAdr(2); }, "Check", true},
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         steps[i].change();
@@ -318,8 +315,7 @@ TEST_F(MainWindow, ButtonsRunTheOperationsOnThePortInTheList) {
     control<QSpinBox>("seNetAdr")->setValue(5);
     click("btCheckNetAddr");
     EXPECT_EQ(logLines(), (std::vector<std::string>{"Type Ctrl is 0x3C", "Version firmware is 2.7",
-                                                    "Serial number  is 1234", "Memory size is 8 kb", "",
-                                                    ">> Door A"}));
+                                                    "Serial number  is 1234", "Memory size is 8 kb", "", ">> Door A"}));
     EXPECT_EQ(control<QSpinBox>("seSN")->value(), 1234);
 
     click("btIdentify");

@@ -14,8 +14,7 @@ struct VirtualBus {
 
     explicit VirtualBus(const std::string& portName = "ttyUSB0")
         : controller(serial.addPort(portName).attach<sim::Controller>(sim::ControllerConfig{
-              .serialNo = 1234, .netAdr = 5, .devType = 0x3C, .fwMajor = 2, .fwMinor = 7,
-              .infoLines = {"Door A"}})) {
+              .serialNo = 1234, .netAdr = 5, .devType = 0x3C, .fwMajor = 2, .fwMinor = 7, .infoLines = {"Door A"}})) {
         serial.port(portName).attach<sim::Converter>(sim::ConverterConfig{.serialNo = 1207, .mode = '0'});
     }
 };

@@ -148,49 +148,78 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
     const Bytes set = rqSetNetAdr(4660, 7);
     const Bytes info = rqDevInfoSN(4660);
     const CheckCase cases[] = {
-        {"no answer", "7", [](ChangeBench& t) { t.controller.faults().silent = true; }, {}, {"Not answer"},
+        {"no answer",
+         "7",
+         [](ChangeBench& t) { t.controller.faults().silent = true; },
+         {},
+         {"Not answer"},
          {info, info, info}},
-        {"short answer", "7",
+        {"short answer",
+         "7",
          [](ChangeBench& t) {
              t.controller.overrideReply(sim::ControllerRequest::rqDevInfoSN, deviceInfoReply(0, 5, 4660, 8));
          },
-         {}, {"Not answer"}, {info}},
-        {"loader running", "7",
+         {},
+         {"Not answer"},
+         {info}},
+        {"loader running",
+         "7",
          [](ChangeBench& t) {
              t.controller.overrideReply(sim::ControllerRequest::rqDevInfoSN, deviceInfoReply(0x80, 5, 4660));
          },
-         {"The device is in bootloader mode!"}, {}, {info}},
-        {"already at that address", "5", [](ChangeBench&) {}, {}, {"The device already has a network address!"},
+         {"The device is in bootloader mode!"},
+         {},
          {info}},
-        {"address taken", "7",
+        {"already at that address",
+         "5",
+         [](ChangeBench&) {},
+         {},
+         {"The device already has a network address!"},
+         {info}},
+        {"address taken",
+         "7",
          [](ChangeBench& t) {
              auto other = standardController();
              other.serialNo = 999;
              other.netAdr = 7;
              t.addController(other);
          },
-         {"The selected network address is already in use!"}, {"The selected network address is already in use!"}, {info, probe}},
-        {"address taken by a garbled answer", "7",
+         {"The selected network address is already in use!"},
+         {"The selected network address is already in use!"},
+         {info, probe}},
+        {"address taken by a garbled answer",
+         "7",
          [](ChangeBench& t) {
              auto other = standardController();
              other.serialNo = 999;
              other.netAdr = 7;
              t.addController(other).faults().badCheck = true;
          },
-         {"The selected network address is already in use!"}, {"The selected network address is already in use!"}, {info, probe, probe, probe}},
-        {"no confirmation", "7",
+         {"The selected network address is already in use!"},
+         {"The selected network address is already in use!"},
+         {info, probe, probe, probe}},
+        {"no confirmation",
+         "7",
          [](ChangeBench& t) { t.controller.overrideReply(sim::ControllerRequest::rqSetNetAdr, std::nullopt); },
-         {}, {"Error setup network address! Not confirmation!"}, {info, probe, probe, probe, set, set, set}},
-        {"short confirmation", "7",
+         {},
+         {"Error setup network address! Not confirmation!"},
+         {info, probe, probe, probe, set, set, set}},
+        {"short confirmation",
+         "7",
          [](ChangeBench& t) {
              t.controller.overrideReply(sim::ControllerRequest::rqSetNetAdr, Bytes{0, 0, 0, 0, 0});
          },
-         {}, {"Error setup network address! Wrong answer!"}, {info, probe, probe, probe, set}},
-        {"other address confirmed", "7",
+         {},
+         {"Error setup network address! Wrong answer!"},
+         {info, probe, probe, probe, set}},
+        {"other address confirmed",
+         "7",
          [](ChangeBench& t) {
              t.controller.overrideReply(sim::ControllerRequest::rqSetNetAdr, Bytes{0, 0, 0, 0, 0, 9});
          },
-         {}, {"Error setup network address! Wrong setup!"}, {info, probe, probe, probe, set}},
+         {},
+         {"Error setup network address! Wrong setup!"},
+         {info, probe, probe, probe, set}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

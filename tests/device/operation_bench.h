@@ -53,8 +53,19 @@ struct OperationBench {
 // A device-information reply payload, cut to `length` bytes.
 inline Bytes deviceInfoReply(std::uint8_t infoFlags, std::uint8_t netAdr, std::uint16_t serialNo,
                              std::size_t length = 13) {
-    Bytes reply{0x00, 0x00, 0x00, 0x00, 0x00, 0x3C, 2, 7, infoFlags, netAdr, 0x00,
-                static_cast<std::uint8_t>(serialNo & 0xFF), static_cast<std::uint8_t>(serialNo >> 8)};
+    Bytes reply{0x00,
+                0x00,
+                0x00,
+                0x00,
+                0x00,
+                0x3C,
+                2,
+                7,
+                infoFlags,
+                netAdr,
+                0x00,
+                static_cast<std::uint8_t>(serialNo & 0xFF),
+                static_cast<std::uint8_t>(serialNo >> 8)};
     reply.resize(length);
     return reply;
 }

@@ -33,9 +33,9 @@ TEST_F(QueryByAddress, ReportsTheControllerAndItsInformationLines) {
 
     checkNetAddr(ctx);
 
-    EXPECT_THAT(window.log, ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660",
-                                        "Memory size is 8 kb", "Device in the mode \"Weigand\"!", "",
-                                        ">> Door A", ">> Дверь Б"));
+    EXPECT_THAT(window.log,
+                ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660",
+                            "Memory size is 8 kb", "Device in the mode \"Weigand\"!", "", ">> Door A", ">> Дверь Б"));
     EXPECT_THAT(window.logFile, ElementsAre("Checking NetAdr=5", "Detect: Type=0x3C NetAddr=5 S/N=4660."));
     EXPECT_EQ(window.serialNo(), 4660);
     EXPECT_EQ(state.oComMode, cmNormal);
@@ -45,10 +45,10 @@ TEST_F(QueryByAddress, ReportsTheControllerAndItsInformationLines) {
                                        normal(rqInfoLine(4660, 2))));
     EXPECT_THAT(writtenBauds(), ::testing::Each(sim::kFirmwareBaud));
     // Messages are let through after the first line and before the information lines only.
-    EXPECT_THAT(logAtMessages, ElementsAre(ElementsAre("Checking ..."),
-                                           ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7",
-                                                       "Serial number  is 4660", "Memory size is 8 kb",
-                                                       "Device in the mode \"Weigand\"!", "")));
+    EXPECT_THAT(logAtMessages,
+                ElementsAre(ElementsAre("Checking ..."),
+                            ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660",
+                                        "Memory size is 8 kb", "Device in the mode \"Weigand\"!", "")));
     EXPECT_THAT(writesAtMessages, ElementsAre(0, 2));
 }
 
@@ -111,8 +111,7 @@ TEST_F(QueryByAddress, FailedReopenInLoaderModeEndsWithItsBoxAlone) {
 }
 
 TEST_F(QueryByAddress, SerialNumberZeroIsShownAndUsedAsOne) {
-    addController(standardController())
-        .overrideReply(sim::ControllerRequest::rqDevInfoNA, deviceInfoReply(1, 5, 0));
+    addController(standardController()).overrideReply(sim::ControllerRequest::rqDevInfoNA, deviceInfoReply(1, 5, 0));
 
     checkNetAddr(ctx);
 

@@ -35,10 +35,9 @@ TEST_F(QueryBySerial, ReportsTheControllerLearnsItsAddressAndListsItsLines) {
     EXPECT_THAT(window.boxes, IsEmpty());
     EXPECT_THAT(written(), ElementsAre(normal(rqDevInfoSN(4660)), normal(rqGetNetAdr(4660)), normal(rqConfig(5)),
                                        normal(rqInfoLine(4660, 1)), normal(rqInfoLine(4660, 2))));
-    EXPECT_THAT(logAtMessages,
-                ElementsAre(ElementsAre("Checking ..."),
-                            ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Network address is 5",
-                                        "Memory size is 8 kb", "")));
+    EXPECT_THAT(logAtMessages, ElementsAre(ElementsAre("Checking ..."),
+                                           ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7",
+                                                       "Network address is 5", "Memory size is 8 kb", "")));
 }
 
 TEST_F(QueryBySerial, ReportsTheActiveLoaderAfterAnImmediateRetryInLoaderMode) {
@@ -53,8 +52,8 @@ TEST_F(QueryBySerial, ReportsTheActiveLoaderAfterAnImmediateRetryInLoaderMode) {
     EXPECT_EQ(state.oComMode, cmLoader);
     const auto writes = serial.writes();
     ASSERT_EQ(writes.size(), 4u) << serial.dumpWire();
-    EXPECT_THAT(written(), ElementsAre(normal(rqDevInfoSN(4660)), normal(rqDevInfoSN(4660)),
-                                       normal(rqDevInfoSN(4660)), loader(rqDevInfoSN(4660))));
+    EXPECT_THAT(written(), ElementsAre(normal(rqDevInfoSN(4660)), normal(rqDevInfoSN(4660)), normal(rqDevInfoSN(4660)),
+                                       loader(rqDevInfoSN(4660))));
     EXPECT_EQ(writes[3].baud, sim::kLoaderBaud);
     // No purge pauses here: the reopen follows the last wait at once.
     EXPECT_NEAR(sim::millis(writes[3].at - writes[2].at), 600, 10);
@@ -66,7 +65,8 @@ TEST_F(QueryBySerial, UnlearntAddressEndsTheQuery) {
 
     checkSN(ctx);
 
-    EXPECT_THAT(window.log, ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Error detect network address!"));
+    EXPECT_THAT(window.log,
+                ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Error detect network address!"));
     EXPECT_THAT(window.logFile, ElementsAre("Checking S/N=4660", "Detect: Type=0x3C NetAddr=5 S/N=4660."));
     EXPECT_EQ(window.netAdr(), 9);
     EXPECT_EQ(written().back(), normal(rqGetNetAdr(4660)));
@@ -82,8 +82,8 @@ TEST_F(QueryBySerial, InformationLinesGoToTheSerialNumberWhateverAddressWasLearn
     EXPECT_EQ(window.netAdr(), 200);
     EXPECT_THAT(written(), ElementsAre(normal(rqDevInfoSN(4660)), normal(rqGetNetAdr(4660)), normal(rqConfig(200)),
                                        normal(rqConfig(200)), normal(rqConfig(200)), normal(rqInfoLine(4660, 1))));
-    EXPECT_THAT(window.log, ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Network address is 200", "",
-                                        "Only"));
+    EXPECT_THAT(window.log,
+                ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Network address is 200", "", "Only"));
 }
 
 TEST_F(QueryBySerial, NineByteReplyLeavesTheAddressOutOfTheDetectLine) {

@@ -76,7 +76,9 @@ const DifferenceCase kCases[] = {
      kAddressNotAnswer,
      {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmLoader, 0}},
     {"loader retry answered short",
-     [](OperationBench& bench) { answerDeviceInfo(controllerWithLines(bench, true), Bytes{1, 2, 3}); },
+     [](OperationBench& bench) {
+         answerDeviceInfo(controllerWithLines(bench, true), Bytes{1, 2, 3});
+     },
      kAddressNotAnswer,
      {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmLoader, 0}},
     {"loader retry came back empty",

@@ -15,18 +15,15 @@ namespace {
 
 class SimulatedBusTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(bus.waitUntilReady()) << bus.trace();
         window.portText = bus.linkPath();
     }
 
-    Bytes exchange(std::int32_t mode, const Bytes& payload)
-    {
+    Bytes exchange(std::int32_t mode, const Bytes& payload) {
         state.oComMode = mode;
         const auto port = OpenComInMode(ctx);
-        if (!port)
-            return {};
+        if (!port) return {};
         return ExPack(ctx, *port, payload, 600);
     }
 
@@ -36,8 +33,7 @@ protected:
     OperationContext ctx{window, bus.serial(), state};
 };
 
-TEST_F(SimulatedBusTest, DiscoveryFindsTheSimulatedConverter)
-{
+TEST_F(SimulatedBusTest, DiscoveryFindsTheSimulatedConverter) {
     rescanConverters(ctx, false);
 
     ASSERT_EQ(window.ports, std::vector<std::string>{bus.linkPath()});
@@ -47,8 +43,7 @@ TEST_F(SimulatedBusTest, DiscoveryFindsTheSimulatedConverter)
     EXPECT_NE(bus.trace().find("230400"), std::string::npos) << bus.trace();
 }
 
-TEST_F(SimulatedBusTest, DeviceInformationInNormalFramesAt19200)
-{
+TEST_F(SimulatedBusTest, DeviceInformationInNormalFramesAt19200) {
     const auto info = readDeviceInfo(exchange(cmNormal, rqDevInfoNA(5)));
 
     ASSERT_TRUE(info.has_value()) << bus.trace();
@@ -60,8 +55,7 @@ TEST_F(SimulatedBusTest, DeviceInformationInNormalFramesAt19200)
     EXPECT_TRUE(window.boxes.empty());
 }
 
-TEST_F(SimulatedBusTest, DeviceInformationInLoaderFramesAt256000)
-{
+TEST_F(SimulatedBusTest, DeviceInformationInLoaderFramesAt256000) {
     const auto info = readDeviceInfo(exchange(cmLoader, rqDevInfoNA(9)));
 
     ASSERT_TRUE(info.has_value()) << bus.trace();
@@ -70,8 +64,7 @@ TEST_F(SimulatedBusTest, DeviceInformationInLoaderFramesAt256000)
     EXPECT_NE(bus.trace().find("256000"), std::string::npos) << bus.trace();
 }
 
-TEST_F(SimulatedBusTest, ConverterVanishingMidOperationIsReportedByTheExchange)
-{
+TEST_F(SimulatedBusTest, ConverterVanishingMidOperationIsReportedByTheExchange) {
     state.oComMode = cmNormal;
     const auto port = OpenComInMode(ctx);
     ASSERT_NE(port, nullptr);

@@ -22,9 +22,7 @@ namespace trovex::test {
 class SimulatedPortsFacility : public LinuxSerialFacility {
 public:
     explicit SimulatedPortsFacility(std::filesystem::path folder)
-        : LinuxSerialFacility(folder), folder_(std::move(folder))
-    {
-    }
+        : LinuxSerialFacility(folder), folder_(std::move(folder)) {}
     std::vector<PortCandidate> portCandidates() override { return ptyLinkCandidates(folder_); }
 
 private:
@@ -50,14 +48,12 @@ inline constexpr const char* kSimulatedBus = R"({
 // folder goes with it. Its serial facility sees that link as the only port.
 class SimulatedBus {
 public:
-    SimulatedBus()
-    {
+    SimulatedBus() {
         std::ofstream(folder_ / "bus.json") << kSimulatedBus;
-        sim_.emplace(std::vector<std::string>{"--bus", (folder_ / "bus.json").string(), "--link", linkPath_,
-                                              "--trace", (folder_ / "trace.txt").string()});
+        sim_.emplace(std::vector<std::string>{"--bus", (folder_ / "bus.json").string(), "--link", linkPath_, "--trace",
+                                              (folder_ / "trace.txt").string()});
     }
-    ~SimulatedBus()
-    {
+    ~SimulatedBus() {
         sim_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
@@ -73,18 +69,15 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
     const std::string& linkPath() const { return linkPath_; }
     // Every frame the simulator has seen so far, one line each.
-    std::string trace() const
-    {
+    std::string trace() const {
         std::ifstream file(folder_ / "trace.txt");
         return {std::istreambuf_iterator<char>(file), {}};
     }
 
 private:
-    static std::filesystem::path freshFolder()
-    {
+    static std::filesystem::path freshFolder() {
         char name[] = "/tmp/trovex-e2e-XXXXXX";
-        if (::mkdtemp(name) == nullptr)
-            throw std::system_error(errno, std::generic_category(), "mkdtemp");
+        if (::mkdtemp(name) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
         return name;
     }
 

@@ -29,8 +29,7 @@ using Lines = std::vector<std::string>;
 
 class WindowOnSimulatedBus : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(bus.waitUntilReady()) << bus.trace();
         fmMain = std::make_unique<TfmMain>(bus.serial(), bus.folder());
         // A box waits for the operator; answer it here, or the click never returns.
@@ -44,15 +43,13 @@ protected:
     Lines logLines() { return logViewLines(*fmMain); }
 
     // True when the simulator has seen the tool write exactly `frame` at `baud`.
-    bool traced(std::uint32_t baud, const std::string& frame)
-    {
+    bool traced(std::uint32_t baud, const std::string& frame) {
         std::string speed = std::to_string(baud);
         speed.insert(0, speed.size() < 6 ? 6 - speed.size() : 0, ' ');  // the trace's column
         return bus.trace().find("PC->bus  " + speed + "  " + frame + "  |") != std::string::npos;
     }
 
-    std::string logFile() const
-    {
+    std::string logFile() const {
         std::ifstream file(bus.folder() / "TrovexUpdate.log", std::ios::binary);
         return {std::istreambuf_iterator<char>(file), {}};
     }
@@ -64,11 +61,9 @@ protected:
     QString inputDefault;               // what that box offered
 
 private:
-    void answerModalBox()
-    {
+    void answerModalBox() {
         QWidget* box = QApplication::activeModalWidget();
-        if (box == nullptr)
-            return;
+        if (box == nullptr) return;
         if (auto* input = qobject_cast<QInputDialog*>(box); input != nullptr && inputEntry) {
             inputDefault = input->textValue();
             input->setTextValue(*std::exchange(inputEntry, std::nullopt));
@@ -81,8 +76,7 @@ private:
     }
 };
 
-TEST_F(WindowOnSimulatedBus, StartUpDiscoveryListsTheSimulatedConverter)
-{
+TEST_F(WindowOnSimulatedBus, StartUpDiscoveryListsTheSimulatedConverter) {
     auto* cbPort = findControl<QComboBox>(*fmMain, "cbPort");
     ASSERT_EQ(cbPort->count(), 1);
     EXPECT_EQ(cbPort->currentText().toStdString(), bus.linkPath());
@@ -90,8 +84,7 @@ TEST_F(WindowOnSimulatedBus, StartUpDiscoveryListsTheSimulatedConverter)
                                  "Available 1 converter(s)."}));
 }
 
-TEST_F(WindowOnSimulatedBus, CheckByAddressShowsTheControllerAndItsInformationLines)
-{
+TEST_F(WindowOnSimulatedBus, CheckByAddressShowsTheControllerAndItsInformationLines) {
     setField("seNetAdr", 5);
     click("btCheckNetAddr");
 
@@ -101,8 +94,7 @@ TEST_F(WindowOnSimulatedBus, CheckByAddressShowsTheControllerAndItsInformationLi
     EXPECT_TRUE(traced(19200, "FA 20 05 FF 03 FD 00 02 F5")) << bus.trace();
 }
 
-TEST_F(WindowOnSimulatedBus, CheckBySerialNumberFindsTheWiegandController)
-{
+TEST_F(WindowOnSimulatedBus, CheckBySerialNumberFindsTheWiegandController) {
     setField("seSN", 4321);
     click("btCheckSN");
 
@@ -112,8 +104,7 @@ TEST_F(WindowOnSimulatedBus, CheckBySerialNumberFindsTheWiegandController)
 }
 
 // The probe of the free address waits out its three attempts, about 1.8 s.
-TEST_F(WindowOnSimulatedBus, AddressChangeThroughTheInputBoxMovesTheController)
-{
+TEST_F(WindowOnSimulatedBus, AddressChangeThroughTheInputBoxMovesTheController) {
     setField("seNetAdr", 5);
     setField("seSN", 1234);
     inputEntry = "12";
@@ -131,8 +122,7 @@ TEST_F(WindowOnSimulatedBus, AddressChangeThroughTheInputBoxMovesTheController)
     EXPECT_EQ(atNewAddress[2], "Serial number  is 1234");
 }
 
-TEST_F(WindowOnSimulatedBus, OpenDoorSendsTheCommandInANormalFrame)
-{
+TEST_F(WindowOnSimulatedBus, OpenDoorSendsTheCommandInANormalFrame) {
     setField("seNetAdr", 5);
     click("btIdentify");
 

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A normal request unframes to its payload less the two leading bytes.
     if (trovex::framingIndex(mode) == 0) {
         const trovex::Bytes back = trovex::UnPack(mode, trovex::GetPack(mode, input));
-        const trovex::Bytes expected = input.size() > 2 ? trovex::Bytes(input.begin() + 2, input.end()) : trovex::Bytes{};
+        const trovex::Bytes expected =
+            input.size() > 2 ? trovex::Bytes(input.begin() + 2, input.end()) : trovex::Bytes{};
         if (back != expected) std::abort();
     }
     return 0;

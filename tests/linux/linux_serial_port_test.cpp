@@ -16,39 +16,33 @@ using namespace std::chrono_literals;
 
 class LinuxSerialPortTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         port = facility.open(pty.slavePath, failure);
         ASSERT_NE(port, nullptr) << failure.reason;
         ASSERT_TRUE(port->setLine({19200, 0xF5}, failure)) << failure.reason;
         ASSERT_TRUE(port->setReadsReturnAtOnce(failure)) << failure.reason;
     }
 
-    void deviceSends(const Bytes& bytes) const
-    {
+    void deviceSends(const Bytes& bytes) const {
         ASSERT_EQ(::write(pty.master.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
 
     // Sends from the device side while the port is already waiting.
-    std::jthread deviceSendsLater(Bytes bytes) const
-    {
+    std::jthread deviceSendsLater(Bytes bytes) const {
         return std::jthread([this, bytes] {
             std::this_thread::sleep_for(20ms);
             deviceSends(bytes);
         });
     }
 
-    Bytes deviceReceives(std::size_t count) const
-    {
+    Bytes deviceReceives(std::size_t count) const {
         Bytes bytes(count);
         std::size_t got = 0;
         while (got < count) {
             pollfd watched{pty.master.get(), POLLIN, 0};
-            if (::poll(&watched, 1, 1000) <= 0)
-                break;
+            if (::poll(&watched, 1, 1000) <= 0) break;
             const ssize_t n = ::read(pty.master.get(), bytes.data() + got, count - got);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
         bytes.resize(got);
@@ -61,8 +55,7 @@ protected:
     std::unique_ptr<SerialPort> port;
 };
 
-TEST_F(LinuxSerialPortTest, SecondOpenOfAHeldPortFails)
-{
+TEST_F(LinuxSerialPortTest, SecondOpenOfAHeldPortFails) {
     PortFailure second;
     EXPECT_EQ(facility.open(pty.slavePath, second), nullptr);
     EXPECT_EQ(second.reason, "The port is held by another program");
@@ -71,8 +64,7 @@ TEST_F(LinuxSerialPortTest, SecondOpenOfAHeldPortFails)
     EXPECT_NE(facility.open(pty.slavePath, second), nullptr) << second.reason;
 }
 
-TEST_F(LinuxSerialPortTest, LineSettingsReadBackFromTheDriver)
-{
+TEST_F(LinuxSerialPortTest, LineSettingsReadBackFromTheDriver) {
     for (const std::uint32_t baud : {19200u, 57600u, 230400u, 256000u}) {
         ASSERT_TRUE(port->setLine({baud, 0xC0}, failure)) << failure.reason;
         // Termios requests on the master act on the slave's settings.
@@ -86,14 +78,12 @@ TEST_F(LinuxSerialPortTest, LineSettingsReadBackFromTheDriver)
     }
 }
 
-TEST_F(LinuxSerialPortTest, RefusedSpeedGivesAReason)
-{
+TEST_F(LinuxSerialPortTest, RefusedSpeedGivesAReason) {
     EXPECT_FALSE(port->setLine({0, 0xF5}, failure));
     EXPECT_FALSE(failure.reason.empty());
 }
 
-TEST_F(LinuxSerialPortTest, WriteThenReadRoundTrip)
-{
+TEST_F(LinuxSerialPortTest, WriteThenReadRoundTrip) {
     const Bytes frame{0xFA, 0x20, 0x05, 0xFF, 0x03, 0xFD, 0x00, 0x02, 0xF5};
     port->write(frame);
     EXPECT_EQ(deviceReceives(frame.size()), frame);
@@ -109,11 +99,9 @@ TEST_F(LinuxSerialPortTest, WriteThenReadRoundTrip)
     EXPECT_EQ(port->read(1), Bytes{});
 }
 
-TEST_F(LinuxSerialPortTest, WriteLargerThanTheKernelTakesDoesNotBlockAndGoesOutDuringWaits)
-{
+TEST_F(LinuxSerialPortTest, WriteLargerThanTheKernelTakesDoesNotBlockAndGoesOutDuringWaits) {
     Bytes big(256 * 1024);
-    for (std::size_t i = 0; i < big.size(); ++i)
-        big[i] = static_cast<std::uint8_t>(i * 7);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7);
 
     const auto started = std::chrono::steady_clock::now();
     port->write(big);
@@ -130,8 +118,7 @@ TEST_F(LinuxSerialPortTest, WriteLargerThanTheKernelTakesDoesNotBlockAndGoesOutD
     EXPECT_EQ(received, big);
 }
 
-TEST_F(LinuxSerialPortTest, EventByteWaitIgnoresOneAlreadyWaitingAndFiresOnANewOne)
-{
+TEST_F(LinuxSerialPortTest, EventByteWaitIgnoresOneAlreadyWaitingAndFiresOnANewOne) {
     deviceSends({0x01, 0xF5});
     std::this_thread::sleep_for(5ms);
     EXPECT_FALSE(port->waitForEventByte(30));
@@ -148,8 +135,7 @@ TEST_F(LinuxSerialPortTest, EventByteWaitIgnoresOneAlreadyWaitingAndFiresOnANewO
     EXPECT_EQ(port->read(port->bytesWaiting()), (Bytes{0x01, 0xF5, 0x02, 0x03, 0xF5}));
 }
 
-TEST_F(LinuxSerialPortTest, EventByteWaitCountsAnAnswerThatCameBeforeTheWaitButAfterTheWrite)
-{
+TEST_F(LinuxSerialPortTest, EventByteWaitCountsAnAnswerThatCameBeforeTheWaitButAfterTheWrite) {
     deviceSends({0x01, 0xF5});  // stale: before the write
     std::this_thread::sleep_for(5ms);
     port->write({0x20, 0x05});
@@ -167,8 +153,7 @@ TEST_F(LinuxSerialPortTest, EventByteWaitCountsAnAnswerThatCameBeforeTheWaitButA
     EXPECT_FALSE(port->waitForEventByte(30));
 }
 
-TEST_F(LinuxSerialPortTest, EventByteFollowsTheLineSettings)
-{
+TEST_F(LinuxSerialPortTest, EventByteFollowsTheLineSettings) {
     ASSERT_TRUE(port->setLine({256000, 0xC0}, failure));
     auto device = deviceSendsLater({0xF5, 0xC0});
     EXPECT_TRUE(port->waitForEventByte(2000));
@@ -177,8 +162,7 @@ TEST_F(LinuxSerialPortTest, EventByteFollowsTheLineSettings)
     EXPECT_EQ(port->bytesWaiting(), 2u);
 }
 
-TEST_F(LinuxSerialPortTest, WaitForAnyByte)
-{
+TEST_F(LinuxSerialPortTest, WaitForAnyByte) {
     EXPECT_FALSE(port->waitForAnyByte(20));
 
     auto device = deviceSendsLater({0x42});
@@ -189,8 +173,7 @@ TEST_F(LinuxSerialPortTest, WaitForAnyByte)
     EXPECT_TRUE(port->waitForAnyByte(0));
 }
 
-TEST_F(LinuxSerialPortTest, PurgeDropsReceivedBytes)
-{
+TEST_F(LinuxSerialPortTest, PurgeDropsReceivedBytes) {
     deviceSends({0x01, 0x02, 0xF5});
     ASSERT_TRUE(port->waitForAnyByte(1000));
     port->purge(PurgeRxAbort | PurgeRxClear | PurgeTxAbort | PurgeTxClear);
@@ -198,8 +181,7 @@ TEST_F(LinuxSerialPortTest, PurgeDropsReceivedBytes)
     EXPECT_EQ(port->read(10), Bytes{});
 }
 
-TEST_F(LinuxSerialPortTest, VanishedPeerRaisesSerialError)
-{
+TEST_F(LinuxSerialPortTest, VanishedPeerRaisesSerialError) {
     pty.master.reset();
     EXPECT_THROW(port->waitForAnyByte(1000), SerialError);
     EXPECT_THROW(port->waitForEventByte(1000), SerialError);

@@ -9,13 +9,11 @@
 namespace trovex {
 namespace {
 
-std::ptrdiff_t openDescriptorCount()
-{
+std::ptrdiff_t openDescriptorCount() {
     return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
 }
 
-TEST(LinuxSerialOpenFailure, ReasonsAndNoDescriptorLeftOpen)
-{
+TEST(LinuxSerialOpenFailure, ReasonsAndNoDescriptorLeftOpen) {
     const test::PtyPair pty;
     LinuxSerialFacility facility;
     const auto before = openDescriptorCount();

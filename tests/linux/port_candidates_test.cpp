@@ -1,5 +1,5 @@
-#include "link/linux/linux_serial_facility.h"
 #include "link/linux/port_candidates.h"
+#include "link/linux/linux_serial_facility.h"
 #include "pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,7 @@ namespace fs = std::filesystem;
 
 class PtyLinkFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         folder = fs::temp_directory_path() / ("trovex-links-" + std::to_string(::getpid()));
         fs::create_directories(folder);
     }
@@ -24,8 +23,7 @@ protected:
     fs::path folder;
 };
 
-TEST_F(PtyLinkFolder, ListsOnlyLinksToLivePseudoTerminalsInNameOrder)
-{
+TEST_F(PtyLinkFolder, ListsOnlyLinksToLivePseudoTerminalsInNameOrder) {
     const test::PtyPair first;
     const test::PtyPair second;
     fs::create_symlink(second.slavePath, folder / "ttySim10");
@@ -49,16 +47,12 @@ TEST_F(PtyLinkFolder, ListsOnlyLinksToLivePseudoTerminalsInNameOrder)
     const auto all = facility.portCandidates();
     ASSERT_GE(all.size(), 2u);
     EXPECT_EQ(all.back().name, "ttySim10");
-    for (const auto& candidate : all)
-        EXPECT_NE(candidate.name.front(), '/') << candidate.name;
+    for (const auto& candidate : all) EXPECT_NE(candidate.name.front(), '/') << candidate.name;
     PortFailure failure;
     EXPECT_NE(facility.open(all.back().data, failure), nullptr) << failure.reason;
 }
 
-TEST_F(PtyLinkFolder, AbsentFolderGivesNoLinks)
-{
-    EXPECT_TRUE(ptyLinkCandidates(folder / "absent").empty());
-}
+TEST_F(PtyLinkFolder, AbsentFolderGivesNoLinks) { EXPECT_TRUE(ptyLinkCandidates(folder / "absent").empty()); }
 
 }  // namespace
 }  // namespace trovex

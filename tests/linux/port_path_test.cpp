@@ -5,8 +5,7 @@
 namespace trovex {
 namespace {
 
-TEST(LinuxPortPath, MapsPortNamesToDevices)
-{
+TEST(LinuxPortPath, MapsPortNamesToDevices) {
     const struct {
         const char* name;
         const char* path;
@@ -23,8 +22,7 @@ TEST(LinuxPortPath, MapsPortNamesToDevices)
         {"ttyUSB0", "/dev/ttyUSB0"},
         {"ttyTrovexSim", "/dev/ttyTrovexSim"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(linuxPortPath(c.name), c.path) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(linuxPortPath(c.name), c.path) << c.name;
 }
 
 }  // namespace

@@ -11,8 +11,7 @@
 namespace trovex::sim {
 namespace {
 
-TEST(BusConfigTest, ReadsEveryFieldOfTheDevices)
-{
+TEST(BusConfigTest, ReadsEveryFieldOfTheDevices) {
     Bus bus;
     loadBus(bus, R"({
         "converter": {"serial": 4321, "mode": "x", "latency_ms": 3},
@@ -43,8 +42,7 @@ TEST(BusConfigTest, ReadsEveryFieldOfTheDevices)
     EXPECT_EQ(faults.lateMs, 700);
 }
 
-TEST(BusConfigTest, DemoBusLoads)
-{
+TEST(BusConfigTest, DemoBusLoads) {
     std::ifstream file(TROVEX_DEMO_BUS);
     std::stringstream text;
     text << file.rdbuf();
@@ -53,8 +51,7 @@ TEST(BusConfigTest, DemoBusLoads)
     EXPECT_GE(bus.devices().size(), 4u);
 }
 
-TEST(BusConfigTest, FaultyDescriptionsGiveOneLineNamingThePlace)
-{
+TEST(BusConfigTest, FaultyDescriptionsGiveOneLineNamingThePlace) {
     struct Case {
         const char* json;
         const char* message;
@@ -65,13 +62,18 @@ TEST(BusConfigTest, FaultyDescriptionsGiveOneLineNamingThePlace)
         {R"({"controlers": []})", "bus: unknown key \"controlers\""},
         {R"({"controllers": {}})", "controllers: expected a list"},
         {R"({"controllers": [{"address": 5}]})", "controllers[0].serial: missing"},
-        {R"({"controllers": [{"serial": 1, "address": 256}]})", "controllers[0].address: expected a whole number from 0 to 255"},
+        {R"({"controllers": [{"serial": 1, "address": 256}]})",
+         "controllers[0].address: expected a whole number from 0 to 255"},
         {R"({"controllers": [{"serial": 1, "address": "5"}]})", "controllers[0].address: expected a whole number"},
         {R"({"controllers": [{"serial": 1, "address": 1, "memory_kb": 16}]})", "controllers[0].memory_kb"},
-        {R"({"controllers": [{"serial": 1, "address": 1, "info_lines": [1]}]})", "controllers[0].info_lines[0]: expected a text"},
-        {R"({"controllers": [{"serial": 1, "address": 1, "bootloader": 1}]})", "controllers[0].bootloader: expected true or false"},
-        {R"({"controllers": [{"serial": 1, "address": 1, "faults": {"noise": [300]}}]})", "controllers[0].faults.noise[0]"},
-        {R"({"controllers": [{"serial": 1, "address": 1, "faults": {"slow": true}}]})", "controllers[0].faults: unknown key \"slow\""},
+        {R"({"controllers": [{"serial": 1, "address": 1, "info_lines": [1]}]})",
+         "controllers[0].info_lines[0]: expected a text"},
+        {R"({"controllers": [{"serial": 1, "address": 1, "bootloader": 1}]})",
+         "controllers[0].bootloader: expected true or false"},
+        {R"({"controllers": [{"serial": 1, "address": 1, "faults": {"noise": [300]}}]})",
+         "controllers[0].faults.noise[0]"},
+        {R"({"controllers": [{"serial": 1, "address": 1, "faults": {"slow": true}}]})",
+         "controllers[0].faults: unknown key \"slow\""},
         {R"({"converter": {"mode": 10}})", "converter.mode: expected a whole number from 0 to 9"},
         {R"({"converter": {"answer": 5}})", "converter.answer: expected a text"},
     };

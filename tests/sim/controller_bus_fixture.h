@@ -12,8 +12,7 @@ namespace trovex::sim {
 // A port with one controller behind it, and one request-and-reply at a time.
 class ControllerBusTest : public ::testing::Test {
 protected:
-    static ControllerConfig sampleConfig()
-    {
+    static ControllerConfig sampleConfig() {
         ControllerConfig config;
         config.serialNo = 1234;  // D2 04
         config.netAdr = 5;
@@ -28,14 +27,12 @@ protected:
 
     // Opens the port in `mode`, writes the framed request, waits 600 ms for the end byte
     // and gives the raw bytes waiting.
-    Bytes rawExchange(std::int32_t mode, const Bytes& request)
-    {
+    Bytes rawExchange(std::int32_t mode, const Bytes& request) {
         PortFailure failure;
         auto port = facility.open("COM1", failure);
         const std::uint32_t baud = kSpeedTable[speedIndex(mode)];
         EXPECT_TRUE(port && port->setLine({baud, kEventByteTable[framingIndex(mode)]}, failure));
-        if (!port)
-            return {};
+        if (!port) return {};
         port->write(GetPack(mode, request));
         port->waitForEventByte(600);
         return port->read(port->bytesWaiting());

@@ -10,12 +10,15 @@ struct RequestCase {
 };
 
 const std::vector<RequestCase> kRequests{
-    {"rqDevInfoSN", {0x20, 0xD2, 0x04, 0xFD, 0x00},
+    {"rqDevInfoSN",
+     {0x20, 0xD2, 0x04, 0xFD, 0x00},
      {0x20, 0xD2, 0x04, 0xFD, 0x00, 0x31, 2, 15, 2, 5, 0x00, 0xD2, 0x04}},
-    {"rqDevInfoNA", {0x20, 0x05, 0xFF, 0xFD, 0x00},
+    {"rqDevInfoNA",
+     {0x20, 0x05, 0xFF, 0xFD, 0x00},
      {0x20, 0x05, 0xFF, 0xFD, 0x00, 0x31, 2, 15, 2, 5, 0x00, 0xD2, 0x04}},
     {"rqInfoLine 1", {0x20, 0xD2, 0x04, 0xFD, 1}, {0x20, 0xD2, 0x04, 0xFD, 1, 'D', 'o', 'o', 'r', ' ', 'A'}},
-    {"rqInfoLine 2 in Windows-1251", {0x20, 0xD2, 0x04, 0xFD, 2},
+    {"rqInfoLine 2 in Windows-1251",
+     {0x20, 0xD2, 0x04, 0xFD, 2},
      {0x20, 0xD2, 0x04, 0xFD, 2, 0xC4, 0xE2, 0xE5, 0xF0, 0xFC, 0x20, 0xC1}},
     {"rqInfoLine past the last", {0x20, 0xD2, 0x04, 0xFD, 3}, {0x20, 0xD2, 0x04, 0xFD, 3}},
     {"rqConfig", {0x01, 0x05, 0x09}, {0x01, 0x05, 0x09, 0x80, 0x11}},
@@ -25,24 +28,21 @@ const std::vector<RequestCase> kRequests{
 
 class ControllerTest : public ControllerBusTest {};
 
-TEST_F(ControllerTest, AnswersEveryRequestKindInBothFramings)
-{
+TEST_F(ControllerTest, AnswersEveryRequestKindInBothFramings) {
     for (const bool loader : {false, true}) {
         controller.config().loaderRunning = loader;
         const std::int32_t mode = loader ? cmLoader : cmNormal;
         for (const RequestCase& c : kRequests) {
             Bytes expected = c.reply;
-            if (loader && expected.size() == 13)
-                expected[8] |= 0x80;
+            if (loader && expected.size() == 13) expected[8] |= 0x80;
             EXPECT_EQ(exchange(mode, c.request), expected) << c.name << (loader ? " loader" : " firmware") << '\n'
-                                                            << facility.dumpWire();
+                                                           << facility.dumpWire();
         }
     }
     EXPECT_EQ(controller.doorOpenings(), 2);
 }
 
-TEST_F(ControllerTest, SetNetAdrMovesTheControllerToTheNewAddress)
-{
+TEST_F(ControllerTest, SetNetAdrMovesTheControllerToTheNewAddress) {
     EXPECT_EQ(exchange(cmNormal, {0x20, 0xD2, 0x04, 0xF0, 0x01, 0x07}), (Bytes{0x20, 0xD2, 0x04, 0xF0, 0x01, 0x07}));
     EXPECT_EQ(controller.config().netAdr, 7);
     EXPECT_TRUE(exchange(cmNormal, {0x20, 0x05, 0xFF, 0xFD, 0x00}).empty());
@@ -51,15 +51,13 @@ TEST_F(ControllerTest, SetNetAdrMovesTheControllerToTheNewAddress)
     EXPECT_EQ(info[9], 7);
 }
 
-TEST_F(ControllerTest, NormalReplyFrameCarriesTwoLeadingBytes)
-{
+TEST_F(ControllerTest, NormalReplyFrameCarriesTwoLeadingBytes) {
     const Bytes raw = rawExchange(cmNormal, {0x20, 0xD2, 0x04, 0xF0, 0x01});
     EXPECT_EQ(raw, (Bytes{0xFA, 0x20, 0x05, 0x20, 0xD2, 0x04, 0xF0, 0x01, 0x05, 0x20 ^ 0xD2 ^ 0x04 ^ 0xF0 ^ 0x01 ^ 0x05,
                           0xF5}));
 }
 
-TEST_F(ControllerTest, IgnoresRequestsForOthersBrokenFramesAndTheOtherFraming)
-{
+TEST_F(ControllerTest, IgnoresRequestsForOthersBrokenFramesAndTheOtherFraming) {
     Bytes badCheck = GetPack(cmNormal, {0x20, 0x05, 0xFF, 0xFD, 0x00});
     badCheck[badCheck.size() - 2] ^= 0x01;
     Bytes badLoaderCheck = GetPack(cmLoader, {0x20, 0x05, 0xFF, 0xFD, 0x00});
@@ -72,21 +70,20 @@ TEST_F(ControllerTest, IgnoresRequestsForOthersBrokenFramesAndTheOtherFraming)
         const std::int32_t mode = loader ? cmLoader : cmNormal;
         auto port = facility.open("COM1", failure);
         ASSERT_TRUE(port->setLine({kSpeedTable[speedIndex(mode)], kEventByteTable[framingIndex(mode)]}, failure));
-        for (const Bytes& write : {GetPack(mode, {0x20, 0x06, 0xFF, 0xFD, 0x00}),  // another address
-                                   GetPack(mode, {0x20, 0xD3, 0x04, 0xF0, 0x01}),  // another serial number
-                                   GetPack(mode, {0x20, 0x05, 0xFF, 0xFD}),        // no such request
-                                   GetPack(loader ? cmNormal : cmLoader, {0x20, 0x05, 0xFF, 0xFD, 0x00}),
-                                   loader ? badLoaderCheck : badCheck,
-                                   Bytes{0xFA, 0x20, 0x05, 0xFF, 0x07, 0xFD, 0x00, 0x02, 0xF5},  // bad escape
-                                   Bytes{0xDB, 0x00, 0x70, 0xC0}}) {
+        for (const Bytes& write :
+             {GetPack(mode, {0x20, 0x06, 0xFF, 0xFD, 0x00}),  // another address
+              GetPack(mode, {0x20, 0xD3, 0x04, 0xF0, 0x01}),  // another serial number
+              GetPack(mode, {0x20, 0x05, 0xFF, 0xFD}),        // no such request
+              GetPack(loader ? cmNormal : cmLoader, {0x20, 0x05, 0xFF, 0xFD, 0x00}), loader ? badLoaderCheck : badCheck,
+              Bytes{0xFA, 0x20, 0x05, 0xFF, 0x07, 0xFD, 0x00, 0x02, 0xF5},  // bad escape
+              Bytes{0xDB, 0x00, 0x70, 0xC0}}) {
             port->write(write);
             EXPECT_FALSE(port->waitForAnyByte(600)) << hexBytes(write);
         }
     }
 }
 
-TEST_F(ControllerTest, OverrideAnswersOneKindWithAnyPayloadOrNotAtAll)
-{
+TEST_F(ControllerTest, OverrideAnswersOneKindWithAnyPayloadOrNotAtAll) {
     const Bytes shortInfo{0x20, 0x05, 0xFF, 0xFD, 0x00, 0x31, 2, 15, 0x00};
     controller.overrideReply(ControllerRequest::rqDevInfoNA, shortInfo);
     controller.overrideReply(ControllerRequest::rqConfig, Bytes{0x01, 0x05, 0x09, 0x80});

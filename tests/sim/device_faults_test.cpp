@@ -9,21 +9,18 @@ const Bytes kDevInfoNA{0x20, 0x05, 0xFF, 0xFD, 0x00};
 
 class DeviceFaultsTest : public ControllerBusTest {};
 
-TEST_F(DeviceFaultsTest, SilentDeviceAnswersNothing)
-{
+TEST_F(DeviceFaultsTest, SilentDeviceAnswersNothing) {
     controller.faults().silent = true;
     EXPECT_TRUE(rawExchange(cmNormal, kDevInfoNA).empty());
     EXPECT_EQ(facility.elapsed(), std::chrono::milliseconds(600));
 }
 
-TEST_F(DeviceFaultsTest, EchoingDeviceSendsBackWhatItHears)
-{
+TEST_F(DeviceFaultsTest, EchoingDeviceSendsBackWhatItHears) {
     controller.faults().echo = true;
     EXPECT_EQ(rawExchange(cmNormal, {0x20, 0x09, 0xFF, 0xFD, 0x00}), GetPack(cmNormal, {0x20, 0x09, 0xFF, 0xFD, 0x00}));
 }
 
-TEST_F(DeviceFaultsTest, NoiseComesBeforeTheReply)
-{
+TEST_F(DeviceFaultsTest, NoiseComesBeforeTheReply) {
     controller.faults().noise = {0x00, 0x13};
     const Bytes raw = rawExchange(cmNormal, kDevInfoNA);
     ASSERT_GE(raw.size(), 3u);
@@ -33,8 +30,7 @@ TEST_F(DeviceFaultsTest, NoiseComesBeforeTheReply)
     EXPECT_EQ(UnPack(cmNormal, raw).size(), 13u);
 }
 
-TEST_F(DeviceFaultsTest, BadCheckByteSpoilsTheReplyInBothFramings)
-{
+TEST_F(DeviceFaultsTest, BadCheckByteSpoilsTheReplyInBothFramings) {
     controller.faults().badCheck = true;
     // The escaped check of rqGetNetAdr's reply with address 0x2A (its check would be 0xFA)
     // must stay a well-formed frame with a wrong check.
@@ -44,8 +40,7 @@ TEST_F(DeviceFaultsTest, BadCheckByteSpoilsTheReplyInBothFramings)
         const std::int32_t mode = loader ? cmLoader : cmNormal;
         for (const Bytes& request : {kDevInfoNA, Bytes{0x20, 0xD2, 0x04, 0xF0, 0x01}}) {
             Bytes sent = request;
-            if (request[1] == 0x05)
-                sent[1] = controller.config().netAdr;
+            if (request[1] == 0x05) sent[1] = controller.config().netAdr;
             const Bytes raw = rawExchange(mode, sent);
             ASSERT_FALSE(raw.empty()) << "the spoilt reply still arrives";
             EXPECT_EQ(raw.back(), kEventByteTable[framingIndex(mode)]);
@@ -54,8 +49,7 @@ TEST_F(DeviceFaultsTest, BadCheckByteSpoilsTheReplyInBothFramings)
     }
 }
 
-TEST_F(DeviceFaultsTest, LateReplyMissesTheWaitAndArrivesLater)
-{
+TEST_F(DeviceFaultsTest, LateReplyMissesTheWaitAndArrivesLater) {
     controller.faults().lateMs = 700;
     EXPECT_TRUE(rawExchange(cmNormal, kDevInfoNA).empty());
     facility.sleep(200);  // it comes while the port is closed, and is lost
@@ -75,8 +69,7 @@ TEST_F(DeviceFaultsTest, LateReplyMissesTheWaitAndArrivesLater)
 class ConverterTest : public ::testing::Test {
 protected:
     // The probe as discovery sends it: 230400 baud, then 220 ms.
-    Bytes probe()
-    {
+    Bytes probe() {
         PortFailure failure;
         auto port = facility.open("COM1", failure);
         EXPECT_TRUE(port->setLine({230400, 0}, failure));
@@ -85,8 +78,7 @@ protected:
         return port->read(port->bytesWaiting());
     }
 
-    std::string probeText()
-    {
+    std::string probeText() {
         const Bytes answer = probe();
         return {answer.begin(), answer.end()};
     }
@@ -96,16 +88,14 @@ protected:
     Converter& converter = com1.attach<Converter>();
 };
 
-TEST_F(ConverterTest, IdentifiesItselfWithSerialNumberAndMode)
-{
+TEST_F(ConverterTest, IdentifiesItselfWithSerialNumberAndMode) {
     converter.config().serialNo = 1234;
     EXPECT_EQ(probeText(), "K640-Torvo S/N:01234 Mode 0\r\n");
     converter.config().mode = '2';
     EXPECT_EQ(probeText(), "K640-Torvo S/N:01234 Mode 2\r\n");
 }
 
-TEST_F(ConverterTest, AnswersInPlaceOfTheIdentificationOrNotAtAll)
-{
+TEST_F(ConverterTest, AnswersInPlaceOfTheIdentificationOrNotAtAll) {
     converter.config().answer = kShortProbeAnswer;
     EXPECT_LT(probe().size(), 10u);
     converter.config().answer = "xyz K640-Torvo S/N:";
@@ -114,8 +104,7 @@ TEST_F(ConverterTest, AnswersInPlaceOfTheIdentificationOrNotAtAll)
     EXPECT_TRUE(probe().empty());
 }
 
-TEST_F(ConverterTest, HearsOnlyTheProbeAtItsSpeed)
-{
+TEST_F(ConverterTest, HearsOnlyTheProbeAtItsSpeed) {
     PortFailure failure;
     auto port = facility.open("COM1", failure);
     ASSERT_TRUE(port->setLine({19200, 0xF5}, failure));

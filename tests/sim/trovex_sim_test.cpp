@@ -27,18 +27,15 @@ using test::SimProcess;
 
 // Reads from `fd` until `done` says so or `limit` passes.
 template <class Done>
-std::string readUntil(int fd, Done done, std::chrono::milliseconds limit)
-{
+std::string readUntil(int fd, Done done, std::chrono::milliseconds limit) {
     std::string text;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done(text) && std::chrono::steady_clock::now() < deadline) {
         pollfd input{fd, POLLIN, 0};
-        if (::poll(&input, 1, 50) <= 0)
-            continue;
+        if (::poll(&input, 1, 50) <= 0) continue;
         char buffer[256];
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count <= 0)
-            break;
+        if (count <= 0) break;
         text.append(buffer, static_cast<std::size_t>(count));
     }
     return text;
@@ -51,12 +48,11 @@ protected:
     std::string pathIn(const std::string& name) const { return (dir_ / name).string(); }
 
     // One write at `baud`, and what comes back until `count` bytes are in.
-    static Bytes roundTrip(int fd, std::uint32_t baud, const Bytes& write, std::size_t count)
-    {
+    static Bytes roundTrip(int fd, std::uint32_t baud, const Bytes& write, std::size_t count) {
         EXPECT_EQ(setRawLine(fd, baud), 0);
         EXPECT_EQ(::write(fd, write.data(), write.size()), static_cast<ssize_t>(write.size()));
-        const std::string reply =
-            readUntil(fd, [count](const std::string& text) { return text.size() >= count; }, 2s);
+        const std::string reply = readUntil(
+            fd, [count](const std::string& text) { return text.size() >= count; }, 2s);
         return Bytes(reply.begin(), reply.end());
     }
 
@@ -67,8 +63,7 @@ private:
     }();
 };
 
-TEST_F(TrovexSimTest, ServesTheDemoBusOnItsLinkAndRemovesItOnStop)
-{
+TEST_F(TrovexSimTest, ServesTheDemoBusOnItsLinkAndRemovesItOnStop) {
     const std::string link = pathIn("ttyTROVEX");
     SimProcess sim({"--bus", TROVEX_DEMO_BUS, "--link", link, "--trace", pathIn("trace.txt")});
     ASSERT_TRUE(sim.waitUntilReady());
@@ -80,8 +75,7 @@ TEST_F(TrovexSimTest, ServesTheDemoBusOnItsLinkAndRemovesItOnStop)
                   Bytes(identification.begin(), identification.end()));
 
         // The loader speed comes from the slave's settings through the master.
-        const Bytes reply =
-            roundTrip(port.get(), 256000, GetPack(cmLoader, {0x20, 0x09, 0x03, 0xFD, 0x00}), 15);
+        const Bytes reply = roundTrip(port.get(), 256000, GetPack(cmLoader, {0x20, 0x09, 0x03, 0xFD, 0x00}), 15);
         const Bytes info = UnPack(cmLoader, reply);
         ASSERT_EQ(info.size(), 13u);
         EXPECT_EQ(info[8] & 0x80, 0x80);
@@ -95,8 +89,7 @@ TEST_F(TrovexSimTest, ServesTheDemoBusOnItsLinkAndRemovesItOnStop)
     EXPECT_NE(trace.find("| 20 09 03 FD 00"), std::string::npos) << trace;
 }
 
-TEST_F(TrovexSimTest, FaultyBusFileEndsWithExitCodeTwo)
-{
+TEST_F(TrovexSimTest, FaultyBusFileEndsWithExitCodeTwo) {
     SimProcess sim({"--bus", TROVEX_SIM_TESTS_DIR "/CMakeLists.txt", "--link", pathIn("ttyX")});
     EXPECT_EQ(sim.reap(), 2);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(pathIn("ttyX"))));

@@ -12,8 +12,7 @@ using std::chrono::milliseconds;
 class VirtualSerialTest : public ::testing::Test {
 protected:
     // Opens COM1 at `baud` with `eventByte`, as an operation would.
-    std::unique_ptr<SerialPort> openAt(std::uint32_t baud, std::uint8_t eventByte = 0xF5)
-    {
+    std::unique_ptr<SerialPort> openAt(std::uint32_t baud, std::uint8_t eventByte = 0xF5) {
         PortFailure failure;
         auto port = facility.open("COM1", failure);
         EXPECT_TRUE(port) << failure.reason;
@@ -27,8 +26,7 @@ protected:
     VirtualPort& com1 = facility.addPort("COM1");
 };
 
-TEST_F(VirtualSerialTest, AnswerArrivesAfterWireTimeBothWaysAndLatency)
-{
+TEST_F(VirtualSerialTest, AnswerArrivesAfterWireTimeBothWaysAndLatency) {
     struct Case {
         std::uint32_t baud;
         double expectedMs;  // 3 bytes out, 1 ms latency, 4 bytes back
@@ -48,8 +46,7 @@ TEST_F(VirtualSerialTest, AnswerArrivesAfterWireTimeBothWaysAndLatency)
     }
 }
 
-TEST_F(VirtualSerialTest, WaitTimeoutMovesTheClockByExactlyTheWait)
-{
+TEST_F(VirtualSerialTest, WaitTimeoutMovesTheClockByExactlyTheWait) {
     auto port = openAt(19200);
     EXPECT_FALSE(port->waitForEventByte(600));
     EXPECT_EQ(facility.elapsed(), milliseconds(600));
@@ -60,8 +57,7 @@ TEST_F(VirtualSerialTest, WaitTimeoutMovesTheClockByExactlyTheWait)
     EXPECT_EQ(facility.now() - SerialFacility::Clock::time_point{}, milliseconds(840));
 }
 
-TEST_F(VirtualSerialTest, EventWaitFiresOnlyForAnEventByteArrivingAfterItBegan)
-{
+TEST_F(VirtualSerialTest, EventWaitFiresOnlyForAnEventByteArrivingAfterItBegan) {
     com1.attach<ScriptedDevice>(19200).then({0xF5, 0x00}).then({0x11, 0xF5, 0x22});
     auto port = openAt(19200);
     port->write({0x01});
@@ -75,8 +71,7 @@ TEST_F(VirtualSerialTest, EventWaitFiresOnlyForAnEventByteArrivingAfterItBegan)
     EXPECT_TRUE(port->waitForAnyByte(0)) << "bytes are waiting";
 }
 
-TEST_F(VirtualSerialTest, EventByteFollowsTheLineSettings)
-{
+TEST_F(VirtualSerialTest, EventByteFollowsTheLineSettings) {
     com1.attach<ScriptedDevice>(256000).then({0x01, 0xF5, 0xC0});
     auto port = openAt(256000, 0xC0);
     port->write({0x01});
@@ -84,8 +79,7 @@ TEST_F(VirtualSerialTest, EventByteFollowsTheLineSettings)
     EXPECT_EQ(port->bytesWaiting(), 3u);
 }
 
-TEST_F(VirtualSerialTest, DeviceHearsOnlyWritesAtItsOwnSpeed)
-{
+TEST_F(VirtualSerialTest, DeviceHearsOnlyWritesAtItsOwnSpeed) {
     auto& slow = com1.attach<ScriptedDevice>(19200);
     auto& fast = com1.attach<ScriptedDevice>(256000);
     slow.then({0x51, 0xF5});
@@ -98,8 +92,7 @@ TEST_F(VirtualSerialTest, DeviceHearsOnlyWritesAtItsOwnSpeed)
     ASSERT_EQ(fast.heard().size(), 1u);
 }
 
-TEST_F(VirtualSerialTest, AnswerAtAnotherSpeedOrWhileClosedIsLost)
-{
+TEST_F(VirtualSerialTest, AnswerAtAnotherSpeedOrWhileClosedIsLost) {
     com1.attach<ScriptedDevice>(19200).then({0x01, 0xF5}, 50).then({0x02, 0xF5}, 50);
     {
         auto port = openAt(19200);
@@ -117,8 +110,7 @@ TEST_F(VirtualSerialTest, AnswerAtAnotherSpeedOrWhileClosedIsLost)
     EXPECT_FALSE(port->waitForAnyByte(100));
 }
 
-TEST_F(VirtualSerialTest, WritesQueueBehindEachOtherOnTheLine)
-{
+TEST_F(VirtualSerialTest, WritesQueueBehindEachOtherOnTheLine) {
     auto& device = com1.attach<ScriptedDevice>(19200);
     device.then({0x01}).then({0x02});
     auto port = openAt(19200);
@@ -132,8 +124,7 @@ TEST_F(VirtualSerialTest, WritesQueueBehindEachOtherOnTheLine)
     EXPECT_NEAR(millis(facility.elapsed()), 1 + 41 * 10000.0 / 19200, 0.001);
 }
 
-TEST_F(VirtualSerialTest, WireRecordsWritesAndAnswersInTimeOrder)
-{
+TEST_F(VirtualSerialTest, WireRecordsWritesAndAnswersInTimeOrder) {
     com1.attach<ScriptedDevice>(19200).then({0x41, 0xF5});
     auto port = openAt(19200);
     port->write({0x01, 0x02});
@@ -154,8 +145,7 @@ TEST_F(VirtualSerialTest, WireRecordsWritesAndAnswersInTimeOrder)
     EXPECT_NE(facility.dumpWire().find("bus->PC   19200  41 F5"), std::string::npos) << facility.dumpWire();
 }
 
-TEST_F(VirtualSerialTest, PurgeOfTheInputDropsWhatArrived)
-{
+TEST_F(VirtualSerialTest, PurgeOfTheInputDropsWhatArrived) {
     com1.attach<ScriptedDevice>(19200).then({0x01, 0x02});
     auto port = openAt(19200);
     port->write({0x00});
@@ -166,8 +156,7 @@ TEST_F(VirtualSerialTest, PurgeOfTheInputDropsWhatArrived)
     EXPECT_EQ(port->bytesWaiting(), 0u);
 }
 
-TEST_F(VirtualSerialTest, PortSwitchesMakeOpenAndSettingsFail)
-{
+TEST_F(VirtualSerialTest, PortSwitchesMakeOpenAndSettingsFail) {
     PortFailure failure;
     EXPECT_FALSE(facility.open("COM9", failure));
     EXPECT_EQ(failure.reason, "No such file or directory");
@@ -197,8 +186,7 @@ TEST_F(VirtualSerialTest, PortSwitchesMakeOpenAndSettingsFail)
     EXPECT_EQ(facility.openPortCount(), 0);
 }
 
-TEST_F(VirtualSerialTest, UnpluggedPortThrowsOnIoAndCannotBeReopened)
-{
+TEST_F(VirtualSerialTest, UnpluggedPortThrowsOnIoAndCannotBeReopened) {
     auto port = openAt(19200);
     com1.unplugAfter(2);
     port->bytesWaiting();
@@ -212,8 +200,7 @@ TEST_F(VirtualSerialTest, UnpluggedPortThrowsOnIoAndCannotBeReopened)
     EXPECT_TRUE(facility.open("COM1", failure));
 }
 
-TEST_F(VirtualSerialTest, CandidatesListAddedPortsUnlessSet)
-{
+TEST_F(VirtualSerialTest, CandidatesListAddedPortsUnlessSet) {
     facility.addPort("COM3");
     ASSERT_EQ(facility.portCandidates().size(), 2u);
     EXPECT_EQ(facility.portCandidates()[1].name, "COM3");

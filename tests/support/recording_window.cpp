@@ -35,9 +35,7 @@ void RecordingWindow::switchLanguage(Language language) {
     caption = catalogue::caption("TfmMain", language);
 }
 
-std::string RecordingWindow::text(TextId id) const {
-    return std::string(catalogue::message(id, language_));
-}
+std::string RecordingWindow::text(TextId id) const { return std::string(catalogue::message(id, language_)); }
 
 void RecordingWindow::focusLog() { ++focusLogCount; }
 

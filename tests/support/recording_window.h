@@ -26,9 +26,9 @@ public:
     };
 
     // --- What the tests read and script ---
-    std::vector<std::string> log;       // the log view's lines
-    std::vector<std::string> logFile;   // texts given to WriteLog while logSwitch is on
-    bool logSwitch = true;              // the check mark of "Write Log Info"
+    std::vector<std::string> log;      // the log view's lines
+    std::vector<std::string> logFile;  // texts given to WriteLog while logSwitch is on
+    bool logSwitch = true;             // the check mark of "Write Log Info"
     std::vector<Box> boxes;
     std::vector<OpenFileRequest> openFileRequests;
 
