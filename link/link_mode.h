@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/frame_bytes.h"
+
 #include <array>
 #include <cstdint>
 
@@ -11,7 +13,8 @@ constexpr std::int32_t cmNormal = 0;
 constexpr std::int32_t cmLoader = 0x123;
 
 constexpr std::array<std::uint32_t, 4> kSpeedTable{19200, 57600, 230400, 256000};
-constexpr std::array<std::uint8_t, 4> kEventByteTable{0xF5, 0x0D, 0xC0, 0xFE};
+// A reply wait ends on its frame's end byte; entries 1 and 3 are selected by no mode in use.
+constexpr std::array<std::uint8_t, 4> kEventByteTable{normal_frame::kEnd, 0x0D, loader_frame::kEnd, 0xFE};
 
 constexpr int speedIndex(std::int32_t mode) { return mode & 0x3; }
 constexpr int framingIndex(std::int32_t mode) { return (mode >> 4) & 0x3; }
