@@ -84,8 +84,8 @@ namespace loader {
 using namespace loader_frame;
 
 Bytes pack(const Bytes& payload) {
-    Bytes body{0x00};  // the check byte's place
-    body.insert(body.end(), payload.begin(), payload.end());
+    Bytes body(payload.size() + 1);  // the check byte's place first
+    std::copy(payload.begin(), payload.end(), body.begin() + 1);
     if (body.size() > 1) body[1] = recodedFirstByte(body[1]);
     std::uint8_t sum = kRequestSumStart;
     for (std::uint8_t byte : body) sum = static_cast<std::uint8_t>(sum + byte);

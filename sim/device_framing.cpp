@@ -79,8 +79,8 @@ Bytes encodeNormalReply(std::uint8_t lead0, std::uint8_t lead1, const Bytes& dat
 }
 
 Bytes encodeLoaderReply(const Bytes& payload, bool badCheck) {
-    Bytes body{0};
-    body.insert(body.end(), payload.begin(), payload.end());
+    Bytes body(payload.size() + 1);  // the check byte first
+    std::copy(payload.begin(), payload.end(), body.begin() + 1);
     body[0] = static_cast<std::uint8_t>(-sumOf(loader_frame::kReplySumStart, payload) + (badCheck ? 1 : 0));
     return escapeLoaderBody(body);
 }
