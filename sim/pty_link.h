@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/linux/unique_fd.h"
+#include "core/unique_fd.h"
 
 #include <string>
 

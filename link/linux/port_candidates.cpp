@@ -1,7 +1,7 @@
 #include "link/linux/port_candidates.h"
 
+#include "core/unique_fd.h"
 #include "link/linux/serial_driver_info.h"
-#include "link/linux/unique_fd.h"
 
 #include <fcntl.h>
 #include <libudev.h>

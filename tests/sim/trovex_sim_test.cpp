@@ -1,8 +1,8 @@
 // trovex-sim as a separate program, driven through the pseudo-terminal it links.
+#include "core/unique_fd.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/linux/termios2_line.h"
-#include "link/linux/unique_fd.h"
 #include "tests/support/sim_process.h"
 
 #include <fcntl.h>
