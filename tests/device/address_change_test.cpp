@@ -1,7 +1,7 @@
 #include "device/address_change.h"
 
 #include "device/requests.h"
-#include "operation_bench.h"
+#include "tests/device/controller_fixture.h"
 
 #include <gmock/gmock.h>
 
@@ -16,8 +16,8 @@ using ::testing::IsEmpty;
 using Box = RecordingWindow::BoxKind;
 
 // Controller 4660 stands at address 5 and the fields show it.
-struct ChangeBench : OperationBench {
-    ChangeBench() : controller(addController(standardController())) {
+struct AddressChangeFixture : ControllerFixture {
+    AddressChangeFixture() : controller(addController(standardController())) {
         window.setSerialNo(4660);
         window.setNetAdr(5);
         window.log = {"earlier"};
@@ -36,7 +36,7 @@ struct ChangeBench : OperationBench {
     sim::Controller& controller;
 };
 
-class AddressChange : public ::testing::Test, public ChangeBench {};
+class AddressChange : public ::testing::Test, public AddressChangeFixture {};
 
 TEST_F(AddressChange, ChecksTheAddressIsFreeThenSetsIt) {
     enter("7");
@@ -83,20 +83,20 @@ TEST_F(AddressChange, EntriesThatEndSilently) {
     const std::optional<std::string> entries[] = {std::nullopt, "", "0"};
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.value_or("<cancel>"));
-        OperationBench bench;
-        bench.addController(standardController());
-        bench.window.setNetAdr(7);  // Cancel must not go on with this default
-        bench.window.setSerialNo(4660);
-        bench.window.log = {"earlier"};
-        bench.window.inputAnswers.push_back(entry);
+        ControllerFixture world;
+        world.addController(standardController());
+        world.window.setNetAdr(7);  // Cancel must not go on with this default
+        world.window.setSerialNo(4660);
+        world.window.log = {"earlier"};
+        world.window.inputAnswers.push_back(entry);
 
-        setNewNetAdr(bench.ctx);
+        setNewNetAdr(world.ctx);
 
-        EXPECT_THAT(bench.window.log, ElementsAre("earlier"));
-        EXPECT_EQ(bench.window.boxes.size(), 1u);  // the input box alone
-        EXPECT_EQ(bench.window.processMessagesCount, 0);
-        EXPECT_THAT(bench.written(), IsEmpty());
-        EXPECT_EQ(bench.window.netAdr(), 7);
+        EXPECT_THAT(world.window.log, ElementsAre("earlier"));
+        EXPECT_EQ(world.window.boxes.size(), 1u);  // the input box alone
+        EXPECT_EQ(world.window.processMessagesCount, 0);
+        EXPECT_THAT(world.written(), IsEmpty());
+        EXPECT_EQ(world.window.netAdr(), 7);
     }
 }
 
@@ -104,39 +104,39 @@ TEST_F(AddressChange, InvalidEntriesGiveTheErrorBoxAndSendNothing) {
     const char* entries[] = {"00", "-1", "255", "300", "abc", "   ", "7 ", "+-7", "- 7", "99999999999"};
     for (const char* entry : entries) {
         SCOPED_TRACE(entry);
-        OperationBench bench;
-        bench.addController(standardController());
-        bench.window.log = {"earlier"};
-        bench.window.inputAnswers.push_back(entry);
+        ControllerFixture world;
+        world.addController(standardController());
+        world.window.log = {"earlier"};
+        world.window.inputAnswers.push_back(entry);
 
-        setNewNetAdr(bench.ctx);
+        setNewNetAdr(world.ctx);
 
-        ASSERT_EQ(bench.window.boxes.size(), 2u);
-        EXPECT_EQ(bench.window.boxes[1].kind, Box::Error);
-        EXPECT_EQ(bench.window.boxes[1].text, std::string("Entered an invalid address - \"") + entry + "\"!");
-        EXPECT_THAT(bench.window.log, IsEmpty());
-        EXPECT_EQ(bench.window.processMessagesCount, 1);
-        EXPECT_THAT(bench.written(), IsEmpty());
+        ASSERT_EQ(world.window.boxes.size(), 2u);
+        EXPECT_EQ(world.window.boxes[1].kind, Box::Error);
+        EXPECT_EQ(world.window.boxes[1].text, std::string("Entered an invalid address - \"") + entry + "\"!");
+        EXPECT_THAT(world.window.log, IsEmpty());
+        EXPECT_EQ(world.window.processMessagesCount, 1);
+        EXPECT_THAT(world.written(), IsEmpty());
     }
 }
 
 TEST_F(AddressChange, ValidEntriesAtTheEdgesGoAhead) {
     for (const char* entry : {"1", "254", "007", " 7", "+7"}) {
         SCOPED_TRACE(entry);
-        OperationBench bench;
-        bench.window.inputAnswers.push_back(entry);
+        ControllerFixture world;
+        world.window.inputAnswers.push_back(entry);
 
-        setNewNetAdr(bench.ctx);
+        setNewNetAdr(world.ctx);
 
-        EXPECT_THAT(bench.window.log, ElementsAre("Not answer"));
-        EXPECT_EQ(bench.written().size(), 3u);
+        EXPECT_THAT(world.window.log, ElementsAre("Not answer"));
+        EXPECT_EQ(world.written().size(), 3u);
     }
 }
 
 struct CheckCase {
     const char* name;
     const char* entry;
-    std::function<void(ChangeBench&)> arrange;
+    std::function<void(AddressChangeFixture&)> arrange;
     std::vector<std::string> errorBoxes;  // after the input box
     std::vector<std::string> log;
     std::vector<Bytes> requests;  // every payload sent, in order
@@ -150,13 +150,13 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
     const CheckCase cases[] = {
         {"no answer",
          "7",
-         [](ChangeBench& t) { t.controller.faults().silent = true; },
+         [](AddressChangeFixture& t) { t.controller.faults().silent = true; },
          {},
          {"Not answer"},
          {info, info, info}},
         {"short answer",
          "7",
-         [](ChangeBench& t) {
+         [](AddressChangeFixture& t) {
              t.controller.overrideReply(sim::ControllerRequest::rqDevInfoSN, deviceInfoReply(0, 5, 4660, 8));
          },
          {},
@@ -164,7 +164,7 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
          {info}},
         {"loader running",
          "7",
-         [](ChangeBench& t) {
+         [](AddressChangeFixture& t) {
              t.controller.overrideReply(sim::ControllerRequest::rqDevInfoSN, deviceInfoReply(0x80, 5, 4660));
          },
          {"The device is in bootloader mode!"},
@@ -172,13 +172,13 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
          {info}},
         {"already at that address",
          "5",
-         [](ChangeBench&) {},
+         [](AddressChangeFixture&) {},
          {},
          {"The device already has a network address!"},
          {info}},
         {"address taken",
          "7",
-         [](ChangeBench& t) {
+         [](AddressChangeFixture& t) {
              auto other = standardController();
              other.serialNo = 999;
              other.netAdr = 7;
@@ -189,7 +189,7 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
          {info, probe}},
         {"address taken by a garbled answer",
          "7",
-         [](ChangeBench& t) {
+         [](AddressChangeFixture& t) {
              auto other = standardController();
              other.serialNo = 999;
              other.netAdr = 7;
@@ -200,13 +200,13 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
          {info, probe, probe, probe}},
         {"no confirmation",
          "7",
-         [](ChangeBench& t) { t.controller.overrideReply(sim::ControllerRequest::rqSetNetAdr, std::nullopt); },
+         [](AddressChangeFixture& t) { t.controller.overrideReply(sim::ControllerRequest::rqSetNetAdr, std::nullopt); },
          {},
          {"Error setup network address! Not confirmation!"},
          {info, probe, probe, probe, set, set, set}},
         {"short confirmation",
          "7",
-         [](ChangeBench& t) {
+         [](AddressChangeFixture& t) {
              t.controller.overrideReply(sim::ControllerRequest::rqSetNetAdr, Bytes{0, 0, 0, 0, 0});
          },
          {},
@@ -214,7 +214,7 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
          {info, probe, probe, probe, set}},
         {"other address confirmed",
          "7",
-         [](ChangeBench& t) {
+         [](AddressChangeFixture& t) {
              t.controller.overrideReply(sim::ControllerRequest::rqSetNetAdr, Bytes{0, 0, 0, 0, 0, 9});
          },
          {},
@@ -223,7 +223,7 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ChangeBench t;
+        AddressChangeFixture t;
         c.arrange(t);
         t.enter(c.entry);
 
@@ -233,7 +233,7 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
         EXPECT_EQ(t.errorBoxes(), c.errorBoxes);
         EXPECT_EQ(t.window.log, c.log);
         std::vector<Bytes> frames;
-        for (const auto& payload : c.requests) frames.push_back(OperationBench::normal(payload));
+        for (const auto& payload : c.requests) frames.push_back(ControllerFixture::normal(payload));
         EXPECT_EQ(t.written(), frames);
         EXPECT_EQ(t.window.netAdr(), 5);
         EXPECT_THAT(t.window.logFile, IsEmpty());

@@ -1,7 +1,7 @@
 #include "device/door_opening.h"
 
 #include "device/requests.h"
-#include "operation_bench.h"
+#include "tests/device/controller_fixture.h"
 
 #include <gmock/gmock.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class DoorOpening : public ::testing::Test, public OperationBench {
+class DoorOpening : public ::testing::Test, public ControllerFixture {
 protected:
     void SetUp() override { window.setNetAdr(5); }
 };

@@ -3,7 +3,7 @@
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
 
-#include "operation_bench.h"
+#include "tests/device/controller_fixture.h"
 
 #include <optional>
 #include <string>
@@ -28,18 +28,18 @@ TEST(DeviceOperations, PortThatWillNotOpenEndsWithItsBox) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        OperationBench bench;
-        bench.port.setAbsent(true);
-        bench.window.setNetAdr(5);
-        if (c.entry) bench.window.inputAnswers.push_back(c.entry);
+        ControllerFixture world;
+        world.port.setAbsent(true);
+        world.window.setNetAdr(5);
+        if (c.entry) world.window.inputAnswers.push_back(c.entry);
 
-        c.operation(bench.ctx);
+        c.operation(world.ctx);
 
-        ASSERT_FALSE(bench.window.boxes.empty());
-        EXPECT_EQ(bench.window.boxes.back().text, "Not possible to open a port \"COM1\"!");
-        EXPECT_EQ(bench.window.boxes.size(), c.entry ? 2u : 1u);
-        EXPECT_EQ(bench.window.log, c.log);
-        EXPECT_TRUE(bench.window.logFile.empty());
+        ASSERT_FALSE(world.window.boxes.empty());
+        EXPECT_EQ(world.window.boxes.back().text, "Not possible to open a port \"COM1\"!");
+        EXPECT_EQ(world.window.boxes.size(), c.entry ? 2u : 1u);
+        EXPECT_EQ(world.window.log, c.log);
+        EXPECT_TRUE(world.window.logFile.empty());
     }
 }
 
@@ -58,12 +58,12 @@ TEST(DeviceOperations, UnpluggedAdapterNeverEscapesNorLeavesThePortOpen) {
     for (const auto& c : cases) {
         for (int ioCalls = 1; ioCalls <= 30; ++ioCalls) {
             SCOPED_TRACE(std::string(c.name) + ", unplugged after " + std::to_string(ioCalls) + " calls");
-            OperationBench bench;
-            bench.port.unplugAfter(ioCalls);
-            bench.window.setNetAdr(5);
-            bench.window.inputAnswers.push_back("7");
+            ControllerFixture world;
+            world.port.unplugAfter(ioCalls);
+            world.window.setNetAdr(5);
+            world.window.inputAnswers.push_back("7");
 
-            EXPECT_NO_THROW(c.operation(bench.ctx));
+            EXPECT_NO_THROW(c.operation(world.ctx));
         }
     }
 }

@@ -1,7 +1,7 @@
 #include "device/query_by_address.h"
 
 #include "device/requests.h"
-#include "operation_bench.h"
+#include "tests/device/controller_fixture.h"
 
 #include <gmock/gmock.h>
 
@@ -11,7 +11,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class QueryByAddress : public ::testing::Test, public OperationBench {
+class QueryByAddress : public ::testing::Test, public ControllerFixture {
 protected:
     void SetUp() override {
         window.setNetAdr(5);
@@ -137,23 +137,23 @@ TEST_F(QueryByAddress, ShortDeviceInformationShowsWhatItHolds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
-        OperationBench bench;
-        bench.addController(standardController())
+        ControllerFixture world;
+        world.addController(standardController())
             .overrideReply(sim::ControllerRequest::rqDevInfoNA, deviceInfoReply(2, 5, 4660, c.length));
-        bench.window.setNetAdr(5);
-        bench.window.setSerialNo(77);
+        world.window.setNetAdr(5);
+        world.window.setSerialNo(77);
 
-        checkNetAddr(bench.ctx);
+        checkNetAddr(world.ctx);
 
-        EXPECT_THAT(bench.window.logFile, ElementsAre("Checking NetAdr=5", c.detect));
-        EXPECT_EQ(bench.window.serialNo(), c.serialShown ? 4660 : 77);
+        EXPECT_THAT(world.window.logFile, ElementsAre("Checking NetAdr=5", c.detect));
+        EXPECT_EQ(world.window.serialNo(), c.serialShown ? 4660 : 77);
         std::vector<std::string> expected{"Type Ctrl is 0x3C", "Version firmware is 2.7"};
         if (c.serialShown) expected.push_back("Serial number  is 4660");
         expected.push_back("Memory size is 8 kb");
         expected.push_back("");
         // Without a serial number the lines cannot be asked of this controller.
         if (c.serialShown) expected.insert(expected.end(), {">> ", ">> "});
-        EXPECT_EQ(bench.window.log, expected);
+        EXPECT_EQ(world.window.log, expected);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "device/query_by_serial.h"
 
 #include "device/requests.h"
-#include "operation_bench.h"
+#include "tests/device/controller_fixture.h"
 
 #include <gmock/gmock.h>
 
@@ -11,7 +11,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class QueryBySerial : public ::testing::Test, public OperationBench {
+class QueryBySerial : public ::testing::Test, public ControllerFixture {
 protected:
     void SetUp() override { window.setSerialNo(4660); }
 };

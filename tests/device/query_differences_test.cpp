@@ -3,7 +3,7 @@
 #include "device/query_by_serial.h"
 
 #include "device/requests.h"
-#include "operation_bench.h"
+#include "tests/device/controller_fixture.h"
 
 #include <gmock/gmock.h>
 
@@ -23,18 +23,18 @@ struct Outcome {
 
 struct DifferenceCase {
     const char* name;
-    std::function<void(OperationBench&)> arrange;
+    std::function<void(ControllerFixture&)> arrange;
     Outcome byAddress;
     Outcome bySerial;
 };
 
 constexpr int kOfferedLines = 133;
 
-sim::Controller& controllerWithLines(OperationBench& bench, bool loaderRunning = false) {
+sim::Controller& controllerWithLines(ControllerFixture& world, bool loaderRunning = false) {
     auto config = standardController();
     config.loaderRunning = loaderRunning;
     for (int n = 1; n <= kOfferedLines; ++n) config.infoLines.push_back("Line " + std::to_string(n));
-    return bench.addController(config);
+    return world.addController(config);
 }
 
 void answerDeviceInfo(sim::Controller& controller, const Bytes& reply) {
@@ -58,11 +58,11 @@ std::vector<std::string> withLines(std::vector<std::string> head, std::vector<st
     return head;
 }
 
-int infoLineRequests(const OperationBench& bench) {
+int infoLineRequests(const ControllerFixture& world) {
     int count = 0;
-    for (const auto& frame : bench.written()) {
+    for (const auto& frame : world.written()) {
         for (int n = 1; n <= 255; ++n) {
-            if (frame == bench.normal(rqInfoLine(4660, static_cast<std::uint8_t>(n)))) ++count;
+            if (frame == world.normal(rqInfoLine(4660, static_cast<std::uint8_t>(n)))) ++count;
         }
     }
     return count;
@@ -72,69 +72,69 @@ const Outcome kAddressNotAnswer{{"Checking ...", "Not answer"}, {"Checking NetAd
 
 const DifferenceCase kCases[] = {
     {"silent bus",
-     [](OperationBench&) {},
+     [](ControllerFixture&) {},
      kAddressNotAnswer,
      {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmLoader, 0}},
     {"loader retry answered short",
-     [](OperationBench& bench) {
-         answerDeviceInfo(controllerWithLines(bench, true), Bytes{1, 2, 3});
+     [](ControllerFixture& world) {
+         answerDeviceInfo(controllerWithLines(world, true), Bytes{1, 2, 3});
      },
      kAddressNotAnswer,
      {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmLoader, 0}},
     {"loader retry came back empty",
-     [](OperationBench& bench) { controllerWithLines(bench, true).faults().badCheck = true; },
+     [](ControllerFixture& world) { controllerWithLines(world, true).faults().badCheck = true; },
      kAddressNotAnswer,
      {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmNormal, 0}},
     {"loader bit set in normal mode",
-     [](OperationBench& bench) { answerDeviceInfo(controllerWithLines(bench), deviceInfoReply(0x85, 5, 4660)); },
+     [](ControllerFixture& world) { answerDeviceInfo(controllerWithLines(world), deviceInfoReply(0x85, 5, 4660)); },
      {withLines(kAddressHead, 133, ">> "), {"Checking NetAdr=5", kDetect}, cmNormal, 133},
      {{"Type Ctrl is 0x3C", "Version firmware is 2.7", "Active firmware loader."},
       {"Checking S/N=4660", "Active firmware loader."},
       cmNormal,
       0}},
     {"45 lines offered",
-     [](OperationBench& bench) { answerDeviceInfo(controllerWithLines(bench), deviceInfoReply(45, 5, 4660)); },
+     [](ControllerFixture& world) { answerDeviceInfo(controllerWithLines(world), deviceInfoReply(45, 5, 4660)); },
      {withLines(kAddressHead, 45, ">> "), {"Checking NetAdr=5", kDetect}, cmNormal, 45},
      {withLines(kSerialHead, 30, ""), {"Checking S/N=4660", kDetect}, cmNormal, 30}},
     {"no lines offered",
-     [](OperationBench& bench) { answerDeviceInfo(controllerWithLines(bench), deviceInfoReply(0, 5, 4660)); },
+     [](ControllerFixture& world) { answerDeviceInfo(controllerWithLines(world), deviceInfoReply(0, 5, 4660)); },
      {kAddressHead, {"Checking NetAdr=5", kDetect}, cmNormal, 0},
      {kSerialHead, {"Checking S/N=4660", kDetect}, cmNormal, 0}},
     {"first line empty",
-     [](OperationBench& bench) {
+     [](ControllerFixture& world) {
          auto config = standardController();
          config.infoLines = {"", "Second"};
-         answerDeviceInfo(bench.addController(config), deviceInfoReply(2, 5, 4660));
+         answerDeviceInfo(world.addController(config), deviceInfoReply(2, 5, 4660));
      },
      {withLines(kAddressHead, {">> ", ">> Second"}), {"Checking NetAdr=5", kDetect}, cmNormal, 2},
      {withLines(kSerialHead, {"Wrong data! Break."}), {"Checking S/N=4660", kDetect}, cmNormal, 1}},
 };
 
-void expectOutcome(const OperationBench& bench, const Outcome& expected) {
-    EXPECT_EQ(bench.window.log, expected.log);
-    EXPECT_EQ(bench.window.logFile, expected.logFile);
-    EXPECT_EQ(bench.state.oComMode, expected.oComMode);
-    EXPECT_EQ(infoLineRequests(bench), expected.infoLineRequests);
+void expectOutcome(const ControllerFixture& world, const Outcome& expected) {
+    EXPECT_EQ(world.window.log, expected.log);
+    EXPECT_EQ(world.window.logFile, expected.logFile);
+    EXPECT_EQ(world.state.oComMode, expected.oComMode);
+    EXPECT_EQ(infoLineRequests(world), expected.infoLineRequests);
 }
 
 // Each query asks for the same controller: address 5, serial number 4660.
 struct Query {
     const char* name;
-    void (*run)(OperationBench&);
+    void (*run)(ControllerFixture&);
     Outcome DifferenceCase::*expected;
 };
 
 const Query kQueries[] = {
     {"by address",
-     [](OperationBench& bench) {
-         bench.window.setNetAdr(5);
-         checkNetAddr(bench.ctx);
+     [](ControllerFixture& world) {
+         world.window.setNetAdr(5);
+         checkNetAddr(world.ctx);
      },
      &DifferenceCase::byAddress},
     {"by serial number",
-     [](OperationBench& bench) {
-         bench.window.setSerialNo(4660);
-         checkSN(bench.ctx);
+     [](ControllerFixture& world) {
+         world.window.setSerialNo(4660);
+         checkSN(world.ctx);
      },
      &DifferenceCase::bySerial},
 };
@@ -144,10 +144,10 @@ TEST(QueryDifferences, EachQueryReactsInItsOwnWay) {
         SCOPED_TRACE(c.name);
         for (const auto& query : kQueries) {
             SCOPED_TRACE(query.name);
-            OperationBench bench;
-            c.arrange(bench);
-            query.run(bench);
-            expectOutcome(bench, c.*query.expected);
+            ControllerFixture world;
+            c.arrange(world);
+            query.run(world);
+            expectOutcome(world, c.*query.expected);
         }
     }
 }

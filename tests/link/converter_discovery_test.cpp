@@ -1,7 +1,7 @@
 #include "link/converter_discovery.h"
 
 #include "sim/converter.h"
-#include "tests/link/link_fixture.h"
+#include "tests/support/operation_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ ConverterConfig answering(std::string answer) {
     return config;
 }
 
-class Discovery : public testing::Test, protected LinkFixture {
+class Discovery : public testing::Test, protected OperationFixture {
 protected:
     sim::Converter& converterOn(const std::string& portName, ConverterConfig config = {}) {
         return serial.addPort(portName).attach<sim::Converter>(std::move(config));
@@ -106,7 +106,7 @@ TEST_F(Discovery, JudgesTheConverterByItsAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LinkFixture world;
+        OperationFixture world;
         world.serial.addPort("COM1").attach<sim::Converter>(c.config);
 
         rescanConverters(world.ctx, false);
@@ -170,7 +170,7 @@ TEST_F(Discovery, PortFailuresEndThatPortsProbeOnly) {
 TEST_F(Discovery, ClearsFirstAndMovesTheFocusOnlyForTheOperator) {
     for (const bool byOperator : {false, true}) {
         SCOPED_TRACE(byOperator);
-        LinkFixture world;
+        OperationFixture world;
         world.window.log = {"old"};
         world.window.onProcessMessages = [&] {
             EXPECT_TRUE(world.window.log.empty());

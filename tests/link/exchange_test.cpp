@@ -4,7 +4,7 @@
 #include "link/link_mode.h"
 #include "link/port_access.h"
 #include "sim/scripted_device.h"
-#include "tests/link/link_fixture.h"
+#include "tests/support/operation_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ Bytes loaderReply(const Bytes& data) {
     return frame;
 }
 
-class Exchange : public testing::Test, protected LinkFixture {
+class Exchange : public testing::Test, protected OperationFixture {
 protected:
     sim::VirtualPort& com1 = serial.addPort("COM1");
     sim::ScriptedDevice& controller = com1.attach<sim::ScriptedDevice>(19200);
@@ -145,7 +145,7 @@ TEST_F(Exchange, FailureGivesTheExceptLineAndTheLastFinishedAttempt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LinkFixture world;
+        OperationFixture world;
         sim::VirtualPort& port = world.serial.addPort("COM1");
         port.attach<sim::ScriptedDevice>(19200).then(normalReply({0x01, 0x02})).then(normalReply(kNineBytes));
         {

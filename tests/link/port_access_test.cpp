@@ -1,7 +1,7 @@
 #include "link/port_access.h"
 
 #include "link/link_mode.h"
-#include "tests/link/link_fixture.h"
+#include "tests/support/operation_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace trovex {
 namespace {
 
-class PortAccess : public testing::Test, public LinkFixture {
+class PortAccess : public testing::Test, public OperationFixture {
 public:
     sim::VirtualPort& com1 = serial.addPort("COM1");
 
