@@ -3,6 +3,7 @@
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/port_access.h"
+#include "sim/device_framing.h"
 #include "sim/scripted_device.h"
 #include "tests/support/operation_fixture.h"
 
@@ -19,23 +20,8 @@ const Bytes kRequest{0x20, 0x05, 0xFF, 0xFD, 0x00};
 const Bytes kNineBytes{0x31, 0x01, 0x02, 0x34, 0x12, 0x05, 0xFA, 0xF5, 0xFF};
 constexpr int kWaitMs = 600;
 
-// A controller's normal reply: two leading bytes, the data, the check of the data.
-// The request framing covers the same bytes with the same check.
-Bytes normalReply(const Bytes& data) {
-    Bytes body = data;
-    body.insert(body.begin(), {0x20, 0x05});
-    return GetPack(cmNormal, body);
-}
-
-// A bootloader's reply: the check byte that makes 0xAA plus the body 0, then the data.
-Bytes loaderReply(const Bytes& data) {
-    std::uint8_t sum = 0xAA;
-    for (std::uint8_t byte : data) sum = static_cast<std::uint8_t>(sum + byte);
-    Bytes frame = data;
-    frame.insert(frame.begin(), static_cast<std::uint8_t>(-sum));
-    frame.push_back(0xC0);
-    return frame;
-}
+// A controller's reply echoes the request's two leading bytes.
+Bytes normalReply(const Bytes& data) { return sim::encodeNormalReply(kRequest[0], kRequest[1], data); }
 
 class Exchange : public testing::Test, protected OperationFixture {
 protected:
@@ -92,9 +78,8 @@ TEST_F(Exchange, ShortRepliesAreAskedForThreeTimesAndTheLastStands) {
 }
 
 TEST_F(Exchange, BadCheckIsAskedForAgain) {
-    Bytes broken = normalReply(kNineBytes);
-    broken[broken.size() - 2] ^= 0x01;  // the check byte, which needs no escape here
-    controller.then(broken).then(normalReply(kNineBytes));
+    controller.then(sim::encodeNormalReply(kRequest[0], kRequest[1], kNineBytes, /*badCheck=*/true))
+        .then(normalReply(kNineBytes));
 
     EXPECT_EQ(exchange(), kNineBytes);
     expectWrites(2, GetPack(cmNormal, kRequest));
@@ -120,7 +105,7 @@ TEST_F(Exchange, EndByteWithoutValidFrameGivesEmpty) {
 TEST_F(Exchange, FramesInTheLoaderFormatOnAPortOpenedForTheLoader) {
     sim::VirtualPort& com2 = serial.addPort("COM2");
     auto& bootloader = com2.attach<sim::ScriptedDevice>(256000);
-    bootloader.then(loaderReply(kNineBytes));
+    bootloader.then(sim::encodeLoaderReply(kNineBytes));
     window.portText = "COM2";
     state.oComMode = cmLoader;
 
