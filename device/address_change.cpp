@@ -18,8 +18,6 @@ namespace {
 constexpr int kMinNetAdr = 1;
 constexpr int kMaxNetAdr = 254;  // 255 is not given to a controller
 constexpr int kNotANumber = -1;
-// The controller confirms a new address sooner than it answers a query.
-constexpr int kSetNetAdrWaitMs = 500;
 
 // The entry as a decimal integer, leading blanks and a "+" allowed as in the
 // usual conversion, or kNotANumber.

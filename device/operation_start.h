@@ -28,7 +28,4 @@ inline void keepLoaderElseNormal(SharedState& state) {
 // did not open; the error box has been shown.
 std::unique_ptr<SerialPort> openForOperation(OperationContext& ctx, TextId opening);
 
-// The reply wait of every controller request but the address change's.
-constexpr int kReplyWaitMs = 600;
-
 }  // namespace trovex

@@ -25,4 +25,9 @@ Bytes rqGetNetAdr(std::uint16_t serialNo);
 Bytes rqSetNetAdr(std::uint16_t serialNo, std::uint8_t newNetAdr);
 Bytes rqOpenDoor(std::uint8_t netAdr);
 
+// How long each request waits for its reply; the controller confirms a new address sooner
+// than it answers anything else.
+constexpr int kReplyWaitMs = 600;
+constexpr int kSetNetAdrWaitMs = 500;
+
 }  // namespace trovex
