@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kAttempts = 3;
 constexpr std::size_t kLongestRetriedReply = 4;
+const Bytes kTimeoutMarker{'Z'};
 
 }  // namespace
 
@@ -36,6 +37,7 @@ Bytes ExPack(OperationContext& ctx, SerialPort& port, const Bytes& payload, int 
             if (result.size() > kLongestRetriedReply) break;
         }
     } catch (const std::exception&) {
+        // Wide on purpose: whatever fails inside the exchange, not just the port, ends it with this line.
         ctx.window.addLine(ctx.window.text(IDS_2));
     }
     return result;
