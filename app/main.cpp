@@ -1,4 +1,4 @@
-#include "app/shell/log_file.h"
+#include "app/shell/executable_folder.h"
 #include "app/window/main_window.h"
 #include "link/linux/linux_serial_facility.h"
 

@@ -92,10 +92,4 @@ void appendLogLine(const std::filesystem::path& folder, std::string_view fileNam
     [[maybe_unused]] const ssize_t written = ::write(file.get(), line.data(), line.size());
 }
 
-std::filesystem::path executableFolder() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path{} : executable.parent_path();
-}
-
 }  // namespace trovex

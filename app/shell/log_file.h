@@ -18,7 +18,4 @@ std::string formatLogTimestamp(std::string_view format, const std::tm& localTime
 void appendLogLine(const std::filesystem::path& folder, std::string_view fileName, std::string_view timestampFormat,
                    std::string_view text);
 
-// The folder of the running executable; empty when the system does not tell.
-std::filesystem::path executableFolder();
-
 }  // namespace trovex

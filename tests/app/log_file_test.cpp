@@ -91,11 +91,5 @@ TEST(LogFile, AFileAnotherWriterHoldsLosesTheLine) {
     EXPECT_TRUE(fileBytes(path).ends_with(" | filed\r\n"));
 }
 
-TEST(LogFile, ExecutableFolderHoldsThisTest) {
-    const std::filesystem::path folder = executableFolder();
-    ASSERT_FALSE(folder.empty());
-    EXPECT_TRUE(std::filesystem::exists(folder / "trovex_app_tests"));
-}
-
 }  // namespace
 }  // namespace trovex

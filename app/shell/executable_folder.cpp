@@ -1,0 +1,13 @@
+#include "app/shell/executable_folder.h"
+
+#include <system_error>
+
+namespace trovex {
+
+std::filesystem::path executableFolder() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path{} : executable.parent_path();
+}
+
+}  // namespace trovex

@@ -1,0 +1,15 @@
+#include "app/shell/executable_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace trovex {
+namespace {
+
+TEST(ExecutableFolder, HoldsThisTest) {
+    const std::filesystem::path folder = executableFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(std::filesystem::exists(folder / "trovex_app_tests"));
+}
+
+}  // namespace
+}  // namespace trovex
