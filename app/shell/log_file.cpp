@@ -1,5 +1,7 @@
 #include "app/shell/log_file.h"
 
+#include "core/unique_fd.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -24,22 +26,6 @@ const std::array<Field, 6> timestampFields{{
     {"nn", 2, [](const std::tm& t) { return t.tm_min; }},
     {"ss", 2, [](const std::tm& t) { return t.tm_sec; }},
 }};
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 
@@ -73,8 +59,8 @@ void appendLogLine(const std::filesystem::path& folder, std::string_view fileNam
         return;
     }
     const std::filesystem::path path = folder / std::filesystem::path(std::string(fileName));
-    const FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
-    if (file.get() < 0) {
+    const UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (!file.valid()) {
         return;
     }
     // While the line is written others may read but not write; a file another
