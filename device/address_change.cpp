@@ -3,7 +3,7 @@
 #include "device/operation_start.h"
 #include "device/replies.h"
 #include "device/requests.h"
-#include "device/window_fields.h"
+#include "device/field_bytes.h"
 #include "link/exchange.h"
 #include "link/port_access.h"
 

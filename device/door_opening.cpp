@@ -2,7 +2,7 @@
 
 #include "device/operation_start.h"
 #include "device/requests.h"
-#include "device/window_fields.h"
+#include "device/field_bytes.h"
 #include "link/exchange.h"
 
 namespace trovex {

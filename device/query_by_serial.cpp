@@ -4,7 +4,7 @@
 #include "device/replies.h"
 #include "device/report_lines.h"
 #include "device/requests.h"
-#include "device/window_fields.h"
+#include "device/field_bytes.h"
 #include "link/exchange.h"
 #include "link/port_access.h"
 

@@ -1,6 +1,6 @@
 #include "app/window/main_window.h"
 
-#include "app/shell/fields.h"
+#include "app/shell/field_rules.h"
 #include "app/shell/file_filter.h"
 #include "app/shell/log_file.h"
 #include "app/window/file_version.h"

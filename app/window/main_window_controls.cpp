@@ -1,7 +1,7 @@
 // The controls of the main window, placed in pixels as at 96 dpi.
 #include "app/window/main_window.h"
 
-#include "app/shell/fields.h"
+#include "app/shell/field_rules.h"
 #include "app/window/log_view.h"
 
 #include <QAction>

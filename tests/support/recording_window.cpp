@@ -1,6 +1,6 @@
 #include "tests/support/recording_window.h"
 
-#include "app/shell/fields.h"
+#include "app/shell/field_rules.h"
 #include "app/shell/log_lines.h"
 
 #include <algorithm>
