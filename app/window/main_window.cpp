@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -28,11 +27,6 @@
 
 namespace trovex {
 namespace {
-
-// Where a font is missing, the nearest of its kind stands in.
-QFont::StyleHint styleHintFor(std::string_view family) {
-    return family == "Courier New" ? QFont::TypeWriter : QFont::SansSerif;
-}
 
 bool canTakeFocus(const QWidget* widget) { return widget->isVisible() && widget->isEnabled(); }
 
@@ -125,48 +119,6 @@ void TfmMain::btIdentifyClick(QObject*) {
 }
 
 void TfmMain::btScanCtrlClick(QObject*) {}
-
-// --- Languages ---
-
-// Re-captions from the caption table, overwriting what the operations set;
-// Qt shows Cyrillic in any font, so the character-set table needs nothing here.
-void TfmMain::switchLanguage(Language language) {
-    if (language == language_) {
-        return;
-    }
-    language_ = language;
-    applyCaptions();
-    applyFonts();
-}
-
-void TfmMain::applyCaptions() {
-    for (const CaptionRow& row : catalogue::captions()) {
-        const QString caption = toQString(catalogue::textIn(row.english, row.russian, language_));
-        const QString name = toQString(row.control);
-        if (name == "TfmMain") {
-            setWindowTitle(caption);
-        } else if (auto* box = findChild<QGroupBox*>(name)) {
-            box->setTitle(caption);
-        } else if (auto* button = findChild<QAbstractButton*>(name)) {
-            button->setText(caption);
-        } else if (auto* action = findChild<QAction*>(name)) {
-            action->setText(caption);
-        }
-    }
-}
-
-void TfmMain::applyFonts() {
-    for (const FontRow& row : catalogue::fonts()) {
-        QWidget* control = row.control == "TfmMain" ? this : findChild<QWidget*>(toQString(row.control));
-        if (control == nullptr) {
-            continue;
-        }
-        QFont font = control->font();
-        font.setFamily(toQString(row.font));
-        font.setStyleHint(styleHintFor(row.font));
-        control->setFont(font);
-    }
-}
 
 // --- Window: texts and the log ---
 
