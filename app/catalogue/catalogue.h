@@ -7,8 +7,9 @@ namespace trovex {
 
 enum class Language { English = 1, Russian = 2 };
 
-// The font character set a control uses in a language. Qt shows Cyrillic in any
-// font, so the window only keeps this as data.
+// The font character set a control uses in a language. The character-set table is data
+// the catalogue holds for its translators alongside the texts and captions; Qt shows
+// Cyrillic in any font, so the window reads none of it and only the catalogue test does.
 enum class FontCharset { Default, Russian };
 
 struct MessageRow {
@@ -40,7 +41,7 @@ namespace catalogue {
 std::span<const MessageRow> messages();
 std::span<const CaptionRow> captions();
 std::span<const FontRow> fonts();
-std::span<const CharsetRow> charsets();
+std::span<const CharsetRow> charsets();  // kept for the translators; see FontCharset
 
 // The text for `language`: English when the other language's text is empty.
 std::string_view textIn(std::string_view english, std::string_view russian, Language language);
@@ -48,6 +49,7 @@ std::string_view textIn(std::string_view english, std::string_view russian, Lang
 std::string_view message(int key, Language language);
 // Caption of a control in `language`, with the same fallback; empty for a control not listed.
 std::string_view caption(std::string_view control, Language language);
+// The character set of a control in `language`; read only by the catalogue test (see FontCharset).
 FontCharset charset(const CharsetRow& row, Language language);
 
 }  // namespace catalogue

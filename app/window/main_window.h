@@ -100,7 +100,7 @@ private:
     void btCheckSNClick(QObject* sender);
     void btSetNewNAClick(QObject* sender);
     void btIdentifyClick(QObject* sender);
-    // Starts and stops the bus scan; the scan itself is not built yet.
+    // Starts and stops the bus scan; empty until the scan comes with a later piece of work.
     void btScanCtrlClick(QObject* sender);
 
     void switchLanguage(Language language);
