@@ -305,12 +305,6 @@ INSTANTIATE_TEST_SUITE_P(CtrlL, MainWindowClosing,
                                          Closing{"TickedAgain", 2, true}),
                          [](const testing::TestParamInfo<Closing>& info) { return std::string(info.param.name); });
 
-}  // namespace
-}  // namespace trovex
-
-namespace trovex {
-namespace {
-
 TEST_F(MainWindow, ButtonsRunTheOperationsOnThePortInTheList) {
     control<QSpinBox>("seNetAdr")->setValue(5);
     click("btCheckNetAddr");
