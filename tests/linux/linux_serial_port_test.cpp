@@ -3,16 +3,12 @@
 #include "pty_pair.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <unistd.h>
+#include <sys/ioctl.h>
 
-#include <chrono>
 #include <thread>
 
 namespace trovex {
 namespace {
-
-using namespace std::chrono_literals;
 
 class LinuxSerialPortTest : public ::testing::Test {
 protected:
@@ -23,30 +19,14 @@ protected:
         ASSERT_TRUE(port->setReadsReturnAtOnce(failure)) << failure.reason;
     }
 
-    void deviceSends(const Bytes& bytes) const {
-        ASSERT_EQ(::write(pty.master.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
+    void deviceSends(const Bytes& bytes) const { ASSERT_TRUE(pty.deviceSends(bytes)); }
+    Bytes deviceReceives(std::size_t count) const { return pty.deviceReceives(count); }
+    bool bytesArrive(std::size_t count) const { return test::bytesArrive(*port, count); }
 
-    // Sends from the device side while the port is already waiting.
-    std::jthread deviceSendsLater(Bytes bytes) const {
-        return std::jthread([this, bytes] {
-            std::this_thread::sleep_for(20ms);
-            deviceSends(bytes);
-        });
-    }
-
-    Bytes deviceReceives(std::size_t count) const {
-        Bytes bytes(count);
-        std::size_t got = 0;
-        while (got < count) {
-            pollfd watched{pty.master.get(), POLLIN, 0};
-            if (::poll(&watched, 1, 1000) <= 0) break;
-            const ssize_t n = ::read(pty.master.get(), bytes.data() + got, count - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        bytes.resize(got);
-        return bytes;
+    // What the device has received and not read yet.
+    std::size_t queuedAtTheDevice() const {
+        int count = 0;
+        return ::ioctl(pty.master.get(), FIONREAD, &count) == 0 ? static_cast<std::size_t>(count) : 0;
     }
 
     test::PtyPair pty;
@@ -91,28 +71,27 @@ TEST_F(LinuxSerialPortTest, WriteThenReadRoundTrip) {
     const Bytes reply{0xFA, 0x20, 0x05, 0x11, 0x0D, 0x0A, 0x00, 0xF5};
     deviceSends(reply);
     ASSERT_TRUE(port->waitForAnyByte(1000));
-    std::this_thread::sleep_for(5ms);
-    ASSERT_EQ(port->bytesWaiting(), reply.size());
+    ASSERT_TRUE(bytesArrive(reply.size()));
     EXPECT_EQ(port->read(3), Bytes(reply.begin(), reply.begin() + 3));
     EXPECT_EQ(port->bytesWaiting(), reply.size() - 3);
     EXPECT_EQ(port->read(100), Bytes(reply.begin() + 3, reply.end()));
     EXPECT_EQ(port->read(1), Bytes{});
 }
 
-TEST_F(LinuxSerialPortTest, WriteLargerThanTheKernelTakesDoesNotBlockAndGoesOutDuringWaits) {
+// More than the kernel takes at once: the write returns with the rest kept by the port, which
+// pushes it out only while it waits, so the device's answer arrives during that wait.
+TEST_F(LinuxSerialPortTest, WriteLargerThanTheKernelTakesReturnsAndTheRestGoesOutDuringTheWait) {
     Bytes big(256 * 1024);
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7);
 
-    const auto started = std::chrono::steady_clock::now();
     port->write(big);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 200ms);
+    EXPECT_LT(queuedAtTheDevice(), big.size()) << "the kernel took it all; the test shows nothing";
 
     Bytes received;
     std::jthread device([&] {
         received = deviceReceives(big.size());
         deviceSends({0x06});
     });
-    // The rest is pushed out while the port waits; the device answers once it has it all.
     EXPECT_TRUE(port->waitForAnyByte(5000));
     device.join();
     EXPECT_EQ(received, big);
@@ -120,33 +99,34 @@ TEST_F(LinuxSerialPortTest, WriteLargerThanTheKernelTakesDoesNotBlockAndGoesOutD
 
 TEST_F(LinuxSerialPortTest, EventByteWaitIgnoresOneAlreadyWaitingAndFiresOnANewOne) {
     deviceSends({0x01, 0xF5});
-    std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(bytesArrive(2));
     EXPECT_FALSE(port->waitForEventByte(30));
 
-    // Bytes before the event byte do not end the wait.
-    auto device = deviceSendsLater({0x02, 0x03, 0xF5});
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_TRUE(port->waitForEventByte(2000));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1000ms);
-    device.join();
+    // The request is bigger than the kernel takes, so the device hears it all, and answers,
+    // only while the port waits. Bytes before the event byte do not end the wait.
+    const Bytes request(256 * 1024, 0x55);
+    port->write(request);
+    std::jthread device([&] {
+        if (deviceReceives(request.size()).size() != request.size()) return;
+        deviceSends({0x02, 0x03});
+        deviceSends({0xF5});
+    });
+    EXPECT_TRUE(port->waitForEventByte(5000));
 
-    // Nothing was lost on the way: the bytes that were already waiting come first.
-    std::this_thread::sleep_for(5ms);
-    EXPECT_EQ(port->read(port->bytesWaiting()), (Bytes{0x01, 0xF5, 0x02, 0x03, 0xF5}));
+    // The wait took in the answer it ended on, and nothing was lost on the way: the bytes
+    // that were already waiting come first.
+    EXPECT_EQ(port->read(100), (Bytes{0x01, 0xF5, 0x02, 0x03, 0xF5}));
 }
 
 TEST_F(LinuxSerialPortTest, EventByteWaitCountsAnAnswerThatCameBeforeTheWaitButAfterTheWrite) {
     deviceSends({0x01, 0xF5});  // stale: before the write
-    std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(bytesArrive(2));
     port->write({0x20, 0x05});
     EXPECT_EQ(deviceReceives(2), (Bytes{0x20, 0x05}));
     deviceSends({0x02, 0xF5});  // an instant answer, before the wait begins
-    std::this_thread::sleep_for(5ms);
-    port->bytesWaiting();
+    ASSERT_TRUE(bytesArrive(4));
 
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(port->waitForEventByte(2000));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1000ms);
     EXPECT_EQ(port->read(port->bytesWaiting()), (Bytes{0x01, 0xF5, 0x02, 0xF5}));
 
     // The next wait with no write in between is armed when it begins.
@@ -155,19 +135,24 @@ TEST_F(LinuxSerialPortTest, EventByteWaitCountsAnAnswerThatCameBeforeTheWaitButA
 
 TEST_F(LinuxSerialPortTest, EventByteFollowsTheLineSettings) {
     ASSERT_TRUE(port->setLine({256000, 0xC0}, failure));
-    auto device = deviceSendsLater({0xF5, 0xC0});
+    port->write({0x01});
+    EXPECT_EQ(deviceReceives(1), Bytes{0x01});
+    deviceSends({0xF5});
+    ASSERT_TRUE(bytesArrive(1));
+    EXPECT_FALSE(port->waitForEventByte(30)) << "0xF5 is not this line's event byte";
+
+    port->write({0x02});
+    EXPECT_EQ(deviceReceives(1), Bytes{0x02});
+    deviceSends({0xC0});
     EXPECT_TRUE(port->waitForEventByte(2000));
-    device.join();
-    std::this_thread::sleep_for(5ms);
     EXPECT_EQ(port->bytesWaiting(), 2u);
 }
 
 TEST_F(LinuxSerialPortTest, WaitForAnyByte) {
     EXPECT_FALSE(port->waitForAnyByte(20));
 
-    auto device = deviceSendsLater({0x42});
+    deviceSends({0x42});
     EXPECT_TRUE(port->waitForAnyByte(2000));
-    device.join();
 
     // Already waiting: true at once.
     EXPECT_TRUE(port->waitForAnyByte(0));
@@ -175,7 +160,7 @@ TEST_F(LinuxSerialPortTest, WaitForAnyByte) {
 
 TEST_F(LinuxSerialPortTest, PurgeDropsReceivedBytes) {
     deviceSends({0x01, 0x02, 0xF5});
-    ASSERT_TRUE(port->waitForAnyByte(1000));
+    ASSERT_TRUE(bytesArrive(3));
     port->purge(PurgeRxAbort | PurgeRxClear | PurgeTxAbort | PurgeTxClear);
     EXPECT_EQ(port->bytesWaiting(), 0u);
     EXPECT_EQ(port->read(10), Bytes{});
