@@ -12,7 +12,8 @@
 namespace trovex {
 
 // An I/O failure on an open port (an adapter unplugged, a read or write error).
-// Only the request exchange and the discovery probe catch it.
+// Only the request exchange, the discovery probe and the query by address (around
+// its purge) catch it.
 class SerialError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -58,7 +59,8 @@ public:
     virtual std::size_t bytesWaiting() = 0;
     // Queues the bytes for sending and returns without waiting.
     virtual void write(const Bytes& bytes) = 0;
-    // Waits at most `ms` for an event byte received after this call began.
+    // Waits at most `ms` for an event byte received after the write before it, or, with no
+    // write since the last wait, after this call began (an instant answer is not missed).
     virtual bool waitForEventByte(int ms) = 0;
     // Waits at most `ms` for any byte; true at once when bytes are already waiting.
     virtual bool waitForAnyByte(int ms) = 0;

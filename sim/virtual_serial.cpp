@@ -48,7 +48,10 @@ public:
 
     void purge(unsigned purgeFlags) override {
         port_.countIoCall();
-        if (purgeFlags & (PurgeRxAbort | PurgeRxClear)) port_.received_.clear();
+        if (purgeFlags & (PurgeRxAbort | PurgeRxClear)) {
+            port_.received_.clear();
+            eventMark_ = 0;
+        }
     }
 
     std::size_t bytesWaiting() override {
@@ -58,11 +61,18 @@ public:
 
     void write(const Bytes& bytes) override {
         port_.countIoCall();
+        // As on the Linux port: the wait that follows counts from this write.
+        eventMark_ = port_.received_.size();
+        writtenSinceWait_ = true;
         port_.bus_.pcWrite(port_.facility_.now_, port_.line_.baud, bytes);
     }
 
     bool waitForEventByte(int ms) override {
         port_.countIoCall();
+        if (!writtenSinceWait_) eventMark_ = port_.received_.size();
+        writtenSinceWait_ = false;
+        const auto armedAt = port_.received_.begin() + static_cast<std::ptrdiff_t>(eventMark_);
+        if (std::find(armedAt, port_.received_.end(), port_.line_.eventByte) != port_.received_.end()) return true;
         return waitFor(port_.bus_.nextArrival(port_.line_.baud, port_.line_.eventByte), ms);
     }
 
@@ -76,6 +86,7 @@ public:
         const std::size_t taken = std::min(count, port_.received_.size());
         Bytes bytes(port_.received_.begin(), port_.received_.begin() + static_cast<std::ptrdiff_t>(taken));
         port_.received_.erase(port_.received_.begin(), port_.received_.begin() + static_cast<std::ptrdiff_t>(taken));
+        eventMark_ -= std::min(eventMark_, taken);
         return bytes;
     }
 
@@ -90,6 +101,8 @@ private:
     }
 
     VirtualPort& port_;
+    std::size_t eventMark_ = 0;      // where in the received bytes the armed event-byte wait starts looking
+    bool writtenSinceWait_ = false;  // the next wait is armed by that write
 };
 
 VirtualPort::VirtualPort(VirtualSerialFacility& facility, std::string name)

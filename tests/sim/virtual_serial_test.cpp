@@ -57,12 +57,14 @@ TEST_F(VirtualSerialTest, WaitTimeoutMovesTheClockByExactlyTheWait) {
     EXPECT_EQ(facility.now() - SerialFacility::Clock::time_point{}, milliseconds(840));
 }
 
-TEST_F(VirtualSerialTest, EventWaitFiresOnlyForAnEventByteArrivingAfterItBegan) {
+TEST_F(VirtualSerialTest, EventWaitCountsFromTheWriteBeforeItElseFromWhenItBegins) {
     com1.attach<ScriptedDevice>(19200).then({0xF5, 0x00}).then({0x11, 0xF5, 0x22});
     auto port = openAt(19200);
     port->write({0x01});
     facility.sleep(100);  // the first answer, event byte included, is already in
-    EXPECT_FALSE(port->waitForEventByte(50));
+    EXPECT_TRUE(port->waitForEventByte(50)) << "armed by the write";
+    EXPECT_EQ(facility.elapsed(), milliseconds(100)) << "true at once";
+    EXPECT_FALSE(port->waitForEventByte(50)) << "no write since: armed when it began";
     EXPECT_EQ(port->bytesWaiting(), 2u);
 
     port->write({0x02});

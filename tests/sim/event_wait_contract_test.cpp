@@ -1,0 +1,92 @@
+// The event-byte wait keeps one rule on both serial backends: it counts from the write before
+// it, or, with no write since the last wait, from when it begins.
+#include "link/linux/linux_serial_facility.h"
+#include "sim/scripted_device.h"
+#include "sim/virtual_serial.h"
+#include "tests/linux/pty_pair.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace trovex {
+namespace {
+
+constexpr LineSettings kLine{19200, 0xF5};
+
+// The virtual port, its device answering each write from a script.
+class VirtualBackend {
+public:
+    VirtualBackend() {
+        PortFailure failure;
+        port_ = facility_.open("COM1", failure);
+        if (!port_ || !port_->setLine(kLine, failure)) throw std::runtime_error(failure.reason);
+    }
+    SerialPort& port() { return *port_; }
+
+    // Writes `request`; the device's `answer` is in before this returns.
+    void exchangeBeforeTheWait(const Bytes& request, const Bytes& answer) {
+        device_.then(answer);
+        port_->write(request);
+        facility_.sleep(100);
+    }
+
+private:
+    sim::VirtualSerialFacility facility_;
+    sim::ScriptedDevice& device_ = facility_.addPort("COM1").attach<sim::ScriptedDevice>(kLine.baud);
+    std::unique_ptr<SerialPort> port_;
+};
+
+// The Linux port on a pseudo-terminal, the test answering on the master.
+class PtyBackend {
+public:
+    PtyBackend() {
+        PortFailure failure;
+        port_ = facility_.open(pty_.slavePath, failure);
+        if (!port_ || !port_->setLine(kLine, failure) || !port_->setReadsReturnAtOnce(failure))
+            throw std::runtime_error(failure.reason);
+    }
+    SerialPort& port() { return *port_; }
+
+    void exchangeBeforeTheWait(const Bytes& request, const Bytes& answer) {
+        const std::size_t waiting = port_->bytesWaiting();
+        port_->write(request);
+        ASSERT_EQ(pty_.deviceReceives(request.size()), request);
+        ASSERT_TRUE(pty_.deviceSends(answer));
+        ASSERT_TRUE(test::bytesArrive(*port_, waiting + answer.size()));
+    }
+
+private:
+    test::PtyPair pty_;
+    LinuxSerialFacility facility_;
+    std::unique_ptr<SerialPort> port_;
+};
+
+template <class Backend>
+class EventWaitContract : public ::testing::Test {
+protected:
+    Backend backend;
+};
+using Backends = ::testing::Types<VirtualBackend, PtyBackend>;
+TYPED_TEST_SUITE(EventWaitContract, Backends);
+
+TYPED_TEST(EventWaitContract, CountsFromTheWriteBeforeItElseFromWhenItBegins) {
+    SerialPort& port = this->backend.port();
+
+    ASSERT_NO_FATAL_FAILURE(this->backend.exchangeBeforeTheWait({0x01}, {0x02, 0xF5}));
+    EXPECT_TRUE(port.waitForEventByte(600)) << "an answer in before the wait, after the write, counts";
+    EXPECT_FALSE(port.waitForEventByte(30)) << "no write since: the event byte already in is old";
+
+    ASSERT_NO_FATAL_FAILURE(this->backend.exchangeBeforeTheWait({0x03}, {0x04, 0x05}));
+    EXPECT_FALSE(port.waitForEventByte(30)) << "an event byte from before the write does not count";
+
+    // Reading the older bytes away does not lose the place of the new ones.
+    ASSERT_NO_FATAL_FAILURE(this->backend.exchangeBeforeTheWait({0x06}, {0x07, 0xF5}));
+    EXPECT_EQ(port.read(5), (Bytes{0x02, 0xF5, 0x04, 0x05, 0x07}));
+    EXPECT_TRUE(port.waitForEventByte(600));
+    EXPECT_EQ(port.read(10), Bytes{0xF5});
+}
+
+}  // namespace
+}  // namespace trovex
