@@ -1,9 +1,9 @@
 #include "device/address_change.h"
 
+#include "device/field_bytes.h"
 #include "device/operation_start.h"
 #include "device/replies.h"
 #include "device/requests.h"
-#include "device/field_bytes.h"
 #include "link/exchange.h"
 #include "link/port_access.h"
 

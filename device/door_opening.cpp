@@ -1,8 +1,8 @@
 #include "device/door_opening.h"
 
+#include "device/field_bytes.h"
 #include "device/operation_start.h"
 #include "device/requests.h"
-#include "device/field_bytes.h"
 #include "link/exchange.h"
 
 namespace trovex {

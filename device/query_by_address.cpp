@@ -1,10 +1,10 @@
 #include "device/query_by_address.h"
 
+#include "device/field_bytes.h"
 #include "device/operation_start.h"
 #include "device/replies.h"
 #include "device/report_lines.h"
 #include "device/requests.h"
-#include "device/field_bytes.h"
 #include "link/exchange.h"
 #include "link/port_access.h"
 
