@@ -5,21 +5,22 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace trovex::test {
 
 // The built trovex-sim (TROVEX_SIM_EXE, set by the trovex_sim_process target) running with
-// the given arguments; killed and reaped on every path.
+// the given arguments; killed and reaped on every path. Should the test process die first, the
+// kernel kills it too (it goes with the thread that started it).
 class SimProcess {
 public:
     explicit SimProcess(std::vector<std::string> arguments) {
@@ -31,11 +32,15 @@ public:
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
-        if (::posix_spawn(&pid_, TROVEX_SIM_EXE, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Async-signal-safe calls only until exec: the test may run threads.
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(kCannotStart);
+            if (::dup2(writeEnd.get(), STDOUT_FILENO) < 0) ::_exit(kCannotStart);
+            ::execv(TROVEX_SIM_EXE, argv.data());
+            ::_exit(kCannotStart);
+        }
     }
     ~SimProcess() { kill(); }
     SimProcess(const SimProcess&) = delete;
@@ -60,9 +65,8 @@ public:
 
     // The converter vanishes at once, as an unplugged adapter does.
     void kill() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(std::exchange(pid_, -1), nullptr, 0);
+        if (pid_ > 0) ::kill(pid_, SIGKILL);
+        reap();
     }
 
     // Sends `signal` and gives the exit status.
@@ -71,14 +75,31 @@ public:
         return reap();
     }
 
-    // The exit status, or -1 when it did not start or did not exit by itself.
-    int reap() {
+    // The exit status, or -1 when it did not start or did not exit by itself within `limit`;
+    // then it is killed.
+    int reap(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+        if (pid_ <= 0) return -1;
+        const pid_t pid = std::exchange(pid_, -1);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         int status = 0;
-        if (pid_ <= 0 || ::waitpid(std::exchange(pid_, -1), &status, 0) < 0) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        for (;;) {
+            const pid_t exited = ::waitpid(pid, &status, WNOHANG);
+            if (exited == pid)
+                return WIFEXITED(status) && WEXITSTATUS(status) != kCannotStart ? WEXITSTATUS(status) : -1;
+            if (exited < 0 && errno != EINTR) return -1;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(pid, SIGKILL);
+                // A killed process exits at once.
+                ::waitpid(pid, nullptr, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
 
 private:
+    static constexpr int kCannotStart = 127;
+
     pid_t pid_ = -1;
     UniqueFd output_;
 };
