@@ -13,7 +13,8 @@ SimDuration arrivalOf(SimDuration start, std::uint32_t baud, std::size_t index) 
 
 void Bus::pcWrite(SimDuration at, std::uint32_t baud, const Bytes& bytes) {
     if (observer_) observer_(WireFrame{Direction::PcToBus, at, baud, bytes});
-    if (bytes.empty()) return;
+    // A line set to speed 0 carries nothing: no device hears it.
+    if (bytes.empty() || baud == 0) return;
     const SimDuration start = std::max(at, pcLineFreeAt_);
     const SimDuration heardAt = start + static_cast<SimDuration::rep>(bytes.size()) * byteTime(baud);
     pcLineFreeAt_ = heardAt;

@@ -41,6 +41,7 @@ public:
 
     // The PC starts sending at `at` (behind what it is still sending); the devices listening
     // at `baud` hear the bytes once the last one is through and schedule their answers.
+    // At speed 0 nothing goes out.
     void pcWrite(SimDuration at, std::uint32_t baud, const Bytes& bytes);
 
     // Takes the device bytes that arrive up to `until`, in arrival order.

@@ -15,7 +15,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The speed the tool set: a pty master reads the slave's settings.
+// The speed the tool set: a pty master reads the slave's settings. 0 when they cannot be
+// read: the bus carries nothing at that speed.
 std::uint32_t toolBaud(int master) {
     const std::optional<LineReadback> line = readLine(master);
     return line ? line->baud : 0;

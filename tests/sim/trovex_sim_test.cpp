@@ -47,12 +47,13 @@ protected:
 
     std::string pathIn(const std::string& name) const { return (dir_ / name).string(); }
 
-    // One write at `baud`, and what comes back until `count` bytes are in.
-    static Bytes roundTrip(int fd, std::uint32_t baud, const Bytes& write, std::size_t count) {
+    // One write at `baud`, and what comes back until `count` bytes are in or `limit` passes.
+    static Bytes roundTrip(int fd, std::uint32_t baud, const Bytes& write, std::size_t count,
+                           std::chrono::milliseconds limit = 2s) {
         EXPECT_EQ(setRawLine(fd, baud), 0);
         EXPECT_EQ(::write(fd, write.data(), write.size()), static_cast<ssize_t>(write.size()));
         const std::string reply = readUntil(
-            fd, [count](const std::string& text) { return text.size() >= count; }, 2s);
+            fd, [count](const std::string& text) { return text.size() >= count; }, limit);
         return Bytes(reply.begin(), reply.end());
     }
 
@@ -70,6 +71,8 @@ TEST_F(TrovexSimTest, ServesTheDemoBusOnItsLinkAndRemovesItOnStop) {
     {
         UniqueFd port(::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
         ASSERT_TRUE(port.valid());
+        // Speed 0 carries nothing, and the simulator serves on.
+        EXPECT_EQ(roundTrip(port.get(), 0, {0xC8, 0x0D, 0xC8, 0x0D}, 1, 100ms), Bytes{});
         const std::string identification = "K640-Torvo S/N:01207 Mode 0\r\n";
         EXPECT_EQ(roundTrip(port.get(), 230400, {0xC8, 0x0D, 0xC8, 0x0D}, identification.size()),
                   Bytes(identification.begin(), identification.end()));

@@ -94,6 +94,16 @@ TEST_F(VirtualSerialTest, DeviceHearsOnlyWritesAtItsOwnSpeed) {
     ASSERT_EQ(fast.heard().size(), 1u);
 }
 
+TEST_F(VirtualSerialTest, NothingGoesOutAtSpeedZero) {
+    auto& device = com1.attach<ScriptedDevice>(0);
+    device.then({0x01, 0xF5});
+    auto port = openAt(0);
+    port->write({0x01});
+    EXPECT_FALSE(port->waitForAnyByte(100));
+    EXPECT_TRUE(device.heard().empty());
+    EXPECT_EQ(facility.writes().size(), 1u) << "the write is on the record";
+}
+
 TEST_F(VirtualSerialTest, AnswerAtAnotherSpeedOrWhileClosedIsLost) {
     com1.attach<ScriptedDevice>(19200).then({0x01, 0xF5}, 50).then({0x02, 0xF5}, 50);
     {
