@@ -1,5 +1,7 @@
 #include "link/converter_discovery.h"
 
+#include "link/converter_probe.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,9 +14,8 @@ namespace trovex {
 namespace {
 
 constexpr int kFallbackPortCount = 16;
-constexpr std::uint32_t kProbeBaud = 230400;
-constexpr std::uint8_t kNoEventByte = 0;
-const Bytes kProbe{0xC8, 0x0D, 0xC8, 0x0D};
+// The line's event byte while probing: 0x00, never waited for, as the probe sleeps instead.
+constexpr std::uint8_t kUnusedEventByte = 0x00;
 constexpr int kProbeAnswerWaitMs = 220;
 constexpr std::size_t kShortestAnswer = 10;
 
@@ -109,7 +110,7 @@ void examine(OperationContext& ctx, const PortCandidate& candidate) {
         const std::unique_ptr<SerialPort> port = ctx.serial.open(portName, failure);
         if (!port) {
             line += window.text(IDS_94);
-        } else if (!port->setLine({kProbeBaud, kNoEventByte}, failure)) {
+        } else if (!port->setLine({kProbeBaud, kUnusedEventByte}, failure)) {
             line += window.text(IDS_87);
         } else {
             usable = true;

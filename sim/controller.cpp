@@ -8,6 +8,7 @@
 namespace trovex::sim {
 namespace {
 
+// Taken from the wire, not from device/: a stand-in for the device must not share the tool's own code.
 constexpr std::uint8_t kBySerial = 0x20;
 constexpr std::uint8_t kByAddress = 0x01;
 constexpr std::uint8_t kNoSerialHigh = 0xFF;  // byte 2 of a request addressed by network address

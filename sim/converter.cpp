@@ -1,21 +1,19 @@
 #include "sim/converter.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 namespace trovex::sim {
 namespace {
 
-constexpr std::array<std::uint8_t, 4> kProbe{0xC8, 0x0D, 0xC8, 0x0D};
-
-}  // namespace
-
+// "K640-Torvo S/N:01234 Mode 0\r\n"
 std::string identificationText(unsigned serialNo, char mode) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%05u", serialNo % 100000);
     return std::string("K640-Torvo S/N:") + digits + " Mode " + mode + "\r\n";
 }
+
+}  // namespace
 
 Converter::Converter(ConverterConfig config) : config_(std::move(config)) {}
 
