@@ -7,11 +7,6 @@ ScriptedDevice& ScriptedDevice::then(Bytes bytes, int delayMs) {
     return *this;
 }
 
-ScriptedDevice& ScriptedDevice::thenSilence() {
-    script_.push_back(std::nullopt);
-    return *this;
-}
-
 std::optional<DeviceAnswer> ScriptedDevice::answer(const Bytes& write) {
     heard_.push_back(write);
     if (script_.empty()) return std::nullopt;

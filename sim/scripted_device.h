@@ -20,8 +20,6 @@ public:
 
     // The next write gets `bytes`, `delayMs` later than the device's latency.
     ScriptedDevice& then(Bytes bytes, int delayMs = 0);
-    // The next write gets no answer.
-    ScriptedDevice& thenSilence();
 
     // The writes it heard, in order.
     const std::vector<Bytes>& heard() const { return heard_; }
