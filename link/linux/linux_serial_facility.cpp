@@ -1,7 +1,6 @@
 #include "link/linux/linux_serial_facility.h"
 
 #include "link/linux/linux_serial_port.h"
-#include "link/linux/port_candidates.h"
 #include "link/linux/port_failure_reason.h"
 #include "link/linux/port_path.h"
 #include "link/linux/serial_driver_info.h"
@@ -15,7 +14,8 @@
 
 namespace trovex {
 
-LinuxSerialFacility::LinuxSerialFacility(std::filesystem::path linkFolder) : linkFolder_(std::move(linkFolder)) {}
+LinuxSerialFacility::LinuxSerialFacility(std::filesystem::path linkFolder, DeviceLister devices)
+    : linkFolder_(std::move(linkFolder)), devices_(std::move(devices)) {}
 
 std::unique_ptr<SerialPort> LinuxSerialFacility::open(const std::string& portName, PortFailure& failure) {
     UniqueFd fd(::open(linuxPortPath(portName).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
@@ -34,7 +34,7 @@ void LinuxSerialFacility::sleep(int ms) { std::this_thread::sleep_for(std::chron
 SerialFacility::Clock::time_point LinuxSerialFacility::now() const { return Clock::now(); }
 
 std::vector<PortCandidate> LinuxSerialFacility::portCandidates() {
-    auto candidates = serialDeviceCandidates();
+    auto candidates = devices_();
     auto links = ptyLinkCandidates(linkFolder_);
     candidates.insert(candidates.end(), links.begin(), links.end());
     return candidates;

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "link/linux/port_candidates.h"
 #include "link/serial_facility.h"
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 namespace trovex {
 
-// The serial facility on Linux ttys. `linkFolder` is where symlinks to
-// pseudo-terminals are looked for among the port candidates.
+// The serial facility on Linux ttys. The port candidates are the system's serial
+// devices as `devices` lists them, then the symlinks to pseudo-terminals in `linkFolder`.
 class LinuxSerialFacility : public SerialFacility {
 public:
-    explicit LinuxSerialFacility(std::filesystem::path linkFolder = "/dev");
+    using DeviceLister = std::function<std::vector<PortCandidate>()>;
+
+    explicit LinuxSerialFacility(std::filesystem::path linkFolder = "/dev",
+                                 DeviceLister devices = serialDeviceCandidates);
 
     std::unique_ptr<SerialPort> open(const std::string& portName, PortFailure& failure) override;
     void sleep(int ms) override;
@@ -19,6 +25,7 @@ public:
 
 private:
     std::filesystem::path linkFolder_;
+    DeviceLister devices_;
 };
 
 }  // namespace trovex

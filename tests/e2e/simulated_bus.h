@@ -1,18 +1,14 @@
 #pragma once
 
 #include "link/linux/linux_serial_facility.h"
-#include "link/linux/port_candidates.h"
+#include "tests/support/fresh_folder.h"
 #include "tests/support/sim_process.h"
 
-#include <stdlib.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -22,11 +18,7 @@ namespace trovex::test {
 class SimulatedPortsFacility : public LinuxSerialFacility {
 public:
     explicit SimulatedPortsFacility(std::filesystem::path folder)
-        : LinuxSerialFacility(folder), folder_(std::move(folder)) {}
-    std::vector<PortCandidate> portCandidates() override { return ptyLinkCandidates(folder_); }
-
-private:
-    std::filesystem::path folder_;
+        : LinuxSerialFacility(std::move(folder), [] { return std::vector<PortCandidate>{}; }) {}
 };
 
 // Converter 1207 in mode "Normal"; controller 1234 at address 5 with two information lines, one
@@ -49,14 +41,9 @@ inline constexpr const char* kSimulatedBus = R"({
 class SimulatedBus {
 public:
     SimulatedBus() {
-        std::ofstream(folder_ / "bus.json") << kSimulatedBus;
-        sim_.emplace(std::vector<std::string>{"--bus", (folder_ / "bus.json").string(), "--link", linkPath_, "--trace",
-                                              (folder_ / "trace.txt").string()});
-    }
-    ~SimulatedBus() {
-        sim_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        std::ofstream(folder() / "bus.json") << kSimulatedBus;
+        sim_.emplace(std::vector<std::string>{"--bus", (folder() / "bus.json").string(), "--link", linkPath_, "--trace",
+                                              (folder() / "trace.txt").string()});
     }
     SimulatedBus(const SimulatedBus&) = delete;
     SimulatedBus& operator=(const SimulatedBus&) = delete;
@@ -66,25 +53,20 @@ public:
     void unplug() { sim_->kill(); }
 
     SimulatedPortsFacility& serial() { return serial_; }
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& folder() const { return folder_.path(); }
     const std::string& linkPath() const { return linkPath_; }
     // Every frame the simulator has seen so far, one line each.
     std::string trace() const {
-        std::ifstream file(folder_ / "trace.txt");
+        std::ifstream file(folder() / "trace.txt");
         return {std::istreambuf_iterator<char>(file), {}};
     }
 
 private:
-    static std::filesystem::path freshFolder() {
-        char name[] = "/tmp/trovex-e2e-XXXXXX";
-        if (::mkdtemp(name) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        return name;
-    }
-
-    std::filesystem::path folder_ = freshFolder();
-    std::string linkPath_ = (folder_ / "ttyTrovexSim").string();
+    // Declared first, so the simulator is gone before its folder.
+    FreshFolder folder_{"trovex-e2e"};
+    std::string linkPath_ = (folder() / "ttyTrovexSim").string();
     std::optional<SimProcess> sim_;
-    SimulatedPortsFacility serial_{folder_};
+    SimulatedPortsFacility serial_{folder()};
 };
 
 }  // namespace trovex::test

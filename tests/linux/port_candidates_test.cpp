@@ -1,6 +1,7 @@
 #include "link/linux/port_candidates.h"
 #include "link/linux/linux_serial_facility.h"
 #include "pty_pair.h"
+#include "tests/support/fresh_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,8 @@ namespace fs = std::filesystem;
 
 class PtyLinkFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("trovex-links-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path folder;
+    test::FreshFolder made{"trovex-links"};
+    const fs::path& folder = made.path();
 };
 
 TEST_F(PtyLinkFolder, ListsOnlyLinksToLivePseudoTerminalsInNameOrder) {
@@ -42,10 +38,12 @@ TEST_F(PtyLinkFolder, ListsOnlyLinksToLivePseudoTerminalsInNameOrder) {
     EXPECT_EQ(candidates[1].name, "ttySim10");
     EXPECT_EQ(candidates[1].data, (folder / "ttySim10").string());
 
-    // The facility lists them after the real devices, and its data opens the port.
-    LinuxSerialFacility facility(folder);
+    // The facility lists them after the system's devices (here a stand-in for the machine's
+    // own, which a test leaves alone), and its data opens the port.
+    LinuxSerialFacility facility(folder, [] { return std::vector<PortCandidate>{{"ttyUSB0", "ttyUSB0"}}; });
     const auto all = facility.portCandidates();
-    ASSERT_GE(all.size(), 2u);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all.front().name, "ttyUSB0");
     EXPECT_EQ(all.back().name, "ttySim10");
     for (const auto& candidate : all) EXPECT_NE(candidate.name.front(), '/') << candidate.name;
     PortFailure failure;

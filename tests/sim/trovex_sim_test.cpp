@@ -3,6 +3,7 @@
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/linux/termios2_line.h"
+#include "tests/support/fresh_folder.h"
 #include "tests/support/sim_process.h"
 
 #include <fcntl.h>
@@ -43,9 +44,7 @@ std::string readUntil(int fd, Done done, std::chrono::milliseconds limit) {
 
 class TrovexSimTest : public ::testing::Test {
 protected:
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string pathIn(const std::string& name) const { return (dir_ / name).string(); }
+    std::string pathIn(const std::string& name) const { return (dir_.path() / name).string(); }
 
     // One write at `baud`, and what comes back until `count` bytes are in or `limit` passes.
     static Bytes roundTrip(int fd, std::uint32_t baud, const Bytes& write, std::size_t count,
@@ -58,10 +57,7 @@ protected:
     }
 
 private:
-    std::filesystem::path dir_ = [] {
-        char name[] = "/tmp/trovex-sim-test-XXXXXX";
-        return std::filesystem::path(::mkdtemp(name));
-    }();
+    test::FreshFolder dir_{"trovex-sim-test"};
 };
 
 TEST_F(TrovexSimTest, ServesTheDemoBusOnItsLinkAndRemovesItOnStop) {
@@ -93,7 +89,8 @@ TEST_F(TrovexSimTest, ServesTheDemoBusOnItsLinkAndRemovesItOnStop) {
 }
 
 TEST_F(TrovexSimTest, FaultyBusFileEndsWithExitCodeTwo) {
-    SimProcess sim({"--bus", TROVEX_SIM_TESTS_DIR "/CMakeLists.txt", "--link", pathIn("ttyX")});
+    std::ofstream(pathIn("bus.json")) << R"({"controllers": [{"serial": 1234,)";
+    SimProcess sim({"--bus", pathIn("bus.json"), "--link", pathIn("ttyX")});
     EXPECT_EQ(sim.reap(), 2);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(pathIn("ttyX"))));
 }
