@@ -10,17 +10,18 @@
 #include "sim/bus_config.h"
 #include "sim/pty_link.h"
 #include "sim/pty_server.h"
+#include "tests/support/fresh_folder.h"
 #include "tests/support/recording_window.h"
 
 #include <pthread.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -149,28 +150,30 @@ void measureSilentWait(OperationContext& ctx) {
                 wall.count() / 1000, cpu.count());
 }
 
-int run() {
-    char folderName[] = "/tmp/trovex-bench-XXXXXX";
-    if (::mkdtemp(folderName) == nullptr) return 1;
-    const std::filesystem::path folder(folderName);
-    bool answered = false;
-    {
-        const InProcessBus bus(folder / "ttyTrovexBench");
-        LinuxSerialFacility serial;
-        RecordingWindow window;
-        window.portText = bus.portName();
-        SharedState state;
-        OperationContext ctx{window, serial, state};
+bool run() {
+    const test::FreshFolder folder("trovex-bench");
+    const InProcessBus bus(folder.path() / "ttyTrovexBench");
+    LinuxSerialFacility serial;
+    RecordingWindow window;
+    window.portText = bus.portName();
+    SharedState state;
+    OperationContext ctx{window, serial, state};
 
-        answered = measure(ctx, bus, {"loader frames at 256000 baud", cmLoader, 9, 3000}) &&
-                   measure(ctx, bus, {"normal frames at 19200 baud", cmNormal, 5, 1000});
-        measureSilentWait(ctx);
-    }
-    std::filesystem::remove_all(folder);
-    return answered ? 0 : 1;
+    const bool answered = measure(ctx, bus, {"loader frames at 256000 baud", cmLoader, 9, 3000}) &&
+                          measure(ctx, bus, {"normal frames at 19200 baud", cmNormal, 5, 1000});
+    measureSilentWait(ctx);
+    return answered;
 }
 
 }  // namespace
 }  // namespace trovex
 
-int main() { return trovex::run(); }
+int main() {
+    // Caught here so that the folder and the bus are cleaned up on the way out.
+    try {
+        return trovex::run() ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "exchange benchmark: %s\n", error.what());
+        return 1;
+    }
+}
