@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev
     libudev-dev nlohmann-json3-dev
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    googletest libgtest-dev libgmock-dev
     clang libclang-rt-dev
     xvfb xauth
     fonts-dejavu-core fonts-liberation

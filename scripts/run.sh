@@ -20,6 +20,11 @@ if ! compgen -G "/dev/ttyUSB*" >/dev/null && ! compgen -G "/dev/ttyACM*" >/dev/n
         kill -0 "$sim_pid" 2>/dev/null || { cat "$sim_out" >&2; exit 1; }
         sleep 0.05
     done
+    if ! grep -q '^ready' "$sim_out" 2>/dev/null; then
+        echo "trovex-sim did not report ready within 5 s; its output:" >&2
+        cat "$sim_out" >&2
+        exit 1
+    fi
     echo "No converter attached: simulated bus at /dev/ttyTrovexSim (trace: $build/trovex-sim-trace.log)"
 fi
 

@@ -25,6 +25,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUI
     -DTROVEX_BUILD_TESTS=OFF -DTROVEX_BUILD_FUZZ=ON
 cmake --build "$root/build-fuzz" --target unpack_fuzzer
 corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
 cp "$root"/tests/fuzz/corpus/* "$corpus"/
-"$root/build-fuzz/tests/fuzz/unpack_fuzzer" -max_total_time="$fuzz_seconds" "$corpus"
-rm -rf "$corpus"
+artifacts="$root/build-fuzz/fuzz-artifacts"
+mkdir -p "$artifacts"
+echo "Inputs that crash the unframing are kept in $artifacts"
+"$root/build-fuzz/tests/fuzz/unpack_fuzzer" -max_total_time="$fuzz_seconds" -artifact_prefix="$artifacts/" "$corpus"
