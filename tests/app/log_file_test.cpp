@@ -1,5 +1,6 @@
 #include "app/shell/log_file.h"
-#include "tests/app/temp_folder.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/fresh_folder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -38,12 +39,12 @@ std::string timestampNow() {
 }
 
 TEST(LogFile, LineIsTimestampTextAndCrLfWithTheTimeOfWriting) {
-    TempFolder folder;
+    test::FreshFolder folder{"trovex-app-test"};
     const std::string before = timestampNow();
     appendLogLine(folder.path(), "TrovexUpdate.log", format, "------ Start program ------");
     const std::string after = timestampNow();
 
-    const std::string bytes = fileBytes(folder.path() / "TrovexUpdate.log");
+    const std::string bytes = test::fileBytes(folder.path() / "TrovexUpdate.log");
     static const std::regex line(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d \| ------ Start program ------\r\n)");
     EXPECT_TRUE(std::regex_match(bytes, line)) << bytes;
     const std::string stamp = bytes.substr(0, before.size());
@@ -51,7 +52,7 @@ TEST(LogFile, LineIsTimestampTextAndCrLfWithTheTimeOfWriting) {
 }
 
 TEST(LogFile, AppendsInCallOrderAndKeepsUtf8) {
-    TempFolder folder;
+    test::FreshFolder folder{"trovex-app-test"};
     const auto path = folder.path() / "TrovexUpdate.log";
     appendLogLine(folder.path(), "TrovexUpdate.log", format, "first");
     appendLogLine(folder.path(), "TrovexUpdate.log", format, "Поиск завершён.");
@@ -60,11 +61,11 @@ TEST(LogFile, AppendsInCallOrderAndKeepsUtf8) {
     static const std::regex lines(R"((\d\d-\d\d-\d{4} \d\d:\d\d:\d\d \| )first\r\n)"
                                   R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d \| Поиск завершён\.\r\n)"
                                   R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d \| \r\n)");
-    EXPECT_TRUE(std::regex_match(fileBytes(path), lines)) << fileBytes(path);
+    EXPECT_TRUE(std::regex_match(test::fileBytes(path), lines)) << test::fileBytes(path);
 }
 
 TEST(LogFile, AnUnusableFolderLosesTheLineSilently) {
-    TempFolder folder;
+    test::FreshFolder folder{"trovex-app-test"};
     const auto notAFolder = folder.path() / "plain-file";
     std::ofstream(notAFolder) << "x";
 
@@ -72,11 +73,11 @@ TEST(LogFile, AnUnusableFolderLosesTheLineSilently) {
         EXPECT_NO_THROW(appendLogLine(unusable, "TrovexUpdate.log", format, "lost")) << unusable;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
-    EXPECT_EQ(fileBytes(notAFolder), "x");
+    EXPECT_EQ(test::fileBytes(notAFolder), "x");
 }
 
 TEST(LogFile, AFileAnotherWriterHoldsLosesTheLine) {
-    TempFolder folder;
+    test::FreshFolder folder{"trovex-app-test"};
     const auto path = folder.path() / "TrovexUpdate.log";
     std::ofstream(path, std::ios::binary) << "held\r\n";
     const int holder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -84,11 +85,11 @@ TEST(LogFile, AFileAnotherWriterHoldsLosesTheLine) {
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
 
     appendLogLine(folder.path(), "TrovexUpdate.log", format, "lost");
-    EXPECT_EQ(fileBytes(path), "held\r\n");
+    EXPECT_EQ(test::fileBytes(path), "held\r\n");
     ::close(holder);
 
     appendLogLine(folder.path(), "TrovexUpdate.log", format, "filed");
-    EXPECT_TRUE(fileBytes(path).ends_with(" | filed\r\n"));
+    EXPECT_TRUE(test::fileBytes(path).ends_with(" | filed\r\n"));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "app/window/main_window.h"
 #include "app/catalogue/catalogue.h"
-#include "tests/app/temp_folder.h"
 #include "tests/app/virtual_bus.h"
 #include "tests/app/window_controls.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/fresh_folder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,7 +28,7 @@ const std::string stopLine = "------ Stop program  ------";
 
 class MainWindow : public testing::Test {
 protected:
-    TempFolder folder;
+    test::FreshFolder folder{"trovex-app-test"};
     VirtualBus bus;
     std::unique_ptr<TfmMain> fmMain = std::make_unique<TfmMain>(bus.serial, folder.path());
 
@@ -36,7 +37,7 @@ protected:
         return findControl<Control>(*fmMain, name);
     }
 
-    std::string logFile() { return fileBytes(folder.path() / "TrovexUpdate.log"); }
+    std::string logFile() { return test::fileBytes(folder.path() / "TrovexUpdate.log"); }
 
     // The log file's texts without their timestamps, checking each line's form.
     std::vector<std::string> loggedTexts() {

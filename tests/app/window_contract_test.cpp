@@ -1,8 +1,8 @@
 // The Qt window and the recording window the operation tests use must behave
 // alike wherever the operations can see them.
 #include "app/window/main_window.h"
-#include "tests/app/temp_folder.h"
 #include "tests/app/virtual_bus.h"
+#include "tests/support/fresh_folder.h"
 #include "tests/support/recording_window.h"
 
 #include <QToolButton>
@@ -33,7 +33,7 @@ struct RecordingHarness : Harness {
 // then starts empty as the recorder's does.
 struct QtHarness : Harness {
     VirtualBus bus{"COM1"};
-    TempFolder folder;
+    test::FreshFolder folder{"trovex-app-test"};
     TfmMain fmMain{bus.serial, folder.path()};
     QtHarness() { fmMain.clearLog(); }
     Window& window() override { return fmMain; }
