@@ -7,6 +7,7 @@
 #include "device/requests.h"
 #include "link/exchange.h"
 #include "link/port_access.h"
+#include "link/port_failure.h"
 
 #include <optional>
 #include <string>
@@ -20,20 +21,22 @@ void checkNetAddr(OperationContext& ctx) {
     window.WriteLog(window.text(IDS_4) + std::to_string(window.netAdr()));
 
     Bytes reply = ExPack(ctx, *port, rqDevInfoNA(netAdrField(window)), kReplyWaitMs);
-    if (isTimeoutMarker(reply)) {
+    if (isTimeoutMarker(reply) && !ctx.portFailed) {
         // A controller whose loader runs answers only in the loader mode.
         ctx.state.oComMode = cmLoader;
         try {
             port->purge(PurgeTxAbort | PurgeRxAbort | PurgeTxClear | PurgeRxClear);
-        } catch (const SerialError&) {
-            // The purge's outcome is not tested: a port that has gone fails its reopen, which says so.
+        } catch (const SerialError& error) {
+            notePortFailure(ctx, error);
         }
-        ctx.serial.sleep(20);
-        port.reset();
-        ctx.serial.sleep(100);
-        port = OpenComInMode(ctx);
-        if (!port) return;
-        reply = ExPack(ctx, *port, rqDevInfoNA(netAdrField(window)), kReplyWaitMs);
+        if (!ctx.portFailed) {
+            ctx.serial.sleep(20);
+            port.reset();
+            ctx.serial.sleep(100);
+            port = OpenComInMode(ctx);
+            if (!port) return;
+            reply = ExPack(ctx, *port, rqDevInfoNA(netAdrField(window)), kReplyWaitMs);
+        }
     }
 
     const auto info = readDeviceInfo(reply);
@@ -62,7 +65,7 @@ void checkNetAddr(OperationContext& ctx) {
     // Without the serial number the lines would be asked of whatever
     // controller seSN still names.
     if (!serialNo) return;
-    for (int line = 1; line <= lineCount; ++line) {
+    for (int line = 1; line <= lineCount && !ctx.portFailed; ++line) {
         const Bytes lineReply =
             ExPack(ctx, *port, rqInfoLine(serialNoField(window), static_cast<std::uint8_t>(line)), kReplyWaitMs);
         window.addLine(">> " + readInfoLine(lineReply).value_or(""));

@@ -25,7 +25,7 @@ void checkSN(OperationContext& ctx) {
     window.WriteLog(window.text(IDS_32) + std::to_string(window.serialNo()));
 
     Bytes reply = ExPack(ctx, *port, rqDevInfoSN(serialNoField(window)), kReplyWaitMs);
-    if (isTimeoutMarker(reply)) {
+    if (isTimeoutMarker(reply) && !ctx.portFailed) {
         // A controller whose loader runs answers only in the loader mode.
         ctx.state.oComMode = cmLoader;
         port.reset();
@@ -67,7 +67,7 @@ void checkSN(OperationContext& ctx) {
     window.addLine("");
     window.processMessages();
 
-    for (int line = 1; line <= lineCount; ++line) {
+    for (int line = 1; line <= lineCount && !ctx.portFailed; ++line) {
         const auto text = readInfoLine(
             ExPack(ctx, *port, rqInfoLine(serialNoField(window), static_cast<std::uint8_t>(line)), kReplyWaitMs));
         if (!text) {

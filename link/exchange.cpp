@@ -1,6 +1,7 @@
 #include "link/exchange.h"
 
 #include "link/framing.h"
+#include "link/port_failure.h"
 
 #include <exception>
 
@@ -16,8 +17,9 @@ const Bytes kTimeoutMarker{'Z'};
 bool isTimeoutMarker(const Bytes& result) { return result == kTimeoutMarker; }
 
 Bytes ExPack(OperationContext& ctx, SerialPort& port, const Bytes& payload, int waitMs) {
-    const std::int32_t mode = ctx.state.oComMode;
     Bytes result;
+    if (ctx.portFailed) return result;
+    const std::int32_t mode = ctx.state.oComMode;
     try {
         const Bytes frame = GetPack(mode, payload);
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -36,6 +38,9 @@ Bytes ExPack(OperationContext& ctx, SerialPort& port, const Bytes& payload, int 
             result = UnPack(mode, port.read(waiting));
             if (result.size() > kLongestRetriedReply) break;
         }
+    } catch (const SerialError& error) {
+        ctx.window.addLine(ctx.window.text(IDS_2));
+        notePortFailure(ctx, error);
     } catch (const std::exception&) {
         // Wide on purpose: whatever fails inside the exchange, not just the port, ends it with this line.
         ctx.window.addLine(ctx.window.text(IDS_2));

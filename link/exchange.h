@@ -17,6 +17,8 @@ bool isTimeoutMarker(const Bytes& result);
 // way is absorbed: a SerialError from writing, waiting or reading, or any other
 // std::exception from framing or unframing (running out of memory, say) adds
 // the IDS_2 line to the log view and gives the last finished attempt's result.
+// A SerialError also fails the port for the operation (port_failure.h); on a
+// failed port nothing is sent and the result is empty.
 Bytes ExPack(OperationContext& ctx, SerialPort& port, const Bytes& payload, int waitMs);
 
 }  // namespace trovex

@@ -11,6 +11,8 @@ struct OperationContext {
     Window& window;
     SerialFacility& serial;
     SharedState& state;
+    // Set once the port has failed (see port_failure.h); the operation then sends nothing more.
+    bool portFailed = false;
 };
 
 }  // namespace trovex

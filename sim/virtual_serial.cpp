@@ -11,6 +11,7 @@ constexpr const char* kAbsent = "No such file or directory";
 constexpr const char* kHeld = "Device or resource busy";
 constexpr const char* kRefused = "Invalid argument";
 constexpr const char* kGone = "Input/output error";
+constexpr const char* kDisconnected = "the device was disconnected";
 
 }  // namespace
 
@@ -125,7 +126,7 @@ void VirtualPort::plugIn() {
 }
 
 void VirtualPort::countIoCall() {
-    if (unplugged_) throw SerialError(name_ + ": " + kGone);
+    if (unplugged_) throw SerialError(name_ + ": " + kDisconnected);
     if (ioCallsUntilUnplug_ && --*ioCallsUntilUnplug_ == 0) unplugAfter(0);
 }
 

@@ -18,7 +18,8 @@ LinuxSerialFacility::LinuxSerialFacility(std::filesystem::path linkFolder, Devic
     : linkFolder_(std::move(linkFolder)), devices_(std::move(devices)) {}
 
 std::unique_ptr<SerialPort> LinuxSerialFacility::open(const std::string& portName, PortFailure& failure) {
-    UniqueFd fd(::open(linuxPortPath(portName).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    const std::string path = linuxPortPath(portName);
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     // flock keeps out every other open, this process's own included; TIOCEXCL
     // keeps out programs that do not ask for the lock.
     if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd.get(), TIOCEXCL) != 0) {
@@ -26,7 +27,7 @@ std::unique_ptr<SerialPort> LinuxSerialFacility::open(const std::string& portNam
         return nullptr;
     }
     requestLowLatency(fd.get());
-    return std::make_unique<LinuxSerialPort>(std::move(fd));
+    return std::make_unique<LinuxSerialPort>(std::move(fd), path);
 }
 
 void LinuxSerialFacility::sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -16,10 +16,6 @@
 namespace trovex {
 namespace {
 
-[[noreturn]] void throwSerialError(const char* what, int error) {
-    throw SerialError(std::string(what) + ": " + portFailureReason(error));
-}
-
 // A driver may round a speed; beyond a UART's own tolerance the speed was not taken.
 bool baudTaken(std::uint32_t asked, std::uint32_t set) {
     const auto difference = asked > set ? asked - set : set - asked;
@@ -28,7 +24,9 @@ bool baudTaken(std::uint32_t asked, std::uint32_t set) {
 
 }  // namespace
 
-LinuxSerialPort::LinuxSerialPort(UniqueFd fd) : fd_(std::move(fd)) {}
+LinuxSerialPort::LinuxSerialPort(UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
+
+void LinuxSerialPort::fail(int error) const { throw SerialError(path_ + ": " + ioFailureReason(error)); }
 
 LinuxSerialPort::~LinuxSerialPort() {
     // The exclusive flag outlives our descriptor on a pty whose other end stays open.
@@ -70,12 +68,12 @@ bool LinuxSerialPort::setReadsReturnAtOnce(PortFailure& failure) {
 
 void LinuxSerialPort::purge(unsigned purgeFlags) {
     if (purgeFlags & (PurgeRxAbort | PurgeRxClear)) {
-        if (::tcflush(fd_.get(), TCIFLUSH) != 0) throwSerialError("purge", errno);
+        if (::tcflush(fd_.get(), TCIFLUSH) != 0) fail(errno);
         input_.clear();
         eventMark_ = 0;
     }
     if (purgeFlags & (PurgeTxAbort | PurgeTxClear)) {
-        if (::tcflush(fd_.get(), TCOFLUSH) != 0) throwSerialError("purge", errno);
+        if (::tcflush(fd_.get(), TCOFLUSH) != 0) fail(errno);
         pendingOutput_.clear();
     }
 }
@@ -129,7 +127,7 @@ void LinuxSerialPort::pushPendingOutput() {
         if (written < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN) return;
-            throwSerialError("write", errno);
+            fail(errno);
         }
         pendingOutput_.erase(pendingOutput_.begin(), pendingOutput_.begin() + written);
     }
@@ -143,7 +141,7 @@ void LinuxSerialPort::takeReceived() {
         if (got < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN) return;
-            throwSerialError("read", errno);
+            fail(errno);
         }
         input_.insert(input_.end(), chunk.begin(), chunk.begin() + got);
         // A short read emptied the queue; asking again would only cost a call per byte received.
@@ -153,7 +151,7 @@ void LinuxSerialPort::takeReceived() {
 
 std::size_t LinuxSerialPort::kernelInputCount() const {
     int count = 0;
-    if (::ioctl(fd_.get(), FIONREAD, &count) != 0) throwSerialError("bytes waiting", errno);
+    if (::ioctl(fd_.get(), FIONREAD, &count) != 0) fail(errno);
     return static_cast<std::size_t>(count);
 }
 
@@ -168,9 +166,9 @@ bool LinuxSerialPort::waitUntil(int ms, const std::function<bool()>& arrived) {
         if (left.count() <= 0) return false;
         pollfd watched{fd_.get(), static_cast<short>(POLLIN | (pendingOutput_.empty() ? 0 : POLLOUT)), 0};
         const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno != EINTR) throwSerialError("wait", errno);
+        if (ready < 0 && errno != EINTR) fail(errno);
         if (ready > 0 && (watched.revents & (POLLERR | POLLHUP | POLLNVAL)))
-            throw SerialError("wait: the port is gone");
+            fail(ENODEV);  // hung up: the adapter has gone
     }
 }
 

@@ -4,6 +4,7 @@
 #include "link/serial_facility.h"
 
 #include <functional>
+#include <string>
 
 namespace trovex {
 
@@ -14,7 +15,8 @@ namespace trovex {
 // later calls and waits.
 class LinuxSerialPort final : public SerialPort {
 public:
-    explicit LinuxSerialPort(UniqueFd fd);
+    // `path` names the port in the reasons of its failures.
+    LinuxSerialPort(UniqueFd fd, std::string path);
     ~LinuxSerialPort() override;
 
     bool setLine(const LineSettings& settings, PortFailure& failure) override;
@@ -27,6 +29,7 @@ public:
     Bytes read(std::size_t count) override;
 
 private:
+    [[noreturn]] void fail(int error) const;
     void pushPendingOutput();
     // Moves what the kernel has received into the input buffer.
     void takeReceived();
@@ -37,6 +40,7 @@ private:
     bool waitUntil(int ms, const std::function<bool()>& arrived);
 
     UniqueFd fd_;
+    std::string path_;
     Bytes input_;
     std::size_t eventMark_ = 0;      // where in input_ the armed event-byte wait starts looking
     bool writtenSinceWait_ = false;  // the next wait is armed by that write

@@ -24,4 +24,15 @@ std::string portFailureReason(int error) {
     }
 }
 
+std::string ioFailureReason(int error) {
+    switch (error) {
+        case EIO:
+        case ENXIO:
+        case ENODEV:
+            return "the device was disconnected";
+        default:
+            return std::strerror(error);
+    }
+}
+
 }  // namespace trovex

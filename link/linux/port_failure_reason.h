@@ -4,7 +4,9 @@
 
 namespace trovex {
 
-// What an errno from opening or driving a port means to the operator.
+// What an errno from opening or configuring a port means to the operator.
 std::string portFailureReason(int error);
+// What an errno from driving an open port (reading, writing, waiting) means to the operator.
+std::string ioFailureReason(int error);
 
 }  // namespace trovex

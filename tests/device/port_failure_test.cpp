@@ -3,7 +3,10 @@
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
 
+#include "device/requests.h"
 #include "tests/device/controller_fixture.h"
+
+#include <gmock/gmock.h>
 
 #include <optional>
 #include <string>
@@ -65,6 +68,44 @@ TEST(DeviceOperations, UnpluggedAdapterNeverEscapesNorLeavesThePortOpen) {
 
             EXPECT_NO_THROW(c.operation(world.ctx));
         }
+    }
+}
+
+// The port goes while information lines are pending: one exchange meets the failure, the
+// reason follows its line once, and nothing more is sent.
+TEST(DeviceOperations, PortThatGoesMidQueryEndsTheInformationLines) {
+    ControllerFixture world;
+    auto config = standardController();
+    config.infoLines = {"one", "two", "three", "four"};
+    world.addController(config);
+    world.window.setNetAdr(5);
+    // Five I/O calls an answered exchange: device information, configuration, line 1.
+    world.port.unplugAfter(15);
+
+    checkNetAddr(world.ctx);
+
+    EXPECT_THAT(world.window.log, ::testing::ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7",
+                                                         "Serial number  is 4660", "Memory size is 8 kb", "", ">> one",
+                                                         "Ex - Except", "COM1: the device was disconnected", ">> "));
+    EXPECT_THAT(world.written(), ::testing::ElementsAre(ControllerFixture::normal(rqDevInfoNA(5)),
+                                                        ControllerFixture::normal(rqConfig(5)),
+                                                        ControllerFixture::normal(rqInfoLine(4660, 1))));
+    EXPECT_TRUE(world.ctx.portFailed);
+}
+
+// A port that goes during the first request is not reopened for the loader retry.
+TEST(DeviceOperations, PortThatGoesBeforeAnyAnswerIsNotReopened) {
+    for (void (*operation)(OperationContext&) : {checkNetAddr, checkSN}) {
+        ControllerFixture world;
+        world.window.setNetAdr(5);
+        world.port.unplugAfter(3);  // the first write and its wait, then the port is gone
+
+        operation(world.ctx);
+
+        EXPECT_THAT(world.window.log, ::testing::ElementsAre("Checking ...", "Ex - Except",
+                                                             "COM1: the device was disconnected", "Not answer"));
+        EXPECT_EQ(world.written().size(), 1u);
+        EXPECT_TRUE(world.window.boxes.empty());
     }
 }
 

@@ -71,7 +71,9 @@ TEST_F(SimulatedBusTest, ConverterVanishingMidOperationIsReportedByTheExchange) 
     bus.unplug();
 
     EXPECT_EQ(ExPack(ctx, *port, rqDevInfoNA(5), 600), Bytes{});
-    EXPECT_EQ(window.log, std::vector<std::string>{"Ex - Except"});
+    ASSERT_EQ(window.log.size(), 2u);
+    EXPECT_EQ(window.log[0], "Ex - Except");
+    EXPECT_TRUE(window.log[1].ends_with("ttyTrovexSim: the device was disconnected")) << window.log[1];
 }
 
 }  // namespace

@@ -138,8 +138,13 @@ TEST_F(Exchange, FailureGivesTheExceptLineAndTheLastFinishedAttempt) {
             ASSERT_NE(open, nullptr);
             port.unplugAfter(c.ioCallsBeforeUnplug);
             EXPECT_EQ(ExPack(world.ctx, *open, kRequest, kWaitMs), c.result);
+            // The port has failed for the operation: a further exchange sends nothing.
+            const std::size_t writes = world.serial.writes().size();
+            EXPECT_EQ(ExPack(world.ctx, *open, kRequest, kWaitMs), Bytes{});
+            EXPECT_EQ(world.serial.writes().size(), writes);
         }
-        EXPECT_EQ(world.window.log, std::vector<std::string>{world.window.text(IDS_2)});
+        EXPECT_EQ(world.window.log,
+                  (std::vector<std::string>{world.window.text(IDS_2), "COM1: the device was disconnected"}));
         EXPECT_TRUE(world.window.logFile.empty());
         EXPECT_EQ(world.serial.openPortCount(), 0);
     }
