@@ -1,6 +1,7 @@
 #include "sim/controller.h"
 
 #include "core/code_page.h"
+#include "link/request_decoding.h"
 #include "sim/device_framing.h"
 
 #include <algorithm>

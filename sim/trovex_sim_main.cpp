@@ -1,9 +1,9 @@
 // trovex-sim: serves a simulated bus on a pseudo-terminal linked to a path of your choice.
+#include "link/wire_trace.h"
 #include "sim/bus.h"
 #include "sim/bus_config.h"
 #include "sim/pty_link.h"
 #include "sim/pty_server.h"
-#include "sim/trace.h"
 
 #include <cerrno>
 #include <csignal>
@@ -104,8 +104,8 @@ int run(const Options& options) {
         }
     }
     std::FILE* trace = traceFile ? traceFile.get() : stdout;
-    bus.setObserver([trace](const trovex::sim::WireFrame& frame) {
-        std::fprintf(trace, "%s\n", trovex::sim::traceLine(frame).c_str());
+    bus.setObserver([trace](const trovex::WireFrame& frame) {
+        std::fprintf(trace, "%s\n", trovex::traceLine(frame).c_str());
         std::fflush(trace);
     });
 

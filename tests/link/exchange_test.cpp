@@ -37,7 +37,7 @@ protected:
         return ExPack(ctx, *port, payload, kWaitMs);
     }
 
-    std::vector<sim::WireFrame> writes() const { return serial.writes(); }
+    std::vector<WireFrame> writes() const { return serial.writes(); }
 
     void expectWrites(std::size_t count, const Bytes& frame) const {
         const auto written = writes();
