@@ -32,10 +32,10 @@ int entryValue(std::string_view entry) {
 
 }  // namespace
 
-void setNewNetAdr(OperationContext& ctx) {
+bool setNewNetAdr(OperationContext& ctx) {
     Window& window = ctx.window;
     const auto entry = window.inputBox(window.text(IDS_16), window.text(IDS_17), std::to_string(window.netAdr()));
-    if (!entry || entry->empty() || *entry == "0") return;
+    if (!entry || entry->empty() || *entry == "0") return false;
 
     startLog(window);
     window.processMessages();
@@ -43,48 +43,48 @@ void setNewNetAdr(OperationContext& ctx) {
     const int wanted = entryValue(*entry);
     if (wanted < kMinNetAdr || wanted > kMaxNetAdr) {
         window.showError(window.text(IDS_18) + *entry + "\"!");
-        return;
+        return false;
     }
     const auto wantedByte = static_cast<std::uint8_t>(wanted);
 
     keepLoaderElseNormal(ctx.state);
     auto port = OpenComInMode(ctx);
-    if (!port) return;
+    if (!port) return false;
     const std::uint16_t serialNo = serialNoField(window);
 
     const auto info = readDeviceInfo(ExPack(ctx, *port, rqDevInfoSN(serialNo), kReplyWaitMs));
     if (!info) {
         window.addLine(window.text(IDS_5));
-        return;
+        return false;
     }
     if (info->LoaderActive()) {
         window.showError(window.text(IDS_20));
-        return;
+        return false;
     }
     if (info->NetAdr == wantedByte) {
         window.addLine(window.text(IDS_21));
-        return;
+        return true;
     }
     // Anything at all answering at the wanted address means it is taken.
     if (!isTimeoutMarker(ExPack(ctx, *port, rqConfig(wantedByte), kReplyWaitMs))) {
         window.showError(window.text(IDS_22));
         window.addLine(window.text(IDS_22));
-        return;
+        return false;
     }
 
     const Bytes confirmation = ExPack(ctx, *port, rqSetNetAdr(serialNo, wantedByte), kSetNetAdrWaitMs);
     if (isTimeoutMarker(confirmation)) {
         window.addLine(window.text(IDS_24));
-        return;
+        return false;
     }
     const auto confirmed = readNetAdr(confirmation);
     if (!confirmed) {
         window.addLine(window.text(IDS_25));
-        return;
+        return false;
     }
     if (*confirmed != wantedByte) {
         window.addLine(window.text(IDS_26));
-        return;
+        return false;
     }
 
     const std::string success =
@@ -92,6 +92,7 @@ void setNewNetAdr(OperationContext& ctx) {
     window.addLine(success);
     window.WriteLog(success);
     window.setNetAdr(wanted);
+    return true;
 }
 
 }  // namespace trovex

@@ -7,12 +7,13 @@
 
 namespace trovex {
 
-void openDoor(OperationContext& ctx) {
+bool openDoor(OperationContext& ctx) {
     Window& window = ctx.window;
     auto port = openForOperation(ctx, IDS_98);
-    if (!port) return;
+    if (!port) return false;
     ExPack(ctx, *port, rqOpenDoor(netAdrField(window)), kReplyWaitMs);
     window.addLine(window.text(IDS_82));
+    return !ctx.portFailed;
 }
 
 }  // namespace trovex

@@ -5,7 +5,8 @@
 namespace trovex {
 
 // Door opening: sends the open-door command to the controller at the address
-// in seNetAdr. The reply is not examined.
-void openDoor(OperationContext& ctx);
+// in seNetAdr. The reply is not examined: true once the command went out on
+// a port that did not fail.
+bool openDoor(OperationContext& ctx);
 
 }  // namespace trovex

@@ -14,10 +14,10 @@
 
 namespace trovex {
 
-void checkNetAddr(OperationContext& ctx) {
+std::optional<ControllerReport> checkNetAddr(OperationContext& ctx) {
     Window& window = ctx.window;
     auto port = openForOperation(ctx, IDS_3);
-    if (!port) return;
+    if (!port) return std::nullopt;
     window.WriteLog(window.text(IDS_4) + std::to_string(window.netAdr()));
 
     Bytes reply = ExPack(ctx, *port, rqDevInfoNA(netAdrField(window)), kReplyWaitMs);
@@ -34,7 +34,7 @@ void checkNetAddr(OperationContext& ctx) {
             port.reset();
             ctx.serial.sleep(100);
             port = OpenComInMode(ctx);
-            if (!port) return;
+            if (!port) return std::nullopt;
             reply = ExPack(ctx, *port, rqDevInfoNA(netAdrField(window)), kReplyWaitMs);
         }
     }
@@ -44,32 +44,38 @@ void checkNetAddr(OperationContext& ctx) {
         ctx.state.oComMode = cmNormal;
         window.addLine(window.text(IDS_5));
         window.WriteLog(window.text(IDS_5));
-        return;
+        return std::nullopt;
     }
 
+    ControllerReport report;
+    report.info = *info;
+    if (info->NetAdr) report.netAdr = *info->NetAdr;
     window.clearLog();
     addTypeAndVersion(window, *info);
-    std::optional<int> serialNo;
     if (info->SerialNo) {
         window.setSerialNo(*info->SerialNo);
-        serialNo = window.serialNo();  // the field turns 0 into 1
-        window.addLine(window.text(IDS_9) + std::to_string(*serialNo));
+        report.serialNo = window.serialNo();  // the field turns 0 into 1
+        window.addLine(window.text(IDS_9) + std::to_string(*report.serialNo));
     }
-    window.WriteLog(detectLine(window, *info, serialNo));
+    window.WriteLog(detectLine(window, *info, report.serialNo));
     const int lineCount = info->InfoFlags;
 
-    addConfig(window, ExPack(ctx, *port, rqConfig(netAdrField(window)), kReplyWaitMs));
+    report.config = readConfig(ExPack(ctx, *port, rqConfig(netAdrField(window)), kReplyWaitMs));
+    addConfig(window, report.config);
     window.addLine("");
     window.processMessages();
 
     // Without the serial number the lines would be asked of whatever
     // controller seSN still names.
-    if (!serialNo) return;
+    if (!report.serialNo) return report;
     for (int line = 1; line <= lineCount && !ctx.portFailed; ++line) {
         const Bytes lineReply =
             ExPack(ctx, *port, rqInfoLine(serialNoField(window), static_cast<std::uint8_t>(line)), kReplyWaitMs);
-        window.addLine(">> " + readInfoLine(lineReply).value_or(""));
+        report.infoLines.push_back(readInfoLine(lineReply).value_or(""));
+        window.addLine(">> " + report.infoLines.back());
     }
+    report.complete = !ctx.portFailed;
+    return report;
 }
 
 }  // namespace trovex

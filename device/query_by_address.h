@@ -1,6 +1,9 @@
 #pragma once
 
+#include "device/controller_report.h"
 #include "link/operation_context.h"
+
+#include <optional>
 
 namespace trovex {
 
@@ -9,7 +12,7 @@ namespace trovex {
 // and mode, and its information lines, retrying once in the loader mode when
 // it stays silent. Address 0 belongs to the bus scan, which the window's
 // handler starts instead: this is the rest of that handler, for addresses of
-// 1 or more.
-void checkNetAddr(OperationContext& ctx);
+// 1 or more. Nothing when no controller answered.
+std::optional<ControllerReport> checkNetAddr(OperationContext& ctx);
 
 }  // namespace trovex

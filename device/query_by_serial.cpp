@@ -18,10 +18,10 @@ constexpr int kMaxInfoLines = 30;
 
 }  // namespace
 
-void checkSN(OperationContext& ctx) {
+std::optional<ControllerReport> checkSN(OperationContext& ctx) {
     Window& window = ctx.window;
     auto port = openForOperation(ctx, IDS_3);
-    if (!port) return;
+    if (!port) return std::nullopt;
     window.WriteLog(window.text(IDS_32) + std::to_string(window.serialNo()));
 
     Bytes reply = ExPack(ctx, *port, rqDevInfoSN(serialNoField(window)), kReplyWaitMs);
@@ -30,27 +30,31 @@ void checkSN(OperationContext& ctx) {
         ctx.state.oComMode = cmLoader;
         port.reset();
         port = OpenComInMode(ctx);
-        if (!port) return;
+        if (!port) return std::nullopt;
         reply = ExPack(ctx, *port, rqDevInfoSN(serialNoField(window)), kReplyWaitMs);
         if (reply.empty()) {
             ctx.state.oComMode = cmNormal;
             window.addLine(window.text(IDS_5));
-            return;
+            return std::nullopt;
         }
     }
 
     const auto info = readDeviceInfo(reply);
     if (!info) {
         window.addLine(window.text(IDS_5));
-        return;
+        return std::nullopt;
     }
 
+    ControllerReport report;
+    report.info = *info;
+    report.serialNo = window.serialNo();
     window.clearLog();
     addTypeAndVersion(window, *info);
     if (info->LoaderActive()) {
         window.addLine(window.text(IDS_37));
         window.WriteLog(window.text(IDS_37));
-        return;
+        report.complete = true;
+        return report;
     }
     window.WriteLog(detectLine(window, *info, window.serialNo()));
     const int lineCount = std::min<int>(info->InfoFlags, kMaxInfoLines);
@@ -58,12 +62,14 @@ void checkSN(OperationContext& ctx) {
     const auto netAdr = readNetAdr(ExPack(ctx, *port, rqGetNetAdr(serialNoField(window)), kReplyWaitMs));
     if (!netAdr) {
         window.addLine(window.text(IDS_42));
-        return;
+        return report;
     }
     window.setNetAdr(*netAdr);
+    report.netAdr = window.netAdr();
     window.addLine(window.text(IDS_43) + std::to_string(window.netAdr()));
 
-    addConfig(window, ExPack(ctx, *port, rqConfig(netAdrField(window)), kReplyWaitMs));
+    report.config = readConfig(ExPack(ctx, *port, rqConfig(netAdrField(window)), kReplyWaitMs));
+    addConfig(window, report.config);
     window.addLine("");
     window.processMessages();
 
@@ -72,10 +78,13 @@ void checkSN(OperationContext& ctx) {
             ExPack(ctx, *port, rqInfoLine(serialNoField(window), static_cast<std::uint8_t>(line)), kReplyWaitMs));
         if (!text) {
             window.addLine(window.text(IDS_47));
-            break;
+            return report;
         }
+        report.infoLines.push_back(*text);
         window.addLine(*text);
     }
+    report.complete = !ctx.portFailed;
+    return report;
 }
 
 }  // namespace trovex

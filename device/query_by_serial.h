@@ -1,6 +1,9 @@
 #pragma once
 
+#include "device/controller_report.h"
 #include "link/operation_context.h"
+
+#include <optional>
 
 namespace trovex {
 
@@ -8,6 +11,7 @@ namespace trovex {
 // seSN for its type and version, reports a running loader, learns its network
 // address (copied into seNetAdr), its memory size and mode, and lists up to
 // 30 information lines. Retries once in the loader mode when it stays silent.
-void checkSN(OperationContext& ctx);
+// Nothing when no controller answered.
+std::optional<ControllerReport> checkSN(OperationContext& ctx);
 
 }  // namespace trovex

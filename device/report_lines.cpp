@@ -28,8 +28,7 @@ std::string detectLine(const Window& window, const DeviceInfo& info, std::option
     return line + ".";
 }
 
-void addConfig(Window& window, const Bytes& configReply) {
-    const auto config = readConfig(configReply);
+void addConfig(Window& window, const std::optional<DeviceConfig>& config) {
     if (!config) return;
     window.addLine(window.text(IDS_13) + std::to_string(config->MemSize) + window.text(IDS_14));
     if (config->wiegand()) window.addLine(window.text(IDS_15));

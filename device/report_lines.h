@@ -19,7 +19,7 @@ void addTypeAndVersion(Window& window, const DeviceInfo& info);
 std::string detectLine(const Window& window, const DeviceInfo& info, std::optional<int> serialNo);
 
 // Memory size and, in Wiegand mode, the mode line; nothing when the reply
-// is too short to hold them.
-void addConfig(Window& window, const Bytes& configReply);
+// was too short to hold them.
+void addConfig(Window& window, const std::optional<DeviceConfig>& config);
 
 }  // namespace trovex

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <string_view>
 
 namespace trovex {
 namespace {
@@ -41,7 +42,7 @@ class AddressChange : public ::testing::Test, public AddressChangeFixture {};
 TEST_F(AddressChange, ChecksTheAddressIsFreeThenSetsIt) {
     enter("7");
 
-    setNewNetAdr(ctx);
+    EXPECT_TRUE(setNewNetAdr(ctx));
 
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].caption, "Setting a new network address");
@@ -227,7 +228,8 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
         c.arrange(t);
         t.enter(c.entry);
 
-        setNewNetAdr(t.ctx);
+        // Only a controller that keeps the wanted address counts as a success.
+        EXPECT_EQ(setNewNetAdr(t.ctx), std::string_view(c.entry) == "5");
 
         EXPECT_EQ(t.window.boxes.front().kind, Box::Input);
         EXPECT_EQ(t.errorBoxes(), c.errorBoxes);

@@ -20,7 +20,7 @@ TEST_F(DoorOpening, SendsTheCommandOnce) {
     std::vector<std::string> logAtMessages;
     window.onProcessMessages = [&] { logAtMessages = window.log; };
 
-    openDoor(ctx);
+    EXPECT_TRUE(openDoor(ctx));
 
     EXPECT_EQ(controller.doorOpenings(), 1);
     EXPECT_THAT(written(), ElementsAre(normal(rqOpenDoor(5))));
@@ -31,7 +31,7 @@ TEST_F(DoorOpening, SendsTheCommandOnce) {
 }
 
 TEST_F(DoorOpening, ReportsTheCommandSentEvenWithoutAnAnswer) {
-    openDoor(ctx);
+    EXPECT_TRUE(openDoor(ctx));
 
     EXPECT_THAT(written(), ElementsAre(normal(rqOpenDoor(5)), normal(rqOpenDoor(5)), normal(rqOpenDoor(5))));
     EXPECT_THAT(window.log, ElementsAre("Identify ...", "Sent command - \"open door\"."));

@@ -15,19 +15,27 @@
 namespace trovex {
 namespace {
 
+// Whether an operation reports success, whatever form its outcome takes.
+bool succeeded(bool outcome) { return outcome; }
+bool succeeded(const std::optional<ControllerReport>& report) { return report && report->complete; }
+template <auto operation>
+bool run(OperationContext& ctx) {
+    return succeeded(operation(ctx));
+}
+
 // Every operation that cannot open the port ends with the opening's box alone.
 TEST(DeviceOperations, PortThatWillNotOpenEndsWithItsBox) {
     struct Case {
         const char* name;
-        void (*operation)(OperationContext&);
+        bool (*operation)(OperationContext&);
         std::optional<std::string> entry;
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"query by address", checkNetAddr, std::nullopt, {"Checking ..."}},
-        {"query by serial number", checkSN, std::nullopt, {"Checking ..."}},
-        {"address change", setNewNetAdr, "7", {}},
-        {"door opening", openDoor, std::nullopt, {"Identify ..."}},
+        {"query by address", run<checkNetAddr>, std::nullopt, {"Checking ..."}},
+        {"query by serial number", run<checkSN>, std::nullopt, {"Checking ..."}},
+        {"address change", run<setNewNetAdr>, "7", {}},
+        {"door opening", run<openDoor>, std::nullopt, {"Identify ..."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -36,7 +44,7 @@ TEST(DeviceOperations, PortThatWillNotOpenEndsWithItsBox) {
         world.window.setNetAdr(5);
         if (c.entry) world.window.inputAnswers.push_back(c.entry);
 
-        c.operation(world.ctx);
+        EXPECT_FALSE(c.operation(world.ctx));
 
         ASSERT_FALSE(world.window.boxes.empty());
         EXPECT_EQ(world.window.boxes.back().text, "Not possible to open a port \"COM1\"!");
@@ -50,13 +58,13 @@ TEST(DeviceOperations, PortThatWillNotOpenEndsWithItsBox) {
 TEST(DeviceOperations, UnpluggedAdapterNeverEscapesNorLeavesThePortOpen) {
     struct Case {
         const char* name;
-        void (*operation)(OperationContext&);
+        bool (*operation)(OperationContext&);
     };
     const Case cases[] = {
-        {"query by address", checkNetAddr},
-        {"query by serial number", checkSN},
-        {"address change", setNewNetAdr},
-        {"door opening", openDoor},
+        {"query by address", run<checkNetAddr>},
+        {"query by serial number", run<checkSN>},
+        {"address change", run<setNewNetAdr>},
+        {"door opening", run<openDoor>},
     };
     for (const auto& c : cases) {
         for (int ioCalls = 1; ioCalls <= 30; ++ioCalls) {
@@ -82,8 +90,11 @@ TEST(DeviceOperations, PortThatGoesMidQueryEndsTheInformationLines) {
     // Five I/O calls an answered exchange: device information, configuration, line 1.
     world.port.unplugAfter(15);
 
-    checkNetAddr(world.ctx);
+    const auto report = checkNetAddr(world.ctx);
 
+    ASSERT_TRUE(report.has_value());
+    EXPECT_FALSE(report->complete);
+    EXPECT_THAT(report->infoLines, ::testing::ElementsAre("one", ""));
     EXPECT_THAT(world.window.log, ::testing::ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7",
                                                          "Serial number  is 4660", "Memory size is 8 kb", "", ">> one",
                                                          "Ex - Except", "COM1: the device was disconnected", ">> "));
@@ -95,12 +106,12 @@ TEST(DeviceOperations, PortThatGoesMidQueryEndsTheInformationLines) {
 
 // A port that goes during the first request is not reopened for the loader retry.
 TEST(DeviceOperations, PortThatGoesBeforeAnyAnswerIsNotReopened) {
-    for (void (*operation)(OperationContext&) : {checkNetAddr, checkSN}) {
+    for (bool (*operation)(OperationContext&) : {run<checkNetAddr>, run<checkSN>}) {
         ControllerFixture world;
         world.window.setNetAdr(5);
         world.port.unplugAfter(3);  // the first write and its wait, then the port is gone
 
-        operation(world.ctx);
+        EXPECT_FALSE(operation(world.ctx));
 
         EXPECT_THAT(world.window.log, ::testing::ElementsAre("Checking ...", "Ex - Except",
                                                              "COM1: the device was disconnected", "Not answer"));

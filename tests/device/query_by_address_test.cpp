@@ -31,11 +31,20 @@ TEST_F(QueryByAddress, ReportsTheControllerAndItsInformationLines) {
         writesAtMessages.push_back(serial.writes().size());
     };
 
-    checkNetAddr(ctx);
+    const auto report = checkNetAddr(ctx);
 
     EXPECT_THAT(window.log,
                 ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660",
                             "Memory size is 8 kb", "Device in the mode \"Weigand\"!", "", ">> Door A", ">> Дверь Б"));
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->info.DevType, 0x3C);
+    EXPECT_EQ(report->serialNo, 4660);
+    EXPECT_EQ(report->netAdr, 5);
+    ASSERT_TRUE(report->config.has_value());
+    EXPECT_EQ(report->config->MemSize, 8);
+    EXPECT_TRUE(report->config->wiegand());
+    EXPECT_THAT(report->infoLines, ElementsAre("Door A", "Дверь Б"));
+    EXPECT_TRUE(report->complete);
     EXPECT_THAT(window.logFile, ElementsAre("Checking NetAdr=5", "Detect: Type=0x3C NetAddr=5 S/N=4660."));
     EXPECT_EQ(window.serialNo(), 4660);
     EXPECT_EQ(state.oComMode, cmNormal);
@@ -80,7 +89,7 @@ TEST_F(QueryByAddress, FindsAControllerInItsLoaderAfterPausesAndStaysInLoaderMod
 TEST_F(QueryByAddress, SilentBusEndsInNotAnswerInBothLogsAndNormalMode) {
     state.oComMode = cmLoader;
 
-    checkNetAddr(ctx);
+    EXPECT_FALSE(checkNetAddr(ctx).has_value());
 
     EXPECT_THAT(window.log, ElementsAre("Checking ...", "Not answer"));
     EXPECT_THAT(window.logFile, ElementsAre("Checking NetAdr=5", "Not answer"));
@@ -143,8 +152,10 @@ TEST_F(QueryByAddress, ShortDeviceInformationShowsWhatItHolds) {
         world.window.setNetAdr(5);
         world.window.setSerialNo(77);
 
-        checkNetAddr(world.ctx);
+        const auto report = checkNetAddr(world.ctx);
 
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(report->complete, c.serialShown);
         EXPECT_THAT(world.window.logFile, ElementsAre("Checking NetAdr=5", c.detect));
         EXPECT_EQ(world.window.serialNo(), c.serialShown ? 4660 : 77);
         std::vector<std::string> expected{"Type Ctrl is 0x3C", "Version firmware is 2.7"};

@@ -23,10 +23,15 @@ TEST_F(QueryBySerial, ReportsTheControllerLearnsItsAddressAndListsItsLines) {
     std::vector<std::vector<std::string>> logAtMessages;
     window.onProcessMessages = [&] { logAtMessages.push_back(window.log); };
 
-    checkSN(ctx);
+    const auto report = checkSN(ctx);
 
     EXPECT_THAT(window.log, ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Network address is 5",
                                         "Memory size is 8 kb", "", "Door A", "Дверь Б"));
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->serialNo, 4660);
+    EXPECT_EQ(report->netAdr, 5);
+    EXPECT_THAT(report->infoLines, ElementsAre("Door A", "Дверь Б"));
+    EXPECT_TRUE(report->complete);
     EXPECT_THAT(window.logFile, ElementsAre("Checking S/N=4660", "Detect: Type=0x3C NetAddr=5 S/N=4660."));
     EXPECT_EQ(window.netAdr(), 5);
     EXPECT_EQ(window.checkNetAddrCaption, "Check");
@@ -45,9 +50,12 @@ TEST_F(QueryBySerial, ReportsTheActiveLoaderAfterAnImmediateRetryInLoaderMode) {
     config.loaderRunning = true;
     addController(config);
 
-    checkSN(ctx);
+    const auto report = checkSN(ctx);
 
     EXPECT_THAT(window.log, ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Active firmware loader."));
+    ASSERT_TRUE(report.has_value());
+    EXPECT_TRUE(report->info.LoaderActive());
+    EXPECT_TRUE(report->complete);
     EXPECT_THAT(window.logFile, ElementsAre("Checking S/N=4660", "Active firmware loader."));
     EXPECT_EQ(state.oComMode, cmLoader);
     const auto writes = serial.writes();
@@ -63,8 +71,11 @@ TEST_F(QueryBySerial, UnlearntAddressEndsTheQuery) {
     addController(standardController()).overrideReply(sim::ControllerRequest::rqGetNetAdr, Bytes{0, 0, 0, 0, 0});
     window.setNetAdr(9);
 
-    checkSN(ctx);
+    const auto report = checkSN(ctx);
 
+    ASSERT_TRUE(report.has_value());
+    EXPECT_FALSE(report->complete);
+    EXPECT_FALSE(report->netAdr.has_value());
     EXPECT_THAT(window.log,
                 ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Error detect network address!"));
     EXPECT_THAT(window.logFile, ElementsAre("Checking S/N=4660", "Detect: Type=0x3C NetAddr=5 S/N=4660."));

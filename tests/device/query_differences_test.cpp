@@ -14,11 +14,15 @@
 namespace trovex {
 namespace {
 
+// What the query hands back besides its lines.
+enum class Report { None, Complete, Stopped };
+
 struct Outcome {
     std::vector<std::string> log;
     std::vector<std::string> logFile;
     std::int32_t oComMode;
     int infoLineRequests;
+    Report report;
 };
 
 struct DifferenceCase {
@@ -68,49 +72,57 @@ int infoLineRequests(const ControllerFixture& world) {
     return count;
 }
 
-const Outcome kAddressNotAnswer{{"Checking ...", "Not answer"}, {"Checking NetAdr=5", "Not answer"}, cmNormal, 0};
+const Outcome kAddressNotAnswer{
+    {"Checking ...", "Not answer"}, {"Checking NetAdr=5", "Not answer"}, cmNormal, 0, Report::None};
 
 const DifferenceCase kCases[] = {
     {"silent bus",
      [](ControllerFixture&) {},
      kAddressNotAnswer,
-     {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmLoader, 0}},
+     {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmLoader, 0, Report::None}},
     {"loader retry answered short",
      [](ControllerFixture& world) {
          answerDeviceInfo(controllerWithLines(world, true), Bytes{1, 2, 3});
      },
      kAddressNotAnswer,
-     {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmLoader, 0}},
+     {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmLoader, 0, Report::None}},
     {"loader retry came back empty",
      [](ControllerFixture& world) { controllerWithLines(world, true).faults().badCheck = true; },
      kAddressNotAnswer,
-     {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmNormal, 0}},
+     {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmNormal, 0, Report::None}},
     {"loader bit set in normal mode",
      [](ControllerFixture& world) { answerDeviceInfo(controllerWithLines(world), deviceInfoReply(0x85, 5, 4660)); },
-     {withLines(kAddressHead, 133, ">> "), {"Checking NetAdr=5", kDetect}, cmNormal, 133},
+     {withLines(kAddressHead, 133, ">> "), {"Checking NetAdr=5", kDetect}, cmNormal, 133, Report::Complete},
      {{"Type Ctrl is 0x3C", "Version firmware is 2.7", "Active firmware loader."},
       {"Checking S/N=4660", "Active firmware loader."},
       cmNormal,
-      0}},
+      0,
+      Report::Complete}},
     {"45 lines offered",
      [](ControllerFixture& world) { answerDeviceInfo(controllerWithLines(world), deviceInfoReply(45, 5, 4660)); },
-     {withLines(kAddressHead, 45, ">> "), {"Checking NetAdr=5", kDetect}, cmNormal, 45},
-     {withLines(kSerialHead, 30, ""), {"Checking S/N=4660", kDetect}, cmNormal, 30}},
+     {withLines(kAddressHead, 45, ">> "), {"Checking NetAdr=5", kDetect}, cmNormal, 45, Report::Complete},
+     {withLines(kSerialHead, 30, ""), {"Checking S/N=4660", kDetect}, cmNormal, 30, Report::Complete}},
     {"no lines offered",
      [](ControllerFixture& world) { answerDeviceInfo(controllerWithLines(world), deviceInfoReply(0, 5, 4660)); },
-     {kAddressHead, {"Checking NetAdr=5", kDetect}, cmNormal, 0},
-     {kSerialHead, {"Checking S/N=4660", kDetect}, cmNormal, 0}},
+     {kAddressHead, {"Checking NetAdr=5", kDetect}, cmNormal, 0, Report::Complete},
+     {kSerialHead, {"Checking S/N=4660", kDetect}, cmNormal, 0, Report::Complete}},
     {"first line empty",
      [](ControllerFixture& world) {
          auto config = standardController();
          config.infoLines = {"", "Second"};
          answerDeviceInfo(world.addController(config), deviceInfoReply(2, 5, 4660));
      },
-     {withLines(kAddressHead, {">> ", ">> Second"}), {"Checking NetAdr=5", kDetect}, cmNormal, 2},
-     {withLines(kSerialHead, {"Wrong data! Break."}), {"Checking S/N=4660", kDetect}, cmNormal, 1}},
+     {withLines(kAddressHead, {">> ", ">> Second"}), {"Checking NetAdr=5", kDetect}, cmNormal, 2, Report::Complete},
+     {withLines(kSerialHead, {"Wrong data! Break."}), {"Checking S/N=4660", kDetect}, cmNormal, 1, Report::Stopped}},
 };
 
-void expectOutcome(const ControllerFixture& world, const Outcome& expected) {
+Report reportKind(const std::optional<ControllerReport>& report) {
+    if (!report) return Report::None;
+    return report->complete ? Report::Complete : Report::Stopped;
+}
+
+void expectOutcome(const ControllerFixture& world, Report report, const Outcome& expected) {
+    EXPECT_EQ(report, expected.report);
     EXPECT_EQ(world.window.log, expected.log);
     EXPECT_EQ(world.window.logFile, expected.logFile);
     EXPECT_EQ(world.state.oComMode, expected.oComMode);
@@ -120,7 +132,7 @@ void expectOutcome(const ControllerFixture& world, const Outcome& expected) {
 // Each query asks for the same controller: address 5, serial number 4660.
 struct Query {
     const char* name;
-    void (*run)(ControllerFixture&);
+    std::optional<ControllerReport> (*run)(ControllerFixture&);
     Outcome DifferenceCase::*expected;
 };
 
@@ -128,13 +140,13 @@ const Query kQueries[] = {
     {"by address",
      [](ControllerFixture& world) {
          world.window.setNetAdr(5);
-         checkNetAddr(world.ctx);
+         return checkNetAddr(world.ctx);
      },
      &DifferenceCase::byAddress},
     {"by serial number",
      [](ControllerFixture& world) {
          world.window.setSerialNo(4660);
-         checkSN(world.ctx);
+         return checkSN(world.ctx);
      },
      &DifferenceCase::bySerial},
 };
@@ -146,8 +158,8 @@ TEST(QueryDifferences, EachQueryReactsInItsOwnWay) {
             SCOPED_TRACE(query.name);
             ControllerFixture world;
             c.arrange(world);
-            query.run(world);
-            expectOutcome(world, c.*query.expected);
+            const auto report = query.run(world);
+            expectOutcome(world, reportKind(report), c.*query.expected);
         }
     }
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "device/replies.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trovex {
+
+// What a controller query learnt, for callers that read it as data (the console program's
+// results and exit status); the log view shows the same.
+struct ControllerReport {
+    DeviceInfo info;
+    std::optional<int> serialNo;  // as the serial-number field holds it
+    std::optional<int> netAdr;
+    std::optional<DeviceConfig> config;
+    std::vector<std::string> infoLines;
+    // The query ran to its end: false when it stopped on the way (an address not learnt, a
+    // missing information line, a failed port).
+    bool complete = false;
+};
+
+}  // namespace trovex
