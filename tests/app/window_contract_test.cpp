@@ -1,6 +1,7 @@
-// The Qt window and the recording window the operation tests use must behave
-// alike wherever the operations can see them.
+// The Qt window, the console window and the recording window the operation tests use
+// must behave alike wherever the operations can see them.
 #include "app/window/main_window.h"
+#include "cli/console_window.h"
 #include "tests/app/virtual_bus.h"
 #include "tests/support/fresh_folder.h"
 #include "tests/support/recording_window.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 
 namespace trovex {
 namespace {
@@ -27,6 +29,15 @@ struct RecordingHarness : Harness {
     Window& window() override { return recorder; }
     std::string checkNetAddrCaption() override { return recorder.checkNetAddrCaption; }
     bool identifyVisible() override { return recorder.identifyVisible; }
+};
+
+struct ConsoleHarness : Harness {
+    std::ostringstream out;
+    std::istringstream in;
+    cli::ConsoleWindow console{{out, false, out, in, false}, Language::English, std::nullopt};
+    Window& window() override { return console; }
+    std::string checkNetAddrCaption() override { return console.checkNetAddrCaption(); }
+    bool identifyVisible() override { return console.identifyVisible(); }
 };
 
 // Its discovery finds the converter on COM1, the recorder's port; the log view
@@ -145,7 +156,8 @@ TEST_P(WindowContract, CaptionsAndTexts) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, WindowContract,
     testing::Values(Implementation{"Recording", [] { return std::make_unique<RecordingHarness>(); }},
-                    Implementation{"Qt", [] { return std::make_unique<QtHarness>(); }}),
+                    Implementation{"Qt", [] { return std::make_unique<QtHarness>(); }},
+                    Implementation{"Console", [] { return std::make_unique<ConsoleHarness>(); }}),
     [](const testing::TestParamInfo<Implementation>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,140 @@
+#include "cli/command_line.h"
+
+#include "cli/exit_status.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace trovex::cli {
+namespace {
+
+constexpr const char* kExitStatus =
+    "Exit status: 0 success, 1 a device or port failure, 2 bad usage (unknown command or option, a value out of "
+    "range, a missing file).";
+
+constexpr const char* kCommonOptions =
+    "Every command also takes --port, --lang, --log, --json, --trace and --port-folder (see trovex --help).";
+
+// A decimal number from `min` to `max`. The text is left without its leading zeros, so that
+// the conversion after the check reads it as decimal too (it would read 010 as octal).
+CLI::Validator decimalIn(int min, int max) {
+    const std::string range = std::to_string(min) + " to " + std::to_string(max);
+    return CLI::Validator(
+        [min, max, range](std::string& text) -> std::string {
+            if (text.empty() || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+                return "Value " + text + " is not a decimal number";
+            const std::size_t firstDigit = std::min(text.find_first_not_of('0'), text.size() - 1);
+            const std::string digits = text.substr(firstDigit);
+            if (digits.size() > std::to_string(max).size() || std::stoi(digits) < min || std::stoi(digits) > max)
+                return "Value " + text + " not in range " + range;
+            text = digits;
+            return {};
+        },
+        "");
+}
+
+const CLI::Validator kSerialNo = decimalIn(1, 65535);
+const CLI::Validator kNetAdr = decimalIn(1, 255);
+const CLI::Validator kNewNetAdr = decimalIn(1, 254);
+
+void addCommonOptions(CLI::App& app, CommonOptions& common) {
+    app.add_option("--port", common.port,
+                   "Port of the converter: a name under /dev, a path, or COMn (/dev/ttyS(n-1));\n"
+                   "default: the first port discovery lists, named on standard error")
+        ->type_name("NAME");
+    app.add_option_function<std::string>(
+           "--lang",
+           [&common](const std::string& language) {
+               common.language = language == "ru" ? Language::Russian : Language::English;
+           },
+           "Language of the texts (default en)")
+        ->type_name("en|ru")
+        ->check(CLI::IsMember({"en", "ru"}).description(""));
+    app.add_option("--log", common.logFile, "Append the log file's time-stamped lines to FILE")->type_name("FILE");
+    app.add_flag("--json", common.json,
+                 "One JSON object per result on standard output;\nthe log lines go to standard error then");
+    app.add_option("--trace", common.traceFile, "Record every frame on the serial line in FILE")->type_name("FILE");
+    app.add_option("--port-folder", common.portFolder,
+                   "Offer only the links to pseudo-terminals in DIR\n(a bus that trovex-sim simulates)")
+        ->type_name("DIR");
+}
+
+std::vector<const char*> argvOf(const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv{"trovex"};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    return argv;
+}
+
+}  // namespace
+
+std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
+                                               std::ostream& err) {
+    Invocation invocation;
+    CLI::App app("Trovex door controllers from a terminal: converters, queries, addresses.", "trovex");
+    app.footer(kExitStatus);
+    app.require_subcommand(0, 1);  // a missing command gets a message of our own
+    app.fallthrough();             // the common options may follow the command
+    addCommonOptions(app, invocation.common);
+
+    const std::map<CLI::App*, Command> commands{
+        {app.add_subcommand("ports", "List the serial ports that lead to a converter, one verdict line per port"),
+         Command::Ports},
+        {app.add_subcommand("query", "Ask one controller, by network address or serial number, what it is"),
+         Command::Query},
+        {app.add_subcommand("set-address", "Give the controller with a serial number a new network address"),
+         Command::SetAddress},
+        {app.add_subcommand("open-door", "Send the controller at a network address the \"open door\" command"),
+         Command::OpenDoor},
+    };
+    CLI::App& query = *app.get_subcommand("query");
+    CLI::Option* queryAddress =
+        query.add_option("--address", invocation.netAdr, "Network address of the controller (1-255)")
+            ->type_name("N")
+            ->transform(kNetAdr);
+    query.add_option("--serial", invocation.serialNo, "Serial number of the controller (1-65535)")
+        ->type_name("N")
+        ->transform(kSerialNo)
+        ->excludes(queryAddress);
+    CLI::App& setAddress = *app.get_subcommand("set-address");
+    setAddress.add_option("--serial", invocation.serialNo, "Serial number of the controller (1-65535)")
+        ->type_name("N")
+        ->transform(kSerialNo)
+        ->required();
+    setAddress.add_option("--to", invocation.newNetAdr, "The new network address (1-254)")
+        ->type_name("A")
+        ->transform(kNewNetAdr)
+        ->required();
+    app.get_subcommand("open-door")
+        ->add_option("--address", invocation.netAdr, "Network address of the controller (1-255)")
+        ->type_name("N")
+        ->transform(kNetAdr)
+        ->required();
+    for (const auto& [command, kind] : commands) command->footer(std::string(kCommonOptions) + "\n\n" + kExitStatus);
+
+    const std::vector<const char*> argv = argvOf(arguments);
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();  // the chosen command's help, when there is one
+        return kSuccess;
+    } catch (const CLI::ParseError& error) {
+        err << "trovex: " << error.what() << '\n';
+        return kBadUsage;
+    }
+
+    if (app.get_subcommands().empty()) {
+        err << "trovex: a command is required: ports, query, set-address or open-door (see --help)\n";
+        return kBadUsage;
+    }
+    invocation.command = commands.at(app.get_subcommands().front());
+    if (invocation.command == Command::Query && !invocation.netAdr && !invocation.serialNo) {
+        err << "trovex: query: --address or --serial is required\n";
+        return kBadUsage;
+    }
+    return invocation;
+}
+
+}  // namespace trovex::cli

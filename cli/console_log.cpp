@@ -1,0 +1,70 @@
+#include "cli/console_log.h"
+
+#include "app/shell/log_lines.h"
+
+namespace trovex::cli {
+namespace {
+
+// Back to the start of the line and clear it.
+constexpr std::string_view kEraseLine = "\r\x1b[2K";
+
+}  // namespace
+
+ConsoleLog::ConsoleLog(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
+
+ConsoleLog::~ConsoleLog() { settle(); }
+
+void ConsoleLog::add(std::string_view text) {
+    settle();
+    std::vector<std::string> pieces = splitLogLines(text);
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        out_ << pieces[i] << '\n';
+        lines_.push_back(std::move(pieces[i]));
+    }
+    lines_.push_back(std::move(pieces.back()));
+    open();
+}
+
+void ConsoleLog::replaceLast(std::string_view text) {
+    if (!lines_.empty()) {
+        eraseOpen();
+        lines_.pop_back();
+    }
+    add(text);
+}
+
+void ConsoleLog::deleteLast() {
+    if (lines_.empty()) return;
+    eraseOpen();
+    lines_.pop_back();
+    out_.flush();
+}
+
+void ConsoleLog::clear() {
+    eraseOpen();
+    lines_.clear();
+    out_.flush();
+}
+
+void ConsoleLog::settle() {
+    if (!open_) return;
+    if (!terminal_) out_ << lines_.back();
+    out_ << '\n';
+    out_.flush();
+    open_ = false;
+}
+
+void ConsoleLog::open() {
+    open_ = true;
+    if (terminal_) out_ << lines_.back();
+    out_.flush();
+}
+
+// Only an open line can be taken back: a line already final stays printed.
+void ConsoleLog::eraseOpen() {
+    if (!open_) return;
+    if (terminal_) out_ << kEraseLine;
+    open_ = false;
+}
+
+}  // namespace trovex::cli

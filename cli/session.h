@@ -1,0 +1,37 @@
+#pragma once
+
+#include "cli/command_line.h"
+#include "cli/console_window.h"
+#include "link/operation_context.h"
+
+#include <nlohmann/json.hpp>
+
+#include <istream>
+#include <ostream>
+
+namespace trovex::cli {
+
+// The program's standard streams and which of them are terminals.
+struct Console {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    bool inIsTerminal;
+    bool outIsTerminal;
+    bool errIsTerminal;
+};
+
+// What a command works with in one run of the program.
+struct Session {
+    const Invocation& invocation;
+    const Console& console;
+    ConsoleWindow& window;
+    OperationContext& ctx;
+
+    // One result for scripts, on standard output, when --json asks for it.
+    void result(const nlohmann::json& object) const {
+        if (invocation.common.json) console.out << object.dump() << '\n' << std::flush;
+    }
+};
+
+}  // namespace trovex::cli

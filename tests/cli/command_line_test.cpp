@@ -1,0 +1,112 @@
+#include "cli/command_line.h"
+
+#include <gmock/gmock.h>
+
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace trovex::cli {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+struct Parsed {
+    std::variant<Invocation, int> result;
+    std::string out;
+    std::string err;
+};
+
+Parsed parse(const Arguments& arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    auto result = parseCommandLine(arguments, out, err);
+    return {std::move(result), out.str(), err.str()};
+}
+
+// Bad usage ends the program before anything is opened: status 2 and one line naming the
+// argument at fault.
+TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
+    struct Case {
+        Arguments arguments;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{}, "a command is required"},
+        {{"frobnicate"}, "frobnicate"},
+        {{"ports", "--bogus"}, "--bogus"},
+        {{"ports", "--lang", "de"}, "--lang"},
+        {{"query"}, "--address or --serial"},
+        {{"query", "--address"}, "--address"},
+        {{"query", "--address", "0"}, "--address"},
+        {{"query", "--address", "256"}, "--address"},
+        {{"query", "--serial", "0"}, "--serial"},
+        {{"query", "--serial", "65536"}, "--serial"},
+        {{"query", "--serial", "99999999999999999999"}, "--serial"},
+        {{"query", "--serial", "12a"}, "--serial"},
+        {{"query", "--serial", "-5"}, "--serial"},
+        {{"query", "--serial", "0x10"}, "--serial"},
+        {{"query", "--address", "5", "--serial", "5"}, "--serial"},
+        {{"set-address", "--to", "7"}, "--serial"},
+        {{"set-address", "--serial", "1234"}, "--to"},
+        {{"set-address", "--serial", "1234", "--to", "0"}, "--to"},
+        {{"set-address", "--serial", "1234", "--to", "255"}, "--to"},
+        {{"open-door"}, "--address"},
+        {{"open-door", "--address", "256"}, "--address"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const Parsed parsed = parse(c.arguments);
+
+        ASSERT_TRUE(std::holds_alternative<int>(parsed.result));
+        EXPECT_EQ(std::get<int>(parsed.result), 2);
+        EXPECT_EQ(parsed.out, "");
+        EXPECT_THAT(parsed.err, ::testing::StartsWith("trovex: "));
+        EXPECT_THAT(parsed.err, ::testing::HasSubstr(c.named));
+        EXPECT_EQ(std::count(parsed.err.begin(), parsed.err.end(), '\n'), 1) << parsed.err;
+    }
+}
+
+TEST(CommandLine, NumbersAreDecimalAndCommonOptionsGoAnywhere) {
+    const Parsed parsed =
+        parse({"--port", "ttyUSB1", "query", "--serial", "0100", "--lang", "ru", "--json", "--log", "site.log"});
+
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+    const Invocation& invocation = std::get<Invocation>(parsed.result);
+    EXPECT_EQ(invocation.command, Command::Query);
+    EXPECT_EQ(invocation.serialNo, 100);
+    EXPECT_EQ(invocation.netAdr, std::nullopt);
+    EXPECT_EQ(invocation.common.port, "ttyUSB1");
+    EXPECT_EQ(invocation.common.language, Language::Russian);
+    EXPECT_TRUE(invocation.common.json);
+    EXPECT_EQ(invocation.common.logFile, "site.log");
+    EXPECT_EQ(parsed.err, "");
+}
+
+TEST(CommandLine, HelpOnEachCommandNamesItsOptionsAndTheExitStatus) {
+    const struct {
+        Arguments arguments;
+        const char* option;
+    } cases[] = {
+        {{"--help"}, "set-address"},
+        {{"ports", "--help"}, "trovex ports"},
+        {{"query", "--help"}, "--serial N"},
+        {{"set-address", "--help"}, "--to A"},
+        {{"open-door", "--help"}, "--address N"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const Parsed parsed = parse(c.arguments);
+
+        ASSERT_TRUE(std::holds_alternative<int>(parsed.result));
+        EXPECT_EQ(std::get<int>(parsed.result), 0);
+        EXPECT_THAT(parsed.out, ::testing::HasSubstr(c.option));
+        EXPECT_THAT(parsed.out,
+                    ::testing::HasSubstr("Exit status: 0 success, 1 a device or port failure, 2 bad usage"));
+        EXPECT_EQ(parsed.err, "");
+    }
+}
+
+}  // namespace
+}  // namespace trovex::cli

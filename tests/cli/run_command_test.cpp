@@ -1,0 +1,192 @@
+// The commands on the virtual-time bus: which port they use, how they judge the outcome, what
+// they print where.
+#include "cli/run_command.h"
+
+#include "sim/controller.h"
+#include "sim/converter.h"
+#include "sim/virtual_serial.h"
+#include "tests/support/fresh_folder.h"
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace trovex::cli {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Arguments = std::vector<std::string>;
+
+sim::ControllerConfig controller4660() {
+    sim::ControllerConfig config;
+    config.serialNo = 4660;
+    config.netAdr = 5;
+    config.devType = 0x3C;
+    config.fwMajor = 2;
+    config.fwMinor = 7;
+    config.infoLines = {"Door A"};
+    return config;
+}
+
+// The program's world: COM1 with a converter and controller 4660 at address 5 behind it.
+class Trovex : public ::testing::Test {
+protected:
+    ~Trovex() override { EXPECT_EQ(serial.openPortCount(), 0) << "a port was left open"; }
+
+    int run(const Arguments& arguments) {
+        std::ostringstream usage;
+        const auto parsed = parseCommandLine(arguments, usage, err);
+        if (const int* status = std::get_if<int>(&parsed)) return *status;
+        const Console console{in, out, err, false, false, false};
+        return runInvocation(std::get<Invocation>(parsed), console, serial);
+    }
+
+    std::vector<std::string> outLines() const { return linesOf(out.str()); }
+    static std::vector<std::string> linesOf(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);) lines.push_back(line);
+        return lines;
+    }
+
+    sim::VirtualSerialFacility serial;
+    sim::VirtualPort& com1 = serial.addPort("COM1");
+    sim::Converter& converter = com1.attach<sim::Converter>();
+    sim::Controller& controller = com1.attach<sim::Controller>(controller4660());
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(Trovex, WithoutAPortTheFirstPortDiscoveryListsIsUsedAndNamed) {
+    serial.addPort("COM0").setAbsent(true);
+    serial.setCandidates({{"/COM0", ""}, {"/COM1", ""}});
+
+    EXPECT_EQ(run({"query", "--address", "5"}), 0);
+
+    EXPECT_EQ(err.str(), "trovex: port COM1, the first converter discovery lists\n");
+    // Discovery's own lines are not the command's.
+    EXPECT_THAT(outLines(), ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660",
+                                        "Memory size is 8 kb", "", ">> Door A"));
+}
+
+TEST_F(Trovex, NoConverterFoundEndsBeforeAnyRequest) {
+    com1.setAbsent(true);
+
+    EXPECT_EQ(run({"open-door", "--address", "5"}), 1);
+
+    EXPECT_EQ(err.str(), "trovex: Not found any converters! Name the port with --port.\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(serial.writes().empty());
+}
+
+// 0 only when the operation reports success; its lines and boxes are shown as they come.
+TEST(TrovexExitStatus, FollowsTheOperationsOutcome) {
+    struct Case {
+        const char* name;
+        Arguments arguments;
+        std::function<void(sim::VirtualPort&, sim::Controller&)> arrange;
+        int status;
+    };
+    const auto nothing = [](sim::VirtualPort&, sim::Controller&) {};
+    const auto absent = [](sim::VirtualPort& port, sim::Controller&) { port.setAbsent(true); };
+    const auto silent = [](sim::VirtualPort&, sim::Controller& controller) { controller.faults().silent = true; };
+    const auto wrongSetup = [](sim::VirtualPort&, sim::Controller& controller) {
+        controller.overrideReply(sim::ControllerRequest::rqSetNetAdr, Bytes{0, 0, 0, 0, 0, 9});
+    };
+    const auto missingLine = [](sim::VirtualPort&, sim::Controller& controller) {
+        controller.overrideReply(sim::ControllerRequest::rqInfoLine, Bytes{0, 0, 0, 0, 0});
+    };
+    const Case cases[] = {
+        {"ports", {"ports"}, nothing, 0},
+        {"ports, none found", {"ports"}, absent, 1},
+        {"query by address", {"query", "--address", "5"}, nothing, 0},
+        {"query of a silent controller", {"query", "--address", "5"}, silent, 1},
+        {"query by serial number", {"query", "--serial", "4660"}, nothing, 0},
+        {"query by serial number, a line missing", {"query", "--serial", "4660"}, missingLine, 1},
+        {"query on a port that will not open", {"query", "--serial", "4660"}, absent, 1},
+        {"address change", {"set-address", "--serial", "4660", "--to", "7"}, nothing, 0},
+        {"address the controller has", {"set-address", "--serial", "4660", "--to", "5"}, nothing, 0},
+        {"address change confirmed wrong", {"set-address", "--serial", "4660", "--to", "7"}, wrongSetup, 1},
+        {"door opening", {"open-door", "--address", "5"}, nothing, 0},
+        {"door opening on a port that will not open", {"open-door", "--address", "5"}, absent, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::VirtualSerialFacility serial;
+        sim::VirtualPort& com1 = serial.addPort("COM1");
+        com1.attach<sim::Converter>();
+        c.arrange(com1, com1.attach<sim::Controller>(controller4660()));
+        Arguments arguments = c.arguments;
+        if (arguments.front() != "ports") arguments.insert(arguments.end(), {"--port", "COM1"});
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        const auto parsed = parseCommandLine(arguments, out, err);
+        ASSERT_TRUE(std::holds_alternative<Invocation>(parsed)) << err.str();
+
+        EXPECT_EQ(runInvocation(std::get<Invocation>(parsed), {in, out, err, false, false, false}, serial), c.status)
+            << out.str() << err.str();
+        EXPECT_EQ(serial.openPortCount(), 0);
+    }
+}
+
+TEST_F(Trovex, JsonPutsOneResultOnStandardOutputAndTheLinesOnStandardError) {
+    EXPECT_EQ(run({"query", "--serial", "4660", "--port", "COM1", "--json"}), 0);
+
+    const std::vector<std::string> results = outLines();
+    ASSERT_EQ(results.size(), 1u) << out.str();
+    const nlohmann::json result = nlohmann::json::parse(results[0]);
+    EXPECT_EQ(result["command"], "query");
+    EXPECT_EQ(result["ok"], true);
+    const nlohmann::json& found = result["controller"];
+    EXPECT_EQ(found["serial"], 4660);
+    EXPECT_EQ(found["address"], 5);
+    EXPECT_EQ(found["type"], 0x3C);
+    EXPECT_EQ(found["firmware"], "2.7");
+    EXPECT_EQ(found["loader"], false);
+    EXPECT_EQ(found["memory_kb"], 8);
+    EXPECT_EQ(found["wiegand"], false);
+    EXPECT_EQ(found["info_lines"], nlohmann::json::array({"Door A"}));
+    EXPECT_EQ(result["log"][2], "Network address is 5");
+    EXPECT_EQ(err.str(),
+              "Type Ctrl is 0x3C\nVersion firmware is 2.7\nNetwork address is 5\nMemory size is 8 kb\n\nDoor A\n");
+}
+
+TEST_F(Trovex, LogFileAndTraceRecordTheRunInTheirFiles) {
+    test::FreshFolder folder("trovex-cli-test");
+    const std::string logFile = (folder.path() / "site.log").string();
+    const std::string traceFile = (folder.path() / "trace.txt").string();
+
+    EXPECT_EQ(
+        run({"--lang", "ru", "query", "--address", "5", "--port", "COM1", "--log", logFile, "--trace", traceFile}), 0);
+
+    std::ifstream log(logFile, std::ios::binary);
+    std::vector<std::string> filed;
+    for (std::string line; std::getline(log, line);) filed.push_back(line.substr(line.find(" | ") + 3));
+    EXPECT_THAT(filed, ElementsAre("------ Start program ------\r", "Опрос сетевого адреса=5\r",
+                                   "Detect: Type=0x3C NetAddr=5 S/N=4660.\r", "------ Stop program  ------\r"));
+    std::ifstream trace(traceFile);
+    const std::vector<std::string> traced = linesOf({std::istreambuf_iterator<char>(trace), {}});
+    EXPECT_EQ(traced.size(), serial.wire().size());
+    ASSERT_FALSE(traced.empty());
+    EXPECT_THAT(traced.front(), HasSubstr("PC->bus   19200  FA 20 05 FF 03 FD 00 02 F5  | 20 05 FF FD 00"));
+}
+
+TEST_F(Trovex, TraceFileThatCannotBeWrittenIsBadUsageAndNothingIsSent) {
+    EXPECT_EQ(run({"open-door", "--address", "5", "--port", "COM1", "--trace", "/nonexistent/trace.txt"}), 2);
+
+    EXPECT_EQ(err.str(), "trovex: --trace: cannot write /nonexistent/trace.txt\n");
+    EXPECT_TRUE(serial.wire().empty());
+}
+
+}  // namespace
+}  // namespace trovex::cli
