@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev
-    libudev-dev nlohmann-json3-dev
+    libudev-dev nlohmann-json3-dev libcli11-dev
     googletest libgtest-dev libgmock-dev
     clang libclang-rt-dev
     xvfb xauth
