@@ -62,8 +62,8 @@ TEST(LogFolder, TheSystemDecidesWhatIsWritable) {
     fs::create_directory(open);
     fs::create_directory(closed);
     ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
-    ASSERT_EQ(::chmod(closed.c_str(), 0755), 0);
-    if (::geteuid() != 0) ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+    // Like /usr/bin: root's, which others may only read; a test that is not root closes it to itself.
+    ASSERT_EQ(::chmod(closed.c_str(), ::geteuid() == 0 ? 0755 : 0555), 0);
 
     const pid_t child = ::fork();
     if (child == 0) {
