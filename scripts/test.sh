@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the regular build, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# Builds and runs the whole test suite: the regular build and its .deb, the same suite
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz_seconds=${TROVEX_FUZZ_SECONDS:-30}
@@ -12,6 +12,9 @@ echo "== Regular build"
 cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVEX_BUILD_BENCH=ON
 cmake --build "$root/build-test"
 ctest --test-dir "$root/build-test" --output-on-failure -j2
+
+echo "== The .deb, from the regular build"
+bash "$root/scripts/package.sh" "$root/build-test"
 
 echo "== Sanitizer build"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVEX_SANITIZE=ON
