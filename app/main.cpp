@@ -1,4 +1,5 @@
-#include "app/shell/executable_folder.h"
+#include "app/shell/log_folder.h"
+#include "app/window/file_version.h"
 #include "app/window/main_window.h"
 #include "link/linux/linux_serial_facility.h"
 #include "link/tracing_serial.h"
@@ -10,8 +11,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 int main(int argc, char* argv[]) {
+    // Answered before the window's application starts, so it works without a display.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("trovex-update %s\n", trovex::GetFileVersionText().c_str());
+        return 0;
+    }
     QApplication application(argc, argv);
     // Where the window's fonts are missing, fonts of nearly their widths stand in.
     QFont::insertSubstitution("Tahoma", "Liberation Sans");
@@ -31,7 +38,7 @@ int main(int argc, char* argv[]) {
     }
 
     trovex::TfmMain fmMain(traced ? static_cast<trovex::SerialFacility&>(*traced) : linuxSerial,
-                           trovex::executableFolder());
+                           trovex::logFolder());
     fmMain.show();
     return QApplication::exec();
 }
