@@ -73,7 +73,7 @@ std::vector<const char*> argvOf(const std::vector<std::string>& arguments) {
 std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
                                                std::ostream& err) {
     Invocation invocation;
-    CLI::App app("Trovex door controllers from a terminal: converters, queries, addresses.", "trovex");
+    CLI::App app("Trovex door controllers from a terminal: converters, queries, addresses, firmware.", "trovex");
     app.footer(kExitStatus);
     app.require_subcommand(0, 1);  // a missing command gets a message of our own
     app.fallthrough();             // the common options may follow the command
@@ -88,6 +88,8 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
          Command::SetAddress},
         {app.add_subcommand("open-door", "Send the controller at a network address the \"open door\" command"),
          Command::OpenDoor},
+        {app.add_subcommand("image", "Show the description of a firmware image file, or why it is refused"),
+         Command::Image},
     };
     CLI::App& query = *app.get_subcommand("query");
     CLI::Option* queryAddress =
@@ -112,6 +114,10 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
         ->type_name("N")
         ->transform(kNetAdr)
         ->required();
+    app.get_subcommand("image")
+        ->add_option("FILE", invocation.imageFile, "The firmware image file")
+        ->check(CLI::ExistingFile)
+        ->required();
     for (const auto& [command, kind] : commands) command->footer(std::string(kCommonOptions) + "\n\n" + kExitStatus);
 
     const std::vector<const char*> argv = argvOf(arguments);
@@ -126,7 +132,7 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     }
 
     if (app.get_subcommands().empty()) {
-        err << "trovex: a command is required: ports, query, set-address or open-door (see --help)\n";
+        err << "trovex: a command is required: ports, query, set-address, open-door or image (see --help)\n";
         return kBadUsage;
     }
     invocation.command = commands.at(app.get_subcommands().front());

@@ -11,7 +11,7 @@
 
 namespace trovex::cli {
 
-enum class Command { Ports, Query, SetAddress, OpenDoor };
+enum class Command { Ports, Query, SetAddress, OpenDoor, Image };
 
 // Options every command takes.
 struct CommonOptions {
@@ -30,7 +30,11 @@ struct Invocation {
     std::optional<int> netAdr;     // --address
     std::optional<int> serialNo;   // --serial
     std::optional<int> newNetAdr;  // --to
+    std::string imageFile;
 };
+
+// Whether the command talks to the bus through a port.
+constexpr bool usesPort(Command command) { return command != Command::Ports && command != Command::Image; }
 
 // The invocation the arguments (without the program name) ask for, or the exit status when
 // the program ends here: 0 after --help, 2 after a one-line message on `err` naming the

@@ -2,6 +2,7 @@
 
 #include "cli/device_commands.h"
 #include "cli/exit_status.h"
+#include "cli/firmware_commands.h"
 #include "core/shared_state.h"
 #include "link/converter_discovery.h"
 #include "link/tracing_serial.h"
@@ -44,6 +45,8 @@ ExitStatus runCommand(const Session& session) {
             return runSetAddress(session);
         case Command::OpenDoor:
             return runOpenDoor(session);
+        case Command::Image:
+            return runImage(session);
     }
     return kBadUsage;
 }
@@ -75,8 +78,7 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
 
     window.WriteLog(window.text(IDS_120));
     ExitStatus status = kFailure;
-    if (invocation.command == Command::Ports || choosePort(common, console, window, serial))
-        status = runCommand(session);
+    if (!usesPort(invocation.command) || choosePort(common, console, window, serial)) status = runCommand(session);
     window.finishLog();
     window.WriteLog(window.text(IDS_119));
     return status;

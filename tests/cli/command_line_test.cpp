@@ -54,6 +54,8 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
         {{"set-address", "--serial", "1234", "--to", "255"}, "--to"},
         {{"open-door"}, "--address"},
         {{"open-door", "--address", "256"}, "--address"},
+        {{"image"}, "FILE"},
+        {{"image", "/nonexistent/door.rom"}, "/nonexistent/door.rom"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -94,6 +96,7 @@ TEST(CommandLine, HelpOnEachCommandNamesItsOptionsAndTheExitStatus) {
         {{"query", "--help"}, "--serial N"},
         {{"set-address", "--help"}, "--to A"},
         {{"open-door", "--help"}, "--address N"},
+        {{"image", "--help"}, "FILE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());

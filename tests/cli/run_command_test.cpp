@@ -2,6 +2,7 @@
 // they print where.
 #include "cli/run_command.h"
 
+#include "firmware/image_writer.h"
 #include "sim/controller.h"
 #include "sim/converter.h"
 #include "sim/virtual_serial.h"
@@ -185,6 +186,35 @@ TEST_F(Trovex, TraceFileThatCannotBeWrittenIsBadUsageAndNothingIsSent) {
     EXPECT_EQ(run({"open-door", "--address", "5", "--port", "COM1", "--trace", "/nonexistent/trace.txt"}), 2);
 
     EXPECT_EQ(err.str(), "trovex: --trace: cannot write /nonexistent/trace.txt\n");
+    EXPECT_TRUE(serial.wire().empty());
+}
+
+// The image command opens no port: it describes the file, or shows why it is refused.
+TEST_F(Trovex, ImageShowsTheDescriptionOrTheRefusal) {
+    test::FreshFolder folder("trovex-cli-test");
+    const std::string image = (folder.path() / "door.rom").string();
+    ImageContent content;
+    content.type = 0x1A;
+    content.versionMajor = 3;
+    content.versionMinor = 12;
+    content.serialRanges[0] = {1, 0xFFFF};
+    content.textLines = {{'b', 'u', 'i', 'l', 'd', ' ', '4', '2'}};
+    content.firmware = {0xAA, 0xBB};
+    std::ofstream(image, std::ios::binary)
+        .write(reinterpret_cast<const char*>(writeImage(content).data()),
+               static_cast<std::streamsize>(writeImage(content).size()));
+    const std::string refused = (folder.path() / "notes.txt").string();
+    std::ofstream(refused) << "no image";
+
+    EXPECT_EQ(run({"image", image}), 0);
+    EXPECT_THAT(outLines(), ElementsAre("File \"door.rom\"", "Controller type is 0x1A. Version firmware 3.12",
+                                        "Serial numbers of controllers: All", "", "build 42", ""));
+    EXPECT_EQ(err.str(), "");
+
+    out.str("");
+    EXPECT_EQ(run({"image", refused}), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "File \"" + refused + "\" does not contain firmware!\n");
     EXPECT_TRUE(serial.wire().empty());
 }
 
