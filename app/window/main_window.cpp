@@ -11,6 +11,7 @@
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
 #include "link/converter_discovery.h"
+#include "scan/bus_scan.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -118,7 +119,10 @@ void TfmMain::btIdentifyClick(QObject*) {
     openDoor(ctx);
 }
 
-void TfmMain::btScanCtrlClick(QObject*) {}
+void TfmMain::btScanCtrlClick(QObject*) {
+    OperationContext ctx = context();
+    startOrStopScan(ctx);
+}
 
 // --- Window: texts and the log ---
 

@@ -100,7 +100,7 @@ private:
     void btCheckSNClick(QObject* sender);
     void btSetNewNAClick(QObject* sender);
     void btIdentifyClick(QObject* sender);
-    // Starts and stops the bus scan; empty until the scan comes with a later piece of work.
+    // Starts the bus scan, or asks the running one to stop.
     void btScanCtrlClick(QObject* sender);
 
     void switchLanguage(Language language);
