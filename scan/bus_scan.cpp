@@ -30,8 +30,8 @@ void scanSubnets(ScanState& scan) {
     }
 }
 
-// Everything between opening the port and the ending. A scan that cannot go on sets ScanIdle,
-// as a stop does, so that the ending calls it broken.
+// Everything between opening the port and the ending. A scan whose port did not open, or whose
+// line is not quiet, sets ScanIdle as a stop does; a failed port ends it where it fails.
 void runScan(ScanState& scan) {
     OperationContext& ctx = scan.ctx;
     Window& window = ctx.window;
@@ -48,15 +48,11 @@ void runScan(ScanState& scan) {
         return;
     }
     searchRanges(scan);
-    if (ctx.portFailed) {
-        ctx.state.ScanIdle = true;
-        return;
-    }
+    if (ctx.portFailed) return;
     if (scan.FoundCount == 0)
         DirectScan(scan);
     else
         scanSubnets(scan);
-    if (ctx.portFailed) ctx.state.ScanIdle = true;
 }
 
 void endScan(ScanState& scan) {
@@ -64,7 +60,7 @@ void endScan(ScanState& scan) {
     Window& window = ctx.window;
     scan.port.reset();
     window.addLine("");
-    const TextId outcome = ctx.state.ScanIdle ? IDS_141 : IDS_142;
+    const TextId outcome = ctx.state.ScanIdle || ctx.portFailed ? IDS_141 : IDS_142;
     window.addLine(window.text(outcome));
     window.WriteLog(window.text(outcome));
     ctx.state.ScanIdle = true;

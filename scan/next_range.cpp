@@ -3,7 +3,6 @@
 namespace trovex {
 namespace {
 
-constexpr std::uint16_t kTop = 0xFFFF;
 constexpr unsigned kGrowth = 8;
 
 }  // namespace
@@ -14,12 +13,12 @@ void NextRange(RangeKind kind, std::uint16_t& RangeLow, std::uint16_t& RangeHigh
         RangeLow = static_cast<std::uint16_t>(RangeHigh + 1);
         if (kind == RangeKind::Grow) width = static_cast<std::uint16_t>(width * kGrowth);
         RangeHigh = static_cast<std::uint16_t>(RangeLow + width);
-        if (RangeHigh <= RangeLow) RangeHigh = kTop;  // wrapped past the top
+        if (RangeHigh <= RangeLow) RangeHigh = kTopSerialNo;  // wrapped past the top
     }
     if (kind == RangeKind::Narrow || kind == RangeKind::Step) {
         RangeHigh = static_cast<std::uint16_t>((unsigned{RangeLow} + unsigned{RangeHigh}) / 2);
     }
-    if (RangeHigh < RangeLow) RangeHigh = kTop;
+    if (RangeHigh < RangeLow) RangeHigh = kTopSerialNo;
 }
 
 }  // namespace trovex

@@ -4,6 +4,9 @@
 
 namespace trovex {
 
+// The highest serial number, where the search ends.
+constexpr std::uint16_t kTopSerialNo = 0xFFFF;
+
 // How the range search moves its window of serial numbers.
 enum class RangeKind : int {
     Narrow = 0,  // the window answered and holds more than one number: take its lower half

@@ -11,7 +11,6 @@ namespace trovex {
 namespace {
 
 constexpr std::uint16_t kFirstHigh = 0x7FFF;
-constexpr std::uint16_t kTop = 0xFFFF;
 
 }  // namespace
 
@@ -35,12 +34,12 @@ void searchRanges(ScanState& scan) {
             }
             ReportDevice(scan, scan.RangeLow);
             scan.RangeHeard = false;
-            if (scan.RangeLow == kTop || ctx.portFailed) return;
+            if (scan.RangeLow == kTopSerialNo || ctx.portFailed) return;
             NextRange(RangeKind::Grow, scan.RangeLow, scan.RangeHigh);
             continue;
         }
 
-        if (scan.RangeHigh == kTop) return;
+        if (scan.RangeHigh == kTopSerialNo) return;
         if (scan.RangeHigh == scan.RangeLow) scan.RangeHeard = false;
         NextRange(scan.RangeHeard ? RangeKind::Step : RangeKind::Grow, scan.RangeLow, scan.RangeHigh);
     }
