@@ -24,50 +24,43 @@ constexpr std::uint16_t kSerial = 4660;
 TEST(ReportDevice, LinesFollowTheReplyLengthAndTheLoaderFlag) {
     const Lines networkAddress5 = {" ", "#1 Network Address is \"5\". Serial number is \"4660\".",
                                    " Type = 0x3C Version 02.07", "   Вход 1"};
+    const Lines loader = {" ", "#1 Active bootloader. Serial number is \"4660\".", " Type = 0x3C Version 02.07"};
     struct Case {
         const char* name;
-        std::optional<Bytes> reply;  // in place of the controller's own
         std::uint8_t devType;
+        std::uint8_t infoFlags;
+        std::size_t replyLength;  // 0: no reply at all
         Lines log;
         Lines logFile;
         bool infoLineAsked;
         bool kept;
     };
     const Case cases[] = {
-        {"8 bytes: no answer", deviceInfoReply(0x02, 5, kSerial, 8), 0x3C, {}, {}, false, false},
-        {"no reply at all", std::nullopt, 0x3C, {}, {}, false, false},
+        {"no reply at all", 0x3C, 0x02, 0, {}, {}, false, false},
+        {"8 bytes: no answer", 0x3C, 0x02, 8, {}, {}, false, false},
         {"9 bytes: taken for a loader, yet asked its line",
-         deviceInfoReply(0x02, 5, kSerial, 9),
          0x3C,
+         0x02,
+         9,
          {" ", "#1 Active bootloader. Serial number is \"4660\".", " Type = 0x3C Version 02.07", "   Вход 1"},
          {"Detect: Type=0x3C NetAddr=0 S/N=4660."},
          true,
          false},
-        {"10 bytes",
-         deviceInfoReply(0x02, 5, kSerial, 10),
-         0x3C,
-         networkAddress5,
-         {"Detect: Type=0x3C NetAddr=5 S/N=4660."},
-         true,
-         false},
-        {"13 bytes", std::nullopt, 0x3C, networkAddress5, {"Detect: Type=0x3C NetAddr=5 S/N=4660."}, true, false},
-        {"loader active",
-         deviceInfoReply(0x81, 5, kSerial),
-         0x3C,
-         {" ", "#1 Active bootloader. Serial number is \"4660\".", " Type = 0x3C Version 02.07"},
-         {"Detect: Type=0x3C NetAddr=5 S/N=4660."},
-         false,
-         false},
+        {"10 bytes", 0x3C, 0x02, 10, networkAddress5, {"Detect: Type=0x3C NetAddr=5 S/N=4660."}, true, false},
+        {"13 bytes", 0x3C, 0x02, 13, networkAddress5, {"Detect: Type=0x3C NetAddr=5 S/N=4660."}, true, false},
+        {"loader active", 0x3C, 0x81, 13, loader, {"Detect: Type=0x3C NetAddr=5 S/N=4660."}, false, false},
         {"Torvo-Net converter",
-         std::nullopt,
          0x27,
+         0x02,
+         13,
          {" ", "#1 Network Address is \"5\". Serial number is \"4660\".", " Type = 0x27 Version 02.07", "   Вход 1"},
          {"Detect: Type=0x27 NetAddr=5 S/N=4660."},
          true,
          true},
         {"Torvo-Net converter in its loader",
-         std::nullopt,
          0x27,
+         0x81,
+         13,
          {" ", "#1 Active bootloader. Serial number is \"4660\".", " Type = 0x27 Version 02.07"},
          {"Detect: Type=0x27 NetAddr=5 S/N=4660."},
          false,
@@ -77,17 +70,13 @@ TEST(ReportDevice, LinesFollowTheReplyLengthAndTheLoaderFlag) {
         SCOPED_TRACE(c.name);
         ScanFixture world;
         sim::ControllerConfig config = standardController();
-        config.devType = c.devType;
         config.infoLines = {"Вход 1"};
-        auto& controller = world.addController(config);
-        const std::string name = c.name;
-        if (name == "no reply at all") controller.overrideReply(sim::ControllerRequest::rqDevInfoSN, std::nullopt);
-        if (c.reply) controller.overrideReply(sim::ControllerRequest::rqDevInfoSN, *c.reply);
-        if (name == "Torvo-Net converter in its loader") {
-            Bytes reply = deviceInfoReply(0x81, 5, kSerial);
-            reply[5] = 0x27;
-            controller.overrideReply(sim::ControllerRequest::rqDevInfoSN, reply);
+        std::optional<Bytes> reply;
+        if (c.replyLength > 0) {
+            reply = deviceInfoReply(c.infoFlags, 5, kSerial, c.replyLength);
+            (*reply)[5] = c.devType;
         }
+        world.addController(config).overrideReply(sim::ControllerRequest::rqDevInfoSN, reply);
         world.openScanPort();
 
         ReportDevice(world.scan, kSerial);
