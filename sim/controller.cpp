@@ -2,6 +2,7 @@
 
 #include "core/code_page.h"
 #include "sim/device_framing.h"
+#include "sim/range_answer.h"
 
 #include <algorithm>
 
@@ -89,6 +90,7 @@ std::optional<DeviceAnswer> Controller::answer(const Bytes& write) {
     const std::optional<Bytes> request =
         config_.loaderRunning ? decodeLoaderRequest(write) : decodeNormalRequest(write);
     if (!request) return std::nullopt;
+    if (auto inRange = answerToRange(*request, config_.serialNo)) return inRange;
     const std::optional<Bytes> reply = replyTo(*request);
     if (!reply) return std::nullopt;
     return DeviceAnswer{frameReply(*reply)};
