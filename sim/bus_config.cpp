@@ -2,6 +2,7 @@
 
 #include "sim/controller.h"
 #include "sim/converter.h"
+#include "sim/torvo_net.h"
 
 #include <nlohmann/json.hpp>
 
@@ -140,9 +141,16 @@ Attachment readConverter(const json& value) {
     return attachment<Converter>(std::move(config), std::move(behaviour));
 }
 
-Attachment readController(const json& value, const std::string& where) {
-    Fields fields(value, where);
-    ControllerConfig config;
+// Reads each object of a list, giving it its place for the messages.
+template <class Read>
+void forEachIn(const json* list, const std::string& where, const Read& read) {
+    if (!list) return;
+    if (!list->is_array()) fail(where, "expected a list");
+    for (std::size_t i = 0; i < list->size(); ++i) read((*list)[i], where + "[" + std::to_string(i) + "]");
+}
+
+// The members a controller takes, over the defaults in `config`.
+ControllerConfig readControllerConfig(Fields& fields, ControllerConfig config = {}) {
     config.serialNo = static_cast<std::uint16_t>(fields.required("serial", 0, 65535));
     config.netAdr = static_cast<std::uint8_t>(fields.required("address", 0, 255));
     config.devType = byteField(fields, "type", config.devType);
@@ -159,9 +167,44 @@ Attachment readController(const json& value, const std::string& where) {
             config.infoLines.push_back((*lines)[i].get<std::string>());
         }
     }
+    return config;
+}
+
+Attachment readController(const json& value, const std::string& where) {
+    Fields fields(value, where);
+    ControllerConfig config = readControllerConfig(fields);
     Behaviour behaviour = readBehaviour(fields);
     fields.rejectUnknown();
     return attachment<Controller>(std::move(config), std::move(behaviour));
+}
+
+// A Torvo-Net converter takes a controller's members, "not_ready_answers", and the devices behind
+// it: "controllers" and "torvo_nets", which answer through it and take no latency or faults.
+TorvoNetConfig readTorvoNetConfig(Fields& fields) {
+    TorvoNetConfig config;
+    config.self = readControllerConfig(fields, torvoNetIdentity());
+    config.notReadyAnswers = static_cast<int>(fields.integer("not_ready_answers", 0, 1000).value_or(0));
+    forEachIn(fields.member("controllers"), fields.where("controllers"),
+              [&](const json& value, const std::string& where) {
+                  Fields controller(value, where);
+                  config.controllers.push_back(readControllerConfig(controller));
+                  controller.rejectUnknown();
+              });
+    forEachIn(fields.member("torvo_nets"), fields.where("torvo_nets"),
+              [&](const json& value, const std::string& where) {
+                  Fields torvoNet(value, where);
+                  config.torvoNets.push_back(readTorvoNetConfig(torvoNet));
+                  torvoNet.rejectUnknown();
+              });
+    return config;
+}
+
+Attachment readTorvoNet(const json& value, const std::string& where) {
+    Fields fields(value, where);
+    TorvoNetConfig config = readTorvoNetConfig(fields);
+    Behaviour behaviour = readBehaviour(fields);
+    fields.rejectUnknown();
+    return attachment<TorvoNet>(std::move(config), std::move(behaviour));
 }
 
 }  // namespace
@@ -176,11 +219,11 @@ void loadBus(Bus& bus, const std::string& text) {
     Fields top(description, "bus");
     std::vector<Attachment> attachments;
     if (const json* converter = top.member("converter")) attachments.push_back(readConverter(*converter));
-    if (const json* controllers = top.member("controllers")) {
-        if (!controllers->is_array()) fail("controllers", "expected a list");
-        for (std::size_t i = 0; i < controllers->size(); ++i)
-            attachments.push_back(readController((*controllers)[i], "controllers[" + std::to_string(i) + "]"));
-    }
+    forEachIn(top.member("controllers"), "controllers", [&](const json& value, const std::string& where) {
+        attachments.push_back(readController(value, where));
+    });
+    forEachIn(top.member("torvo_nets"), "torvo_nets",
+              [&](const json& value, const std::string& where) { attachments.push_back(readTorvoNet(value, where)); });
     top.rejectUnknown();
     for (const Attachment& attach : attachments) attach(bus);
 }

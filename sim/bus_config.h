@@ -21,6 +21,9 @@ public:
 // Every device also takes "latency_ms" and "faults": {"silent", "echo", "noise": [bytes],
 // "bad_check", "late_ms"}; the converter takes "answer", raw text sent in place of its
 // identification, and a "mode" that is a digit or any one character.
+// Torvo-Net converters go in "torvo_nets": [{"serial": 3000, "address": 12, ...,
+// "not_ready_answers": 2, "controllers": [...], "torvo_nets": [...]}], with a controller's members
+// (the type 0x27 unless given); the devices behind one take no "latency_ms" or "faults".
 void loadBus(Bus& bus, const std::string& json);
 
 }  // namespace trovex::sim

@@ -3,6 +3,7 @@
 #include "core/code_page.h"
 #include "link/request_decoding.h"
 #include "sim/device_framing.h"
+#include "sim/range_answer.h"
 
 #include <algorithm>
 
@@ -90,6 +91,7 @@ std::optional<DeviceAnswer> Controller::answer(const Bytes& write) {
     const std::optional<Bytes> request =
         config_.loaderRunning ? decodeLoaderRequest(write) : decodeNormalRequest(write);
     if (!request) return std::nullopt;
+    if (auto inRange = answerToRange(*request, config_.serialNo)) return inRange;
     const std::optional<Bytes> reply = replyTo(*request);
     if (!reply) return std::nullopt;
     return DeviceAnswer{frameReply(*reply)};

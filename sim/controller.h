@@ -56,6 +56,10 @@ public:
     void overrideReply(ControllerRequest kind, std::optional<Bytes> reply);
     void clearOverride(ControllerRequest kind);
 
+    // The reply payload to a request payload, unframed; nothing when the request is for another
+    // device. A Torvo-Net converter relays requests to the controllers behind it through this.
+    std::optional<Bytes> replyTo(const Bytes& request);
+
 protected:
     std::optional<DeviceAnswer> answer(const Bytes& write) override;
 
@@ -70,7 +74,6 @@ private:
 
     bool isForSerial(const Bytes& request, std::size_t size, std::uint8_t command) const;
     bool isForAddress(const Bytes& request, std::size_t size, std::uint8_t command) const;
-    std::optional<Bytes> replyTo(const Bytes& request);
     Bytes frameReply(const Bytes& reply) const;
     Bytes deviceInfo(const Bytes& request) const;
     Bytes infoLine(const Bytes& request) const;

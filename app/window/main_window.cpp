@@ -14,6 +14,7 @@
 #include "device/query_by_serial.h"
 #include "firmware/image_load.h"
 #include "link/converter_discovery.h"
+#include "scan/bus_scan.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -124,7 +125,10 @@ void TfmMain::btIdentifyClick(QObject*) {
 
 void TfmMain::btLoadImageClick(QObject*) { trovex::btLoadImageClick(*this, state_, executableFolder()); }
 
-void TfmMain::btScanCtrlClick(QObject*) {}
+void TfmMain::btScanCtrlClick(QObject*) {
+    OperationContext ctx = context();
+    startOrStopScan(ctx);
+}
 
 // --- Window: texts and the log ---
 

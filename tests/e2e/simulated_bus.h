@@ -36,12 +36,13 @@ inline constexpr const char* kSimulatedBus = R"({
   ]
 })";
 
-// trovex-sim serving kSimulatedBus on a link in a fresh folder, its trace beside it; the
-// folder goes with it. Its serial facility sees that link as the only port.
+// trovex-sim serving a bus description (kSimulatedBus unless given) on a link in a fresh
+// folder, its trace beside it; the folder goes with it. Its serial facility sees that link as the
+// only port.
 class SimulatedBus {
 public:
-    SimulatedBus() {
-        std::ofstream(folder() / "bus.json") << kSimulatedBus;
+    explicit SimulatedBus(const std::string& description = kSimulatedBus) {
+        std::ofstream(folder() / "bus.json") << description;
         sim_.emplace(std::vector<std::string>{"--bus", (folder() / "bus.json").string(), "--link", linkPath_, "--trace",
                                               (folder() / "trace.txt").string()});
     }

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ using Lines = std::vector<std::string>;
 
 class WindowOnSimulatedBus : public ::testing::Test {
 protected:
+    explicit WindowOnSimulatedBus(const std::string& description = test::kSimulatedBus) : bus(description) {}
+
     void SetUp() override {
         ASSERT_TRUE(bus.waitUntilReady()) << bus.trace();
         fmMain = std::make_unique<TfmMain>(bus.serial(), bus.folder());
@@ -128,6 +131,88 @@ TEST_F(WindowOnSimulatedBus, OpenDoorSendsTheCommandInANormalFrame) {
 
     EXPECT_EQ(logLines(), (Lines{"Identify ...", "Sent command - \"open door\"."}));
     EXPECT_TRUE(traced(19200, "FA 01 05 07 00 07 F5")) << bus.trace();
+}
+
+// The README's demonstration: sim/demo-bus.json, whose Torvo-Net converter 3000 has controllers
+// 5001 and 5002 (its loader running) behind it.
+class WindowOnTheDemoBus : public WindowOnSimulatedBus {
+protected:
+    WindowOnTheDemoBus() : WindowOnSimulatedBus(demoBus()) {}
+
+    static std::string demoBus() {
+        std::ifstream file(TROVEX_DEMO_BUS);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+
+    // The windows of the range requests in the simulator's trace, in the order written.
+    std::vector<std::pair<unsigned, unsigned>> tracedRangeWindows() {
+        std::vector<std::pair<unsigned, unsigned>> windows;
+        std::istringstream trace(bus.trace());
+        for (std::string line; std::getline(trace, line);) {
+            const auto at = line.find("PC->bus   19200  ");
+            const auto payload = line.find("| 20 00 00 FC ");
+            if (at == std::string::npos || payload == std::string::npos) continue;
+            unsigned lowLo, lowHi, highLo, highHi;
+            std::istringstream bounds(line.substr(payload + 14));
+            bounds >> std::hex >> lowLo >> lowHi >> highLo >> highHi;
+            const unsigned low = lowLo | lowHi << 8, high = highLo | highHi << 8;
+            if (low <= high) windows.emplace_back(low, high);  // not the quiet-line request
+        }
+        return windows;
+    }
+};
+
+TEST_F(WindowOnTheDemoBus, ScanReportsTheBusInSerialOrderThenTheConvertersControllers) {
+    ASSERT_EQ(field("seNetAdr"), 0);
+    click("btCheckNetAddr");
+
+    EXPECT_EQ(logLines(), (Lines{"Scanning started ...",
+                                 " ",
+                                 "#1 Network Address is \"5\". Serial number is \"1234\".",
+                                 " Type = 0x31 Version 02.0F",
+                                 "   Main entrance",
+                                 " ",
+                                 "#2 Network Address is \"12\". Serial number is \"3000\".",
+                                 " Type = 0x27 Version 01.0A",
+                                 "   Building B",
+                                 " ",
+                                 "#3 Network Address is \"7\". Serial number is \"4321\".",
+                                 " Type = 0x32 Version 03.02",
+                                 "   Parking gate",
+                                 " ",
+                                 "#4 Network Address is \"21\". Serial number is \"5001\".",
+                                 " Type = 0x31 Version 02.0F",
+                                 "   Building B, north door",
+                                 " ",
+                                 "#5 Active bootloader. Serial number is \"5002\".",
+                                 " Type = 0x31 Version 01.04",
+                                 "",
+                                 "Scan completed."}));
+    EXPECT_EQ(findControl<QAbstractButton>(*fmMain, "btCheckNetAddr")->text(), "Scan");
+    EXPECT_TRUE(logFile().ends_with(" | Scan completed.\r\n")) << logFile();
+
+    const auto windows = tracedRangeWindows();
+    ASSERT_FALSE(windows.empty()) << bus.trace();
+    EXPECT_EQ(windows.front(), std::make_pair(0u, 0x7FFFu));
+    EXPECT_EQ(windows.back().second, 0xFFFFu);
+    for (std::size_t i = 1; i < windows.size(); ++i)
+        EXPECT_GE(windows[i].first, windows[i - 1].first) << "windows in increasing order";
+}
+
+// The second click comes while the scan processes window messages after a listen.
+TEST_F(WindowOnTheDemoBus, SecondClickStopsTheScan) {
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (logLines().size() < 3) return;  // once the first controller is reported
+        stopper.stop();
+        click("btScanCtrl");
+    });
+    stopper.start(0);
+    click("btScanCtrl");
+
+    EXPECT_EQ(logLines(), (Lines{"Scanning started ...", " ", "#1 Network Address is \"5\". Serial number is \"1234\".",
+                                 " Type = 0x31 Version 02.0F", "   Main entrance", "", "Scan breaking!"}));
+    EXPECT_EQ(findControl<QAbstractButton>(*fmMain, "btCheckNetAddr")->text(), "Scan");
 }
 
 }  // namespace

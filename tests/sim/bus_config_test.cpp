@@ -74,6 +74,13 @@ TEST(BusConfigTest, FaultyDescriptionsGiveOneLineNamingThePlace) {
          "controllers[0].faults.noise[0]"},
         {R"({"controllers": [{"serial": 1, "address": 1, "faults": {"slow": true}}]})",
          "controllers[0].faults: unknown key \"slow\""},
+        {R"({"torvo_nets": [{"address": 1}]})", "torvo_nets[0].serial: missing"},
+        {R"({"torvo_nets": [{"serial": 1, "address": 1, "not_ready_answers": -1}]})",
+         "torvo_nets[0].not_ready_answers"},
+        {R"({"torvo_nets": [{"serial": 1, "address": 1, "controllers": [{"serial": 2, "address": 2, "latency_ms": 5}]}]})",
+         "torvo_nets[0].controllers[0]: unknown key \"latency_ms\""},
+        {R"({"torvo_nets": [{"serial": 1, "address": 1, "torvo_nets": {}}]})",
+         "torvo_nets[0].torvo_nets: expected a list"},
         {R"({"converter": {"mode": 10}})", "converter.mode: expected a whole number from 0 to 9"},
         {R"({"converter": {"answer": 5}})", "converter.answer: expected a text"},
     };
