@@ -55,24 +55,27 @@ void runScan(ScanState& scan) {
         scanSubnets(scan);
 }
 
-void endScan(ScanState& scan) {
+// True when the scan completed.
+bool endScan(ScanState& scan) {
     OperationContext& ctx = scan.ctx;
     Window& window = ctx.window;
     scan.port.reset();
     window.addLine("");
-    const TextId outcome = ctx.state.ScanIdle || ctx.portFailed ? IDS_141 : IDS_142;
+    const bool completed = !ctx.state.ScanIdle && !ctx.portFailed;
+    const TextId outcome = completed ? IDS_142 : IDS_141;
     window.addLine(window.text(outcome));
     window.WriteLog(window.text(outcome));
     ctx.state.ScanIdle = true;
     window.setCheckNetAddrCaption(window.text(IDS_114));
+    return completed;
 }
 
 }  // namespace
 
-void startOrStopScan(OperationContext& ctx) {
+std::optional<ScanOutcome> startOrStopScan(OperationContext& ctx) {
     if (!ctx.state.ScanIdle) {
         ctx.state.ScanIdle = true;
-        return;
+        return std::nullopt;
     }
     Window& window = ctx.window;
     ctx.state.ScanIdle = false;
@@ -84,7 +87,8 @@ void startOrStopScan(OperationContext& ctx) {
     ScanState scan(ctx);
     scan.port = OpenComInMode(ctx);
     runScan(scan);
-    endScan(scan);
+    const bool completed = endScan(scan);
+    return ScanOutcome{completed, std::move(scan.found)};
 }
 
 }  // namespace trovex

@@ -1,14 +1,25 @@
 #pragma once
 
 #include "link/operation_context.h"
+#include "scan/scan_state.h"
+
+#include <optional>
+#include <vector>
 
 namespace trovex {
+
+// How a scan ended, and the devices it reported.
+struct ScanOutcome {
+    bool completed = false;  // "Scan completed.": no stop, a quiet line and a sound port
+    std::vector<FoundDevice> found;
+};
 
 // The bus scan button: starts a scan when none runs. A click that arrives while one runs (its
 // handler nested in the scan's message processing) only asks it to stop; the scan ends at its
 // next test. The scan checks that the line is quiet, searches the serial numbers, then runs the
 // direct address scan when it found nothing, else the sub-network scan of every Torvo-Net
 // converter found; it always ends with the port closed, the final line and the caption "Scan".
-void startOrStopScan(OperationContext& ctx);
+// Gives how the scan it ran ended; nothing when it only asked a running one to stop.
+std::optional<ScanOutcome> startOrStopScan(OperationContext& ctx);
 
 }  // namespace trovex

@@ -52,6 +52,7 @@ void ReportDevice(ScanState& scan, std::uint16_t serialNo) {
     if (!info) return;
 
     ++scan.FoundCount;
+    scan.found.push_back({serialNo, *info, std::nullopt});
     window.addLine(" ");
     window.addLine(deviceLine(scan.FoundCount, *info, serialNo));
     window.WriteLog(foundLogLine(window, *info, serialNo));
@@ -60,7 +61,9 @@ void ReportDevice(ScanState& scan, std::uint16_t serialNo) {
 
     if (info->DevType == kTorvoNetType) recordTorvoNet(scan, serialNo);
     const auto text = readInfoLine(ExPack(ctx, *scan.port, rqInfoLine(serialNo, 1), kReplyWaitMs));
-    if (text) window.addLine(kInfoLineIndent + *text);
+    if (!text) return;
+    window.addLine(kInfoLineIndent + *text);
+    scan.found.back().infoLine = text;
 }
 
 }  // namespace trovex

@@ -1,18 +1,28 @@
 #pragma once
 
 #include "core/bytes.h"
+#include "device/replies.h"
 #include "link/operation_context.h"
 #include "link/serial_facility.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace trovex {
 
 // Torvo-Net converters one scan keeps for their sub-network scans; more are reported, not kept.
 constexpr std::size_t kSubnetListCapacity = 200;
+
+// A device the scan reported, for callers that read the reports as data.
+struct FoundDevice {
+    std::uint16_t serialNo = 0;
+    DeviceInfo info;
+    std::optional<std::string> infoLine;  // its first information line, when asked for and shown
+};
 
 // What the routines of one scan share, from its start to its ending.
 struct ScanState {
@@ -25,6 +35,7 @@ struct ScanState {
     std::uint16_t RangeHigh = 0;
     bool RangeHeard = false;  // a window answered whose serial number is not isolated yet
     std::int32_t FoundCount = 0;
+    std::vector<FoundDevice> found;         // the devices reported in this scan, in order
     std::vector<std::uint16_t> SubnetList;  // in the order reported
 };
 

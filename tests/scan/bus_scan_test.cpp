@@ -48,8 +48,18 @@ TEST(BusScan, ReportsTheBusThenTheSubNetworkAndCompletes) {
     std::string captionWhileScanning;
     world.window.onProcessMessages = [&] { captionWhileScanning = world.window.checkNetAddrCaption; };
 
-    world.runScan();
+    const auto outcome = startOrStopScan(world.ctx);
 
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(outcome->completed);
+    std::vector<std::uint16_t> found;
+    for (const FoundDevice& device : outcome->found) found.push_back(device.serialNo);
+    EXPECT_EQ(found, (std::vector<std::uint16_t>{1234, 3000, 4321, 5001, 5002}));
+    EXPECT_EQ(outcome->found[0].infoLine, "Вход 1");
+    EXPECT_EQ(outcome->found[0].info.NetAdr, 5);
+    EXPECT_EQ(outcome->found[1].info.DevType, 0x27);
+    EXPECT_EQ(outcome->found[2].infoLine, std::nullopt);
+    EXPECT_TRUE(outcome->found[4].info.LoaderActive());
     EXPECT_EQ(world.window.log, (Lines{"Scanning started ...",
                                        " ",
                                        "#1 Network Address is \"5\". Serial number is \"1234\".",
@@ -115,14 +125,16 @@ TEST(BusScan, SecondClickOnlyAsksTheScanToStop) {
     world.window.onProcessMessages = [&] {
         if (world.window.processMessagesCount != 3) return;
         logAtTheClick = world.window.log;
-        startOrStopScan(world.ctx);
+        EXPECT_EQ(startOrStopScan(world.ctx), std::nullopt);
         EXPECT_TRUE(world.state.ScanIdle);
         EXPECT_EQ(world.window.log, logAtTheClick) << "the log is not cleared";
         EXPECT_EQ(world.window.checkNetAddrCaption, "Stop");
     };
 
-    world.runScan();
+    const auto outcome = startOrStopScan(world.ctx);
 
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(outcome->completed);
     EXPECT_TRUE(world.window.boxes.empty()) << "no second opening of the port";
     EXPECT_EQ(world.rangeWindows().size(), 2u) << "the search ends at its next test";
     EXPECT_EQ(world.window.log, (Lines{"Scanning started ...", "Start direct scan...", " ", "", "Scan breaking!"}))
@@ -172,7 +184,7 @@ TEST(BusScan, ScanWhosePortDoesNotOpenBreaks) {
     ScanFixture world;
     world.port.setAbsent(true);
 
-    world.runScan();
+    EXPECT_FALSE(startOrStopScan(world.ctx)->completed);
 
     ASSERT_EQ(world.window.boxes.size(), 1u);
     EXPECT_EQ(world.window.boxes[0].text, "Not possible to open a port \"COM1\"!");

@@ -84,6 +84,7 @@ TEST(ReportDevice, LinesFollowTheReplyLengthAndTheLoaderFlag) {
         EXPECT_EQ(world.window.log, c.log);
         EXPECT_EQ(world.window.logFile, c.logFile);
         EXPECT_EQ(world.scan.FoundCount, c.log.empty() ? 0 : 1);
+        EXPECT_EQ(world.scan.found.size(), c.log.empty() ? 0u : 1u);
         const auto requests = world.requests();
         EXPECT_EQ(std::count(requests.begin(), requests.end(), rqInfoLine(kSerial, 1)), c.infoLineAsked ? 1 : 0);
         EXPECT_EQ(world.scan.SubnetList, c.kept ? std::vector<std::uint16_t>{kSerial} : std::vector<std::uint16_t>{});
