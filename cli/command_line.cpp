@@ -88,6 +88,8 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
          Command::SetAddress},
         {app.add_subcommand("open-door", "Send the controller at a network address the \"open door\" command"),
          Command::OpenDoor},
+        {app.add_subcommand("scan", "Search the bus for every controller; Ctrl+C stops the search, twice ends at once"),
+         Command::Scan},
         {app.add_subcommand("image", "Show the description of a firmware image file, or why it is refused"),
          Command::Image},
     };
@@ -132,7 +134,7 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     }
 
     if (app.get_subcommands().empty()) {
-        err << "trovex: a command is required: ports, query, set-address, open-door or image (see --help)\n";
+        err << "trovex: a command is required: ports, query, set-address, open-door, scan or image (see --help)\n";
         return kBadUsage;
     }
     invocation.command = commands.at(app.get_subcommands().front());

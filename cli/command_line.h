@@ -11,7 +11,7 @@
 
 namespace trovex::cli {
 
-enum class Command { Ports, Query, SetAddress, OpenDoor, Image };
+enum class Command { Ports, Query, SetAddress, OpenDoor, Scan, Image };
 
 // Options every command takes.
 struct CommonOptions {

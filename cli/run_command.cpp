@@ -3,6 +3,7 @@
 #include "cli/device_commands.h"
 #include "cli/exit_status.h"
 #include "cli/firmware_commands.h"
+#include "cli/scan_command.h"
 #include "core/shared_state.h"
 #include "link/converter_discovery.h"
 #include "link/tracing_serial.h"
@@ -45,6 +46,8 @@ ExitStatus runCommand(const Session& session) {
             return runSetAddress(session);
         case Command::OpenDoor:
             return runOpenDoor(session);
+        case Command::Scan:
+            return runBusScan(session);
         case Command::Image:
             return runImage(session);
     }

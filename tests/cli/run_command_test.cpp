@@ -119,6 +119,8 @@ TEST(TrovexExitStatus, FollowsTheOperationsOutcome) {
         {"address change confirmed wrong", {"set-address", "--serial", "4660", "--to", "7"}, wrongSetup, 1},
         {"door opening", {"open-door", "--address", "5"}, nothing, 0},
         {"door opening on a port that will not open", {"open-door", "--address", "5"}, absent, 1},
+        {"scan", {"scan"}, nothing, 0},
+        {"scan on a port that will not open", {"scan"}, absent, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

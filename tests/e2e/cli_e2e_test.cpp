@@ -3,13 +3,18 @@
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
 #include "link/converter_discovery.h"
+#include "scan/bus_scan.h"
 #include "tests/e2e/simulated_bus.h"
 #include "tests/support/child_process.h"
 #include "tests/support/recording_window.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <csignal>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,7 +34,14 @@ Lines linesOf(const std::string& text) {
 
 class TrovexOnSimulatedBus : public ::testing::Test {
 protected:
+    explicit TrovexOnSimulatedBus(const std::string& description = test::kSimulatedBus) : bus(description) {}
+
     void SetUp() override { ASSERT_TRUE(bus.waitUntilReady()) << bus.trace(); }
+
+    Arguments onTheBus(Arguments arguments) const {
+        arguments.insert(arguments.end(), {"--port-folder", bus.folder().string()});
+        return arguments;
+    }
 
     struct Run {
         int status;
@@ -38,9 +50,8 @@ protected:
     };
 
     // trovex with the simulated converter as the only port on offer.
-    Run trovex(Arguments arguments) {
-        arguments.insert(arguments.end(), {"--port-folder", bus.folder().string()});
-        test::ChildProcess program(TROVEX_EXE, arguments);
+    Run trovex(const Arguments& arguments) {
+        test::ChildProcess program(TROVEX_EXE, onTheBus(arguments));
         const int status = program.finish();
         return {status, program.out(), program.err()};
     }
@@ -93,6 +104,69 @@ TEST_F(TrovexOnSimulatedBus, QueriesShowTheWindowsLines) {
         EXPECT_EQ(linesOf(run.out), window);
         EXPECT_EQ(run.err, "trovex: port " + bus.linkPath() + ", the first converter discovery lists\n");
     }
+}
+
+// The README's demonstration: sim/demo-bus.json, with a Torvo-Net converter and its controllers.
+class TrovexOnTheDemoBus : public TrovexOnSimulatedBus {
+protected:
+    TrovexOnTheDemoBus() : TrovexOnSimulatedBus(demoBus()) {}
+
+    static std::string demoBus() {
+        std::ifstream file(TROVEX_DEMO_BUS);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+};
+
+TEST_F(TrovexOnTheDemoBus, ScanReportsEveryControllerTheWindowsScanFindsInJson) {
+    const Run run = trovex({"scan", "--json"});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<int> reported;
+    nlohmann::json summary;
+    for (const std::string& line : linesOf(run.out)) {
+        const nlohmann::json result = nlohmann::json::parse(line);
+        EXPECT_EQ(result["command"], "scan");
+        if (result.contains("controller"))
+            reported.push_back(result["controller"]["serial"]);
+        else
+            summary = result;
+    }
+    std::vector<int> found;
+    const Lines window = windowLines([&found](OperationContext& ctx) {
+        const std::optional<ScanOutcome> outcome = startOrStopScan(ctx);
+        for (const FoundDevice& device : outcome->found) found.push_back(device.serialNo);
+    });
+    EXPECT_EQ(reported, found);
+    EXPECT_EQ(reported, (std::vector<int>{1234, 3000, 4321, 5001, 5002}));
+    EXPECT_EQ(summary["ok"], true);
+    EXPECT_EQ(summary["found"], 5);
+    EXPECT_EQ(summary["log"].get<Lines>(), window);
+    // Without a terminal the log view's lines follow the port note on standard error.
+    Lines errLines = linesOf(run.err);
+    ASSERT_FALSE(errLines.empty());
+    errLines.erase(errLines.begin());
+    EXPECT_EQ(errLines, window);
+}
+
+// With nothing on the bus the direct scan asks all 255 addresses, 1.8 s each: Ctrl+C stops it
+// at its next address, as the second click on the button does.
+TEST(TrovexScan, InterruptEndsTheScanWithScanBreakingAndFreesThePort) {
+    test::SimulatedBus bus(R"({"converter": {"serial": 1207, "mode": 0, "latency_ms": 0}, "controllers": []})");
+    ASSERT_TRUE(bus.waitUntilReady());
+    test::ChildProcess program(TROVEX_EXE, {"scan", "--port", bus.linkPath()});
+    ASSERT_TRUE(program.readUntil([](const std::string& out) {
+        return out.find("Start direct scan...\n") != std::string::npos;
+    })) << program.out()
+        << program.err();
+
+    program.signal(SIGINT);
+    EXPECT_EQ(program.finish(), 1) << program.err();
+
+    EXPECT_EQ(linesOf(program.out()),
+              (Lines{"Scanning started ...", "Start direct scan...", " ", "", "Scan breaking!"}));
+    EXPECT_EQ(program.err(), "");
+    PortFailure failure;
+    EXPECT_NE(bus.serial().open(bus.linkPath(), failure), nullptr) << failure.reason;
 }
 
 }  // namespace
