@@ -48,15 +48,25 @@ void ConsoleLog::clear() {
 
 void ConsoleLog::settle() {
     if (!open_) return;
-    if (!terminal_) out_ << lines_.back();
-    out_ << '\n';
+    if (terminal_)
+        out_ << '\n';
+    else if (!openPrinted_)
+        out_ << lines_.back() << '\n';
     out_.flush();
     open_ = false;
 }
 
 void ConsoleLog::open() {
     open_ = true;
-    if (terminal_) out_ << lines_.back();
+    openPrinted_ = false;
+    const std::string& line = lines_.back();
+    const std::optional<int> percent = progress_ ? progress_->percentOf(line) : std::nullopt;
+    if (terminal_) {
+        out_ << (percent ? progress_->onTerminal(line, *percent) : line);
+    } else if (percent && progress_->printedOffTerminal(*percent)) {
+        out_ << line << '\n';
+        openPrinted_ = true;
+    }
     out_.flush();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "cli/progress_line.h"
+
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -10,6 +13,7 @@ namespace trovex::cli {
 // The log view on a console. Lines go to `out` as they are added. The last line stays open,
 // since an operation may still replace or delete it: on a terminal it stands without its line
 // end and is redrawn in place; elsewhere it is held back and printed once, when it is final.
+// A progress line is drawn as `progress` says, while there is one.
 class ConsoleLog {
 public:
     ConsoleLog(std::ostream& out, bool terminal);
@@ -31,6 +35,9 @@ public:
     // Makes the open line final, so that other output may follow it.
     void settle();
 
+    void showProgress(ProgressLine progress) { progress_.emplace(std::move(progress)); }
+    void endProgress() { progress_.reset(); }
+
 private:
     void open();
     void eraseOpen();
@@ -38,7 +45,9 @@ private:
     std::ostream& out_;
     bool terminal_;
     std::vector<std::string> lines_;
-    bool open_ = false;  // the last line is shown without its line end, or held back
+    bool open_ = false;         // the last line is shown without its line end, or held back
+    bool openPrinted_ = false;  // off a terminal: the open line was printed as a progress step
+    std::optional<ProgressLine> progress_;
 };
 
 }  // namespace trovex::cli

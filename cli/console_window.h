@@ -51,6 +51,9 @@ public:
     void note(std::string_view text);
     // Makes the log's open line final: the operation is over.
     void finishLog() { log_.settle(); }
+    // Progress lines are drawn as `progress` says until endProgress.
+    void showProgress(ProgressLine progress) { log_.showProgress(std::move(progress)); }
+    void endProgress() { log_.endProgress(); }
 
     std::string checkNetAddrCaption() const { return checkNetAddrCaption_; }
     bool identifyVisible() const { return identifyVisible_; }

@@ -67,6 +67,41 @@ TEST(ConsoleLog, OpenLastLineIsRedrawnOnATerminalAndHeldBackElsewhere) {
     }
 }
 
+// An update's progress over 1000 bytes, two seconds a half, then the name request's 100 % and
+// the result.
+TEST(ConsoleLog, ProgressIsABarOnATerminalAndOneLinePerTenPercentElsewhere) {
+    struct Case {
+        bool terminal;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {true, std::string("Progress - 0% [....................]") + kErase +
+                   "Progress - 8% [#...................] 40 B/s, 0:23 left" + kErase +
+                   "Progress - 50% [##########..........] 250 B/s, 0:02 left" + kErase +
+                   "Progress - 55% [###########.........] 275 B/s, 0:02 left" + kErase +
+                   "Progress - 100% [####################] 250 B/s\nFirmware program successfully completed\n"},
+        {false, "Progress - 0%\nProgress - 50%\nProgress - 100%\nFirmware program successfully completed\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.terminal ? "terminal" : "pipe");
+        Console console(c.terminal);
+        ProgressLine::Clock::time_point now{};
+        console.window.showProgress(ProgressLine("Progress - ", 1000, [&now] { return now; }));
+
+        console.window.addLine("Progress - 0%");
+        now += std::chrono::seconds(2);
+        for (const char* percent : {"Progress - 8%", "Progress - 50%", "Progress - 55%"}) {
+            console.window.replaceLastLine(percent);
+        }
+        now += std::chrono::seconds(2);
+        console.window.replaceLastLine("Progress - 100%");
+        console.window.addLine("Firmware program successfully completed");
+        console.window.finishLog();
+
+        EXPECT_EQ(console.out.str(), c.printed);
+    }
+}
+
 TEST(ConsoleWindow, ErrorBoxGoesToStandardErrorWithTheReasonAfterTheOpenLine) {
     for (const bool terminal : {true, false}) {
         Console console(terminal);
