@@ -56,7 +56,7 @@ void checkNetAddr(OperationContext& ctx) {
         window.addLine(window.text(IDS_9) + std::to_string(*serialNo));
     }
     window.WriteLog(detectLine(window, *info, serialNo));
-    const int lineCount = info->InfoFlags;
+    const int lineCount = info->offeredLines();
 
     addConfig(window, ExPack(ctx, *port, rqConfig(netAdrField(window)), kReplyWaitMs));
     window.addLine("");

@@ -53,7 +53,7 @@ void checkSN(OperationContext& ctx) {
         return;
     }
     window.WriteLog(detectLine(window, *info, window.serialNo()));
-    const int lineCount = std::min<int>(info->InfoFlags, kMaxInfoLines);
+    const int lineCount = std::min(info->offeredLines(), kMaxInfoLines);
 
     const auto netAdr = readNetAdr(ExPack(ctx, *port, rqGetNetAdr(serialNoField(window)), kReplyWaitMs));
     if (!netAdr) {

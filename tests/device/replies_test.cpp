@@ -28,14 +28,16 @@ TEST(DeviceInfoReply, FieldsAppearOnlyWithTheLengthThatHoldsThem) {
     }
 }
 
-TEST(DeviceInfoReply, LoaderActiveIsBitSeven) {
+TEST(DeviceInfoReply, LoaderActiveIsBitSevenAndTheLineCountTheRest) {
     Bytes reply = deviceInfoReply(9);
     reply[8] = 0x85;
     const auto info = readDeviceInfo(reply);
     ASSERT_TRUE(info);
     EXPECT_TRUE(info->LoaderActive());
     EXPECT_EQ(info->InfoFlags, 133);
+    EXPECT_EQ(info->offeredLines(), 5);
     EXPECT_FALSE(readDeviceInfo(deviceInfoReply(9))->LoaderActive());
+    EXPECT_EQ(readDeviceInfo(deviceInfoReply(9))->offeredLines(), 5);
 }
 
 TEST(ConfigReply, MemorySizeIsTheHighNibbleAndModeNeedsFiveBytes) {
