@@ -170,6 +170,14 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
          {"The device is in bootloader mode!"},
          {},
          {info}},
+        {"loader running at the very address asked for",
+         "5",
+         [](AddressChangeFixture& t) {
+             t.controller.overrideReply(sim::ControllerRequest::rqDevInfoSN, deviceInfoReply(0x80, 5, 4660));
+         },
+         {"The device is in bootloader mode!"},
+         {},
+         {info}},
         {"already at that address",
          "5",
          [](AddressChangeFixture&) {},
