@@ -319,7 +319,8 @@ TEST_F(MainWindow, ButtonsRunTheOperationsOnThePortInTheList) {
 
     control<QSpinBox>("seNetAdr")->setValue(0);
     click("btCheckSN");
-    EXPECT_EQ(logLines()[2], "Network address is 5");
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"Type Ctrl is 0x3C", "Version firmware is 2.7",
+                                                    "Network address is 5", "Memory size is 8 kb", "", "Door A"}));
     EXPECT_EQ(control<QSpinBox>("seNetAdr")->value(), 5);
     EXPECT_EQ(caption("btCheckNetAddr"), "Check");
     EXPECT_EQ(bus.serial.openPortCount(), 0);
@@ -329,7 +330,8 @@ TEST_F(MainWindow, AddressZeroLeavesTheControllersAlone) {
     const std::size_t writesAtStart = bus.serial.writes().size();
     click("btCheckNetAddr");
     EXPECT_EQ(bus.serial.writes().size(), writesAtStart);
-    EXPECT_EQ(logLines().back(), "Available 1 converter(s).");
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"ttyUSB0 (Ok) - K640-Torvo switched mode \"Normal\".", "",
+                                                    "Available 1 converter(s)."}));
 }
 
 TEST_F(MainWindow, RescanByTheOperatorRebuildsThePortList) {
@@ -339,7 +341,8 @@ TEST_F(MainWindow, RescanByTheOperatorRebuildsThePortList) {
     click("btCOMrescan");
     EXPECT_EQ(control<QComboBox>("cbPort")->currentText(), "ttyUSB0");
     EXPECT_TRUE(control("cbPort")->hasFocus());
-    EXPECT_EQ(logLines().front(), "ttyUSB0 (Ok) - K640-Torvo switched mode \"Normal\".");
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"ttyUSB0 (Ok) - K640-Torvo switched mode \"Normal\".", "",
+                                                    "Available 1 converter(s)."}));
 }
 
 }  // namespace

@@ -237,6 +237,7 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
 
         setNewNetAdr(t.ctx);
 
+        ASSERT_FALSE(t.window.boxes.empty());
         EXPECT_EQ(t.window.boxes.front().kind, Box::Input);
         EXPECT_EQ(t.errorBoxes(), c.errorBoxes);
         EXPECT_EQ(t.window.log, c.log);

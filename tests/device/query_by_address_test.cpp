@@ -121,8 +121,10 @@ TEST_F(QueryByAddress, SerialNumberZeroIsShownAndUsedAsOne) {
     checkNetAddr(ctx);
 
     EXPECT_EQ(window.serialNo(), 1);
-    EXPECT_EQ(window.log.at(2), "Serial number  is 1");
-    EXPECT_EQ(window.logFile.at(1), "Detect: Type=0x3C NetAddr=5 S/N=1.");
+    ASSERT_GE(window.log.size(), 3u);
+    EXPECT_EQ(window.log[2], "Serial number  is 1");
+    EXPECT_THAT(window.logFile, ElementsAre("Checking NetAdr=5", "Detect: Type=0x3C NetAddr=5 S/N=1."));
+    ASSERT_FALSE(written().empty());
     EXPECT_EQ(written().back(), normal(rqInfoLine(1, 1)));
 }
 
