@@ -23,7 +23,7 @@ std::unique_ptr<SerialPort> LinuxSerialFacility::open(const std::string& portNam
     // flock keeps out every other open, this process's own included; TIOCEXCL
     // keeps out programs that do not ask for the lock.
     if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd.get(), TIOCEXCL) != 0) {
-        failure.reason = portFailureReason(errno);
+        failure = openFailure(errno);
         return nullptr;
     }
     requestLowLatency(fd.get());

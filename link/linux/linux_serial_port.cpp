@@ -26,7 +26,7 @@ bool baudTaken(std::uint32_t asked, std::uint32_t set) {
 
 LinuxSerialPort::LinuxSerialPort(UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
 
-void LinuxSerialPort::fail(int error) const { throw SerialError(path_ + ": " + ioFailureReason(error)); }
+void LinuxSerialPort::fail(int error) const { throw SerialError(path_, ioFailure(error)); }
 
 LinuxSerialPort::~LinuxSerialPort() {
     // The exclusive flag outlives our descriptor on a pty whose other end stays open.
@@ -34,21 +34,22 @@ LinuxSerialPort::~LinuxSerialPort() {
 }
 
 bool LinuxSerialPort::setLine(const LineSettings& settings, PortFailure& failure) {
+    const PortFailure speedNotTaken = PortFailure::speedNotTaken(settings.baud);
     if (settings.baud == 0) {
-        failure.reason = "A speed of 0 baud is not a speed";
+        failure = speedNotTaken;
         return false;
     }
     if (const int error = setRawLine(fd_.get(), settings.baud)) {
-        failure.reason = portFailureReason(error);
+        failure = openFailure(error);
         return false;
     }
     const auto readback = readLine(fd_.get());
     if (!readback) {
-        failure.reason = portFailureReason(errno);
+        failure = openFailure(errno);
         return false;
     }
     if (!baudTaken(settings.baud, readback->baud)) {
-        failure.reason = "The port does not take " + std::to_string(settings.baud) + " baud";
+        failure = speedNotTaken;
         return false;
     }
     // A pseudo-terminal has no modem lines and refuses this; that is no failure.
@@ -60,7 +61,7 @@ bool LinuxSerialPort::setLine(const LineSettings& settings, PortFailure& failure
 
 bool LinuxSerialPort::setReadsReturnAtOnce(PortFailure& failure) {
     if (const int error = trovex::setReadsReturnAtOnce(fd_.get())) {
-        failure.reason = portFailureReason(error);
+        failure = openFailure(error);
         return false;
     }
     return true;

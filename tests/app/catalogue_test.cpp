@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -16,8 +17,9 @@ TEST(Catalogue, EveryKeyHasTextsInBothLanguages) {
         EXPECT_FALSE(row.english.empty()) << "IDS_" << row.key;
         EXPECT_FALSE(row.russian.empty()) << "IDS_" << row.key;
     }
-    // The generated table names every key by its TextId, so all of them are known keys.
-    EXPECT_EQ(keys.size(), 107u);
+    // The 107 message keys up to IDS_142; texts of our own are numbered from IDS_200.
+    EXPECT_EQ(std::distance(keys.begin(), keys.lower_bound(200)), 107);
+    EXPECT_EQ(*std::prev(keys.lower_bound(200)), 142);
 }
 
 struct ExactText {
