@@ -112,6 +112,9 @@ public:
 
     // Opens the named port for sole use; null with the reason when it is absent or held.
     virtual std::unique_ptr<SerialPort> open(const std::string& portName, PortFailure& failure) = 0;
+    // Where the named port is on the system, for the operator to see; the name itself where
+    // names are all there is.
+    virtual std::string portPath(const std::string& portName) const { return portName; }
     virtual void sleep(int ms) = 0;
     virtual Clock::time_point now() const = 0;
     // The system's serial ports in a stable order; empty when it knows none.

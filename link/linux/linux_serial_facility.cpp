@@ -30,6 +30,8 @@ std::unique_ptr<SerialPort> LinuxSerialFacility::open(const std::string& portNam
     return std::make_unique<LinuxSerialPort>(std::move(fd), path);
 }
 
+std::string LinuxSerialFacility::portPath(const std::string& portName) const { return linuxPortPath(portName); }
+
 void LinuxSerialFacility::sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 SerialFacility::Clock::time_point LinuxSerialFacility::now() const { return Clock::now(); }
