@@ -26,8 +26,8 @@ std::unique_ptr<SerialPort> LinuxSerialFacility::open(const std::string& portNam
         failure = openFailure(errno);
         return nullptr;
     }
-    requestLowLatency(fd.get());
-    return std::make_unique<LinuxSerialPort>(std::move(fd), path);
+    const bool lowLatencySet = requestLowLatency(fd.get());
+    return std::make_unique<LinuxSerialPort>(std::move(fd), path, lowLatencySet);
 }
 
 std::string LinuxSerialFacility::portPath(const std::string& portName) const { return linuxPortPath(portName); }

@@ -1,6 +1,7 @@
 #include "link/linux/linux_serial_port.h"
 
 #include "link/linux/port_failure_reason.h"
+#include "link/linux/serial_driver_info.h"
 #include "link/linux/termios2_line.h"
 
 #include <poll.h>
@@ -24,13 +25,16 @@ bool baudTaken(std::uint32_t asked, std::uint32_t set) {
 
 }  // namespace
 
-LinuxSerialPort::LinuxSerialPort(UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
+LinuxSerialPort::LinuxSerialPort(UniqueFd fd, std::string path, bool lowLatencySet)
+    : fd_(std::move(fd)), path_(std::move(path)), lowLatencySet_(lowLatencySet) {}
 
 void LinuxSerialPort::fail(int error) const { throw SerialError(path_, ioFailure(error)); }
 
 LinuxSerialPort::~LinuxSerialPort() {
-    // The exclusive flag outlives our descriptor on a pty whose other end stays open.
+    // Both flags outlive our descriptor: the exclusive one on a pty whose other end stays
+    // open, the low-latency one on the adapter for whoever opens it next.
     ::ioctl(fd_.get(), TIOCNXCL);
+    if (lowLatencySet_) dropLowLatency(fd_.get());
 }
 
 bool LinuxSerialPort::setLine(const LineSettings& settings, PortFailure& failure) {
