@@ -67,6 +67,7 @@ void checkSN(OperationContext& ctx) {
     window.addLine("");
     window.processMessages();
 
+    addCodePageNote(window, lineCount);
     for (int line = 1; line <= lineCount && !ctx.portFailed; ++line) {
         const auto text = readInfoLine(
             ExPack(ctx, *port, rqInfoLine(serialNoField(window), static_cast<std::uint8_t>(line)), kReplyWaitMs));

@@ -1,5 +1,7 @@
 #include "device/replies.h"
 
+#include "core/code_page.h"
+
 #include <gtest/gtest.h>
 
 namespace trovex {
@@ -38,6 +40,11 @@ TEST(DeviceInfoReply, LoaderActiveIsBitSevenAndTheLineCountTheRest) {
     EXPECT_EQ(info->offeredLines(), 5);
     EXPECT_FALSE(readDeviceInfo(deviceInfoReply(9))->LoaderActive());
     EXPECT_EQ(readDeviceInfo(deviceInfoReply(9))->offeredLines(), 5);
+}
+
+TEST(CodePage, TheControllersCodePageConvertsAndAnUnknownOneDoesNot) {
+    EXPECT_TRUE(ansiConvertible());
+    EXPECT_FALSE(codePageConvertible("NO-SUCH-CODE-PAGE"));
 }
 
 TEST(ConfigReply, MemorySizeIsTheHighNibbleAndModeNeedsFiveBytes) {
