@@ -6,6 +6,7 @@
 #include "tests/support/fresh_folder.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -172,8 +173,9 @@ TEST_F(MainWindow, StartsAsTheLifecycleSays) {
     EXPECT_EQ(writeLogInfo->shortcut(), QKeySequence("Ctrl+L"));
 }
 
-// Linux names do not fit the box: its list opens as wide as the longest, and the tooltip gives
-// the path the name in the box opens (on the virtual bus, the name itself).
+// Linux names do not fit the box: its list opens as wide as the longest, and the tooltip, which
+// the accessibility bus reads too, gives the path the name in the box opens (on the virtual
+// bus, the name itself).
 TEST_F(MainWindow, PortBoxOpensItsListWideAndShowsThePathOfItsPort) {
     showActive();
     auto* cbPort = control<QComboBox>("cbPort");
@@ -189,6 +191,9 @@ TEST_F(MainWindow, PortBoxOpensItsListWideAndShowsThePathOfItsPort) {
 
     cbPort->setCurrentIndex(1);
     EXPECT_EQ(cbPort->toolTip(), longest);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(cbPort);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Description), longest);
     cbPort->setEditText("");
     EXPECT_EQ(cbPort->toolTip(), "");
 }
