@@ -1,8 +1,12 @@
 #include "app/window/number_field.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <tuple>
 
 namespace trovex {
 namespace {
@@ -35,6 +39,17 @@ void NumberField::fixup(QString& input) const {
     // More digits than a number holds lie beyond the range as well.
     const qlonglong beyond = typed.startsWith('-') ? minimum() : maximum();
     input = textFromValue(static_cast<int>(std::clamp<qlonglong>(fits ? number : beyond, minimum(), maximum())));
+}
+
+void NumberField::keyPressEvent(QKeyEvent* event) {
+    // A refused character leaves the edit as it was, its cursor and selection included.
+    const auto editState = [edit = lineEdit()] {
+        return std::tuple(edit->text(), edit->cursorPosition(), edit->selectionStart());
+    };
+    const auto before = editState();
+    QSpinBox::keyPressEvent(event);
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed.front().isPrint() && editState() == before) QApplication::beep();
 }
 
 }  // namespace trovex
