@@ -58,7 +58,7 @@ std::optional<ControllerReport> checkNetAddr(OperationContext& ctx) {
         window.addLine(window.text(IDS_9) + std::to_string(*report.serialNo));
     }
     window.WriteLog(detectLine(window, *info, report.serialNo));
-    const int lineCount = info->InfoFlags;
+    const int lineCount = info->offeredLines();
 
     report.config = readConfig(ExPack(ctx, *port, rqConfig(netAdrField(window)), kReplyWaitMs));
     addConfig(window, report.config);
@@ -68,6 +68,7 @@ std::optional<ControllerReport> checkNetAddr(OperationContext& ctx) {
     // Without the serial number the lines would be asked of whatever
     // controller seSN still names.
     if (!report.serialNo) return report;
+    addCodePageNote(window, lineCount);
     for (int line = 1; line <= lineCount && !ctx.portFailed; ++line) {
         const Bytes lineReply =
             ExPack(ctx, *port, rqInfoLine(serialNoField(window), static_cast<std::uint8_t>(line)), kReplyWaitMs);

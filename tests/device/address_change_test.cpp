@@ -171,6 +171,14 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
          {"The device is in bootloader mode!"},
          {},
          {info}},
+        {"loader running at the very address asked for",
+         "5",
+         [](AddressChangeFixture& t) {
+             t.controller.overrideReply(sim::ControllerRequest::rqDevInfoSN, deviceInfoReply(0x80, 5, 4660));
+         },
+         {"The device is in bootloader mode!"},
+         {},
+         {info}},
         {"already at that address",
          "5",
          [](AddressChangeFixture&) {},
@@ -228,9 +236,10 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
         c.arrange(t);
         t.enter(c.entry);
 
-        // Only a controller that keeps the wanted address counts as a success.
-        EXPECT_EQ(setNewNetAdr(t.ctx), std::string_view(c.entry) == "5");
+        // Only a controller that already has the wanted address counts as a success here.
+        EXPECT_EQ(setNewNetAdr(t.ctx), std::string_view(c.name) == "already at that address");
 
+        ASSERT_FALSE(t.window.boxes.empty());
         EXPECT_EQ(t.window.boxes.front().kind, Box::Input);
         EXPECT_EQ(t.errorBoxes(), c.errorBoxes);
         EXPECT_EQ(t.window.log, c.log);

@@ -166,7 +166,7 @@ TEST(TrovexScan, InterruptEndsTheScanWithScanBreakingAndFreesThePort) {
               (Lines{"Scanning started ...", "Start direct scan...", " ", "", "Scan breaking!"}));
     EXPECT_EQ(program.err(), "");
     PortFailure failure;
-    EXPECT_NE(bus.serial().open(bus.linkPath(), failure), nullptr) << failure.reason;
+    EXPECT_NE(bus.serial().open(bus.linkPath(), failure), nullptr) << failure.systemText;
 }
 
 }  // namespace
