@@ -24,7 +24,6 @@ ConsoleWindow::ConsoleWindow(ConsoleStreams streams, Language language, std::opt
       logFile_(logFile ? std::optional(std::filesystem::absolute(*logFile)) : std::nullopt),
       log_(streams.log, streams.logIsTerminal),
       checkNetAddrCaption_(catalogue::caption("btCheckNetAddr", language)),
-      loadImageCaption_(catalogue::caption("btLoadImage", language)),
       caption_(catalogue::caption("TfmMain", language)) {}
 
 void ConsoleWindow::usePort(const std::string& name) {

@@ -57,8 +57,6 @@ public:
 
     std::string checkNetAddrCaption() const { return checkNetAddrCaption_; }
     bool identifyVisible() const { return identifyVisible_; }
-    std::string loadImageCaption() const { return loadImageCaption_; }
-    bool progEnabled() const { return progEnabled_; }
 
     // --- Window ---
     std::string text(TextId id) const override;
@@ -96,8 +94,9 @@ public:
     void setSerialNo(int value) override;
 
     void setCheckNetAddrCaption(std::string_view caption) override { checkNetAddrCaption_ = caption; }
-    void setLoadImageCaption(std::string_view caption) override { loadImageCaption_ = caption; }
-    void setProgEnabled(bool enabled) override { progEnabled_ = enabled; }
+    // The console has no image button; its commands take the image as an argument.
+    void setLoadImageCaption(std::string_view) override {}
+    void setProgEnabled(bool) override {}
     std::string windowCaption() const override { return caption_; }
     void setWindowCaption(std::string_view caption) override { caption_ = caption; }
 
@@ -115,8 +114,6 @@ private:
     int serialNo_ = 1;
     std::string checkNetAddrCaption_;
     bool identifyVisible_ = false;
-    std::string loadImageCaption_;
-    bool progEnabled_ = false;
     std::string caption_;
 };
 
