@@ -2,12 +2,16 @@
 
 #include "sim/controller.h"
 #include "sim/converter.h"
+#include "sim/image_payload.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace trovex::sim {
 namespace {
@@ -140,7 +144,64 @@ Attachment readConverter(const json& value) {
     return attachment<Converter>(std::move(config), std::move(behaviour));
 }
 
-Attachment readController(const json& value, const std::string& where) {
+using FaultName = std::pair<const char*, BlockFault::Kind>;
+constexpr std::array<FaultName, 6> kBlockFaults{{
+    {"dropped", BlockFault::Kind::dropped},
+    {"bad_check", BlockFault::Kind::badCheck},
+    {"truncated", BlockFault::Kind::truncated},
+    {"noise", BlockFault::Kind::noiseBefore},
+    {"late", BlockFault::Kind::late},
+    {"reset", BlockFault::Kind::reset},
+}};
+
+BlockFault readBlockFault(const json& value, const std::string& where) {
+    Fields fields(value, where);
+    BlockFault fault;
+    fault.block = static_cast<std::size_t>(fields.required("block", 0, 0xFFFFFF));
+    fault.times = static_cast<int>(fields.integer("times", 1, 1000).value_or(1));
+    const std::optional<std::string> name = fields.text("fault");
+    const auto known = std::find_if(kBlockFaults.begin(), kBlockFaults.end(),
+                                    [&](const FaultName& entry) { return name && *name == entry.first; });
+    if (known == kBlockFaults.end())
+        fail(fields.where("fault"), "expected dropped, bad_check, truncated, noise, late or reset");
+    fault.kind = known->second;
+    fields.rejectUnknown();
+    return fault;
+}
+
+// Offsets in block requests have three bytes.
+constexpr std::size_t kLargestPayload = 0xFFFFFF;
+
+BootloaderConfig readLoader(const json& value, const std::string& where, const std::filesystem::path& folder) {
+    Fields fields(value, where);
+    BootloaderConfig config;
+    if (const std::optional<std::string> image = fields.text("image")) {
+        try {
+            config.payload = readImagePayload(folder / *image);
+        } catch (const ImageError& error) {
+            fail(fields.where("image"), error.what());
+        }
+        if (config.payload.size() > kLargestPayload) fail(fields.where("image"), "the payload is over 16 MiB");
+    }
+    config.blockSize = static_cast<std::uint8_t>(fields.integer("block_size", 1, 255).value_or(config.blockSize));
+    config.waitRequests = static_cast<int>(fields.integer("wait_requests", 0, 1000).value_or(config.waitRequests));
+    config.startMs = static_cast<int>(fields.integer("start_ms", 0, 60000).value_or(config.startMs));
+    config.restartMs = static_cast<int>(fields.integer("restart_ms", 0, 60000).value_or(config.restartMs));
+    if (const std::optional<long long> address = fields.integer("restart_address", 0, 255))
+        config.restartNetAdr = static_cast<std::uint8_t>(*address);
+    if (const std::optional<long long> status = fields.integer("end_status", 0, 255))
+        config.endStatus = static_cast<std::uint8_t>(*status);
+    if (const json* faults = fields.member("block_faults")) {
+        if (!faults->is_array()) fail(fields.where("block_faults"), "expected a list");
+        for (std::size_t i = 0; i < faults->size(); ++i)
+            config.blockFaults.push_back(
+                readBlockFault((*faults)[i], fields.where("block_faults") + "[" + std::to_string(i) + "]"));
+    }
+    fields.rejectUnknown();
+    return config;
+}
+
+Attachment readController(const json& value, const std::string& where, const std::filesystem::path& folder) {
     Fields fields(value, where);
     ControllerConfig config;
     config.serialNo = static_cast<std::uint16_t>(fields.required("serial", 0, 65535));
@@ -159,6 +220,8 @@ Attachment readController(const json& value, const std::string& where) {
             config.infoLines.push_back((*lines)[i].get<std::string>());
         }
     }
+    if (const json* loader = fields.member("loader"))
+        config.loader = readLoader(*loader, fields.where("loader"), folder);
     Behaviour behaviour = readBehaviour(fields);
     fields.rejectUnknown();
     return attachment<Controller>(std::move(config), std::move(behaviour));
@@ -166,7 +229,7 @@ Attachment readController(const json& value, const std::string& where) {
 
 }  // namespace
 
-void loadBus(Bus& bus, const std::string& text) {
+void loadBus(Bus& bus, const std::string& text, const std::filesystem::path& folder) {
     json description;
     try {
         description = json::parse(text);
@@ -179,7 +242,7 @@ void loadBus(Bus& bus, const std::string& text) {
     if (const json* controllers = top.member("controllers")) {
         if (!controllers->is_array()) fail("controllers", "expected a list");
         for (std::size_t i = 0; i < controllers->size(); ++i)
-            attachments.push_back(readController((*controllers)[i], "controllers[" + std::to_string(i) + "]"));
+            attachments.push_back(readController((*controllers)[i], "controllers[" + std::to_string(i) + "]", folder));
     }
     top.rejectUnknown();
     for (const Attachment& attach : attachments) attach(bus);

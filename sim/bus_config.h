@@ -2,6 +2,7 @@
 
 #include "sim/bus.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +22,11 @@ public:
 // Every device also takes "latency_ms" and "faults": {"silent", "echo", "noise": [bytes],
 // "bad_check", "late_ms"}; the converter takes "answer", raw text sent in place of its
 // identification, and a "mode" that is a digit or any one character.
-void loadBus(Bus& bus, const std::string& json);
+// A controller's "loader" says what its bootloader does in an update:
+//   {"image": "FILE", "block_size": 255, "wait_requests": 1, "start_ms": 50, "restart_ms": 500,
+//    "restart_address": 12, "end_status": 3,
+//    "block_faults": [{"block": 0, "fault": "dropped|bad_check|truncated|noise|late|reset", "times": 1}]}
+// The payload it asks for is read from the end of the image FILE, taken from `folder` when relative.
+void loadBus(Bus& bus, const std::string& json, const std::filesystem::path& folder = {});
 
 }  // namespace trovex::sim
