@@ -10,6 +10,7 @@
 #include "device/door_opening.h"
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
+#include "firmware/update.h"
 #include "link/converter_discovery.h"
 
 #include <QAction>
@@ -57,6 +58,7 @@ void TfmMain::connectHandlers() {
     connect(btCheckSN, &QToolButton::clicked, this, [this] { btCheckSNClick(btCheckSN); });
     connect(btSetNewNA, &QToolButton::clicked, this, [this] { btSetNewNAClick(btSetNewNA); });
     connect(btIdentify, &QToolButton::clicked, this, [this] { btIdentifyClick(btIdentify); });
+    connect(btProg, &QToolButton::clicked, this, [this] { btProgClick(btProg); });
     connect(btScanCtrl, &QToolButton::clicked, this, [this] { btScanCtrlClick(btScanCtrl); });
 }
 
@@ -116,6 +118,11 @@ void TfmMain::btSetNewNAClick(QObject*) {
 void TfmMain::btIdentifyClick(QObject*) {
     OperationContext ctx = context();
     openDoor(ctx);
+}
+
+void TfmMain::btProgClick(QObject*) {
+    OperationContext ctx = context();
+    updateFirmware(ctx);
 }
 
 void TfmMain::btScanCtrlClick(QObject*) {}

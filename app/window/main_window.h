@@ -100,6 +100,7 @@ private:
     void btCheckSNClick(QObject* sender);
     void btSetNewNAClick(QObject* sender);
     void btIdentifyClick(QObject* sender);
+    void btProgClick(QObject* sender);
     // Starts and stops the bus scan; empty until the scan comes with a later piece of work.
     void btScanCtrlClick(QObject* sender);
 
