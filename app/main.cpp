@@ -1,18 +1,27 @@
-#include "app/shell/executable_folder.h"
+#include "app/shell/log_folder.h"
+#include "app/window/file_version.h"
 #include "app/window/main_window.h"
 #include "link/linux/linux_serial_facility.h"
 
 #include <QApplication>
 #include <QFont>
 
+#include <cstdio>
+#include <string_view>
+
 int main(int argc, char* argv[]) {
+    // Answered before the window's application starts, so it works without a display.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("trovex-update %s\n", trovex::GetFileVersionText().c_str());
+        return 0;
+    }
     QApplication application(argc, argv);
     // Where the window's fonts are missing, fonts of nearly their widths stand in.
     QFont::insertSubstitution("Tahoma", "Liberation Sans");
     QFont::insertSubstitution("Courier New", "Liberation Mono");
     QFont::insertSubstitution("Impact", "Liberation Sans Narrow");
     trovex::LinuxSerialFacility serial;
-    trovex::TfmMain fmMain(serial, trovex::executableFolder());
+    trovex::TfmMain fmMain(serial, trovex::logFolder());
     fmMain.show();
     return QApplication::exec();
 }

@@ -111,6 +111,12 @@ enum TextId : int {
     IDS_138 = 138,
     IDS_141 = 141,
     IDS_142 = 142,
+    // The program's own texts.
+    IDS_220 = 220,
+    IDS_221 = 221,
+    IDS_222 = 222,
+    IDS_223 = 223,
+    IDS_224 = 224,
 };
 
 }  // namespace trovex

@@ -14,6 +14,8 @@ struct OpenFileRequest {
     std::string filter;  // "Description|*.A;*.B|All files (*.*)|*.*"
     std::string defaultExtension;
     std::string initialName;
+    std::string initialFolder;
+    bool readOnly = false;  // the dialog changes nothing on disk
 };
 
 // The main window as the operations see it. Texts are UTF-8. Implemented by the

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/bytes.h"
+#include "core/little_endian.h"
+#include "firmware/image_format.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,17 +11,14 @@
 
 namespace trovex {
 
-// stmFirmWare holds the image's 4-byte DescriptionLength field, then the payload, whose
-// last four bytes are the payload length L1 (little-endian).
-constexpr std::size_t kPayloadStart = 4;
-constexpr std::size_t kLengthFieldSize = 4;
+// stmFirmWare holds the image's description length field, then the payload, whose last
+// four bytes are the payload length.
+constexpr std::size_t kPayloadStart = kLengthFieldSize;
 
-// L1; 0 when the stream is too short to hold it.
+// The payload length; 0 when the stream is too short to hold it.
 inline std::uint32_t payloadLength(const Bytes& stream) {
     if (stream.size() < kPayloadStart + kLengthFieldSize) return 0;
-    const std::size_t at = stream.size() - kLengthFieldSize;
-    return static_cast<std::uint32_t>(stream[at] | stream[at + 1] << 8 | stream[at + 2] << 16) |
-           static_cast<std::uint32_t>(stream[at + 3]) << 24;
+    return littleEndian(std::span(stream).last(kLengthFieldSize));
 }
 
 // Payload bytes `offset` to `offset + count - 1`; nothing when the stream does not hold them all.

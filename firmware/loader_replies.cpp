@@ -1,9 +1,11 @@
 #include "firmware/loader_replies.h"
 
+#include "core/little_endian.h"
 #include "firmware/loader_protocol.h"
 #include "link/exchange.h"
 
 #include <algorithm>
+#include <span>
 
 namespace trovex {
 namespace {

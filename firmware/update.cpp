@@ -238,6 +238,6 @@ private:
 
 }  // namespace
 
-void updateFirmware(OperationContext& ctx) { FirmwareUpdate(ctx).run(); }
+void btProgClick(OperationContext& ctx) { FirmwareUpdate(ctx).run(); }
 
 }  // namespace trovex

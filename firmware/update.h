@@ -9,6 +9,6 @@ namespace trovex {
 // the new firmware to start and gives the controller back the address in seNetAdr. It cannot
 // be stopped; a loader that stays silent, a block request beyond the image and a port that
 // goes end it, and the port is closed on every path.
-void updateFirmware(OperationContext& ctx);
+void btProgClick(OperationContext& ctx);
 
 }  // namespace trovex

@@ -3,13 +3,14 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config dpkg-dev
     qt6-base-dev libgl-dev
-    libudev-dev nlohmann-json3-dev
+    libudev-dev nlohmann-json3-dev libcli11-dev
     googletest libgtest-dev libgmock-dev
     clang libclang-rt-dev
     xvfb xauth
     fonts-dejavu-core fonts-liberation
+    librsvg2-bin desktop-file-utils
 )
 
 missing=()

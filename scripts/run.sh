@@ -7,7 +7,7 @@ build="$root/build"
 
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTROVEX_BUILD_TESTS=OFF
-cmake --build "$build" --target trovex-update trovex-sim
+cmake --build "$build" --target trovex-update trovex-sim demo-image
 
 if ! compgen -G "/dev/ttyUSB*" >/dev/null && ! compgen -G "/dev/ttyACM*" >/dev/null; then
     sim_out="$build/trovex-sim.out"

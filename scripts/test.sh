@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the regular build, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run.
+# Builds and runs the whole test suite: the regular build and its .deb, the same suite
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz_seconds=${TROVEX_FUZZ_SECONDS:-30}
@@ -13,6 +13,9 @@ cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVE
 cmake --build "$root/build-test"
 ctest --test-dir "$root/build-test" --output-on-failure -j2
 
+echo "== The .deb, from the regular build"
+bash "$root/scripts/package.sh" "$root/build-test"
+
 echo "== Sanitizer build"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVEX_SANITIZE=ON
 cmake --build "$root/build-asan"
@@ -20,14 +23,22 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
     ctest --test-dir "$root/build-asan" --output-on-failure -j2
 
-echo "== Fuzzing the unframing for ${fuzz_seconds}s"
+echo "== Fuzzing for ${fuzz_seconds}s"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTROVEX_BUILD_TESTS=OFF -DTROVEX_BUILD_FUZZ=ON
-cmake --build "$root/build-fuzz" --target unpack_fuzzer
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-cp "$root"/tests/fuzz/corpus/* "$corpus"/
+# Each target with its seed corpus; the time is shared out evenly.
+fuzzers=(unpack_fuzzer:corpus image_fuzzer:image_corpus)
+cmake --build "$root/build-fuzz" --target "${fuzzers[@]%%:*}"
+per_fuzzer=$((fuzz_seconds / ${#fuzzers[@]} > 0 ? fuzz_seconds / ${#fuzzers[@]} : 1))
 artifacts="$root/build-fuzz/fuzz-artifacts"
 mkdir -p "$artifacts"
-echo "Inputs that crash the unframing are kept in $artifacts"
-"$root/build-fuzz/tests/fuzz/unpack_fuzzer" -max_total_time="$fuzz_seconds" -artifact_prefix="$artifacts/" "$corpus"
+echo "Inputs that crash a fuzz target are kept in $artifacts"
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+for fuzzer in "${fuzzers[@]}"; do
+    name=${fuzzer%%:*}
+    echo "-- $name for ${per_fuzzer}s"
+    rm -rf "${corpus:?}"/*
+    cp "$root/tests/fuzz/${fuzzer#*:}"/* "$corpus"/
+    "$root/build-fuzz/tests/fuzz/$name" -max_total_time="$per_fuzzer" -artifact_prefix="$artifacts/$name-" "$corpus"
+done

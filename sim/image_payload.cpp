@@ -1,9 +1,12 @@
 #include "sim/image_payload.h"
 
+#include "core/little_endian.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 namespace trovex::sim {
 namespace {
@@ -18,9 +21,7 @@ Bytes readImagePayload(const std::filesystem::path& image) {
     const Bytes bytes{std::istreambuf_iterator<char>(file), {}};
     if (file.bad()) throw ImageError("cannot read " + image.string());
     if (bytes.size() < kLengthSize) throw ImageError(image.string() + " is too short to be an image");
-    const std::size_t at = bytes.size() - kLengthSize;
-    const std::uint64_t length =
-        bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | std::uint64_t{bytes[at + 3]} << 24;
+    const std::uint64_t length = littleEndian(std::span(bytes).last(kLengthSize));
     if (length < kLengthSize || length > bytes.size())
         throw ImageError(image.string() + " names a payload of " + std::to_string(length) + " bytes in a file of " +
                          std::to_string(bytes.size()));

@@ -1,6 +1,7 @@
 #include "app/shell/file_filter.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace trovex {
 namespace {
@@ -16,6 +17,27 @@ std::vector<std::string_view> splitAt(std::string_view text, char separator) {
     return parts;
 }
 
+std::string withCase(std::string_view pattern, bool upper) {
+    std::string changed(pattern);
+    for (char& c : changed) {
+        const auto byte = static_cast<unsigned char>(c);
+        c = static_cast<char>(upper ? std::toupper(byte) : std::tolower(byte));
+    }
+    return changed;
+}
+
+// The patterns that select here what `pattern` selects where file names have no
+// case: the pattern, then its lower- and upper-case forms; "*.*" means every file.
+void addPatterns(std::string_view pattern, std::vector<std::string>& patterns) {
+    if (pattern == "*.*") {
+        patterns.emplace_back("*");
+        return;
+    }
+    for (std::string form : {std::string(pattern), withCase(pattern, false), withCase(pattern, true)}) {
+        if (std::ranges::find(patterns, form) == patterns.end()) patterns.push_back(std::move(form));
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> nameFilters(std::string_view filter) {
@@ -26,9 +48,11 @@ std::vector<std::string> nameFilters(std::string_view filter) {
     const std::vector<std::string_view> parts = splitAt(filter, '|');
     // A description without its pattern part has nothing to match: it is left out.
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-        std::string patterns(parts[i + 1]);
-        std::ranges::replace(patterns, ';', ' ');
-        filters.push_back(std::string(parts[i]) + " (" + patterns + ")");
+        std::vector<std::string> patterns;
+        for (const std::string_view pattern : splitAt(parts[i + 1], ';')) addPatterns(pattern, patterns);
+        std::string joined;
+        for (const std::string& pattern : patterns) joined += (joined.empty() ? "" : " ") + pattern;
+        filters.push_back(std::string(parts[i]) + " (" + joined + ")");
     }
     return filters;
 }

@@ -1,5 +1,7 @@
 #include "app/window/main_window.h"
 
+#include "app/shell/box_text.h"
+#include "app/shell/executable_folder.h"
 #include "app/shell/field_rules.h"
 #include "app/shell/file_filter.h"
 #include "app/shell/log_file.h"
@@ -10,6 +12,7 @@
 #include "device/door_opening.h"
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
+#include "firmware/image_load.h"
 #include "firmware/update.h"
 #include "link/converter_discovery.h"
 
@@ -58,6 +61,7 @@ void TfmMain::connectHandlers() {
     connect(btCheckSN, &QToolButton::clicked, this, [this] { btCheckSNClick(btCheckSN); });
     connect(btSetNewNA, &QToolButton::clicked, this, [this] { btSetNewNAClick(btSetNewNA); });
     connect(btIdentify, &QToolButton::clicked, this, [this] { btIdentifyClick(btIdentify); });
+    connect(btLoadImage, &QToolButton::clicked, this, [this] { btLoadImageClick(btLoadImage); });
     connect(btProg, &QToolButton::clicked, this, [this] { btProgClick(btProg); });
     connect(btScanCtrl, &QToolButton::clicked, this, [this] { btScanCtrlClick(btScanCtrl); });
 }
@@ -120,9 +124,11 @@ void TfmMain::btIdentifyClick(QObject*) {
     openDoor(ctx);
 }
 
+void TfmMain::btLoadImageClick(QObject*) { trovex::btLoadImageClick(*this, state_, executableFolder()); }
+
 void TfmMain::btProgClick(QObject*) {
     OperationContext ctx = context();
-    updateFirmware(ctx);
+    trovex::btProgClick(ctx);
 }
 
 void TfmMain::btScanCtrlClick(QObject*) {}
@@ -150,15 +156,17 @@ void TfmMain::WriteLog(std::string_view text) {
 // --- Window: boxes and messages ---
 
 void TfmMain::showError(std::string_view text, std::string_view detail) {
-    QMessageBox box(QMessageBox::Critical, toQString(catalogue::caption("TfmMain", language_)), toQString(text),
-                    QMessageBox::Ok, this);
-    box.setInformativeText(toQString(detail));
+    QMessageBox box(QMessageBox::Critical, toQString(catalogue::caption("TfmMain", language_)),
+                    toQString(boxText(text)), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(toQString(boxText(detail)));
     box.exec();
 }
 
 bool TfmMain::confirm(std::string_view text) {
-    QMessageBox box(QMessageBox::Question, toQString(catalogue::caption("TfmMain", language_)), toQString(text),
-                    QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(QMessageBox::Question, toQString(catalogue::caption("TfmMain", language_)),
+                    toQString(boxText(text)), QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -183,6 +191,8 @@ std::optional<std::string> TfmMain::openFile(const OpenFileRequest& request) {
     }
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(toQString(request.defaultExtension));
+    dialog.setOption(QFileDialog::ReadOnly, request.readOnly);
+    dialog.setDirectory(toQString(request.initialFolder));
     dialog.selectFile(toQString(request.initialName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

@@ -28,7 +28,7 @@ class TfmMain : public QMainWindow, public Window {
     Q_OBJECT
 
 public:
-    // `logFolder` is where the log file goes: the executable's folder unless a test says otherwise.
+    // `logFolder` is where the log file goes, chosen once at start-up (app/shell/log_folder.h).
     explicit TfmMain(SerialFacility& serial, std::filesystem::path logFolder, QWidget* parent = nullptr);
 
     OperationContext context();
@@ -100,6 +100,7 @@ private:
     void btCheckSNClick(QObject* sender);
     void btSetNewNAClick(QObject* sender);
     void btIdentifyClick(QObject* sender);
+    void btLoadImageClick(QObject* sender);
     void btProgClick(QObject* sender);
     // Starts and stops the bus scan; empty until the scan comes with a later piece of work.
     void btScanCtrlClick(QObject* sender);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -17,7 +18,8 @@ TEST(Catalogue, EveryKeyHasTextsInBothLanguages) {
         EXPECT_FALSE(row.russian.empty()) << "IDS_" << row.key;
     }
     // The generated table names every key by its TextId, so all of them are known keys.
-    EXPECT_EQ(keys.size(), 107u);
+    // The program's own texts are numbered from 200 on; below are the 107 of the message table.
+    EXPECT_EQ(std::ranges::count_if(keys, [](int key) { return key < 200; }), 107);
 }
 
 struct ExactText {

@@ -128,7 +128,7 @@ TEST(FirmwareUpdateDeviceCheck, AttemptsAndLinkModesFollowTheTable) {
         ScriptedUpdate world;
         c.script(world);
 
-        updateFirmware(world.ctx);
+        btProgClick(world.ctx);
 
         const std::size_t checkWrites = c.normalWrites + c.loaderWrites;
         const auto written = world.written();
@@ -176,7 +176,7 @@ TEST(FirmwareUpdateDeviceCheck, LoaderActivationNeedsTheLoaderToAnswer) {
         world.reply(world.firmware, {0x20, 0x34, 0x12, 0xFE, 'O', 'K'});  // not looked at
         c.afterProg(world);
 
-        updateFirmware(world.ctx);
+        btProgClick(world.ctx);
 
         Lines expected{kType, kVersion};
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
@@ -202,7 +202,7 @@ TEST(FirmwareUpdateDeviceCheck, BytesArrivingAfterProgAreDropped) {
     world.loader.then(answers);
     world.reply(world.loader, kLoaderInfo);
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     ASSERT_GE(world.window.log.size(), 3u);
     EXPECT_EQ(world.window.log[2], "Loader Firmware - activated");

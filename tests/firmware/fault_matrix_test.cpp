@@ -72,7 +72,7 @@ TEST(FirmwareUpdateFaults, EveryBlockUnderEveryFaultEndsAsTheTableSays) {
                 world.config().loaderRunning = loaderLink;
                 if (loaderLink) world.state.oComMode = cmLoader;
 
-                updateFirmware(world.ctx);
+                btProgClick(world.ctx);
 
                 const Outcome expected = loaderLink ? row.loaderLink : row.normalLink;
                 const auto& log = world.window.log;

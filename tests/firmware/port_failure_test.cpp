@@ -27,7 +27,7 @@ TEST(FirmwareUpdatePortFailure, UnpluggedConverterEndsTheUpdateAtOnce) {
             world.config().loaderRunning = loaderRunning;
             world.port.unplugAfter(ioCalls);
 
-            EXPECT_NO_THROW(updateFirmware(world.ctx));
+            EXPECT_NO_THROW(btProgClick(world.ctx));
 
             const auto& log = world.window.log;
             EXPECT_LT(world.serial.elapsed(), std::chrono::seconds(10));

@@ -46,7 +46,7 @@ TEST(FirmwareUpdateRestart, OnlyASixByteReplyShowsTheNewFirmware) {
         reply.resize(c.replyLength);
         world.controller->overrideReply(sim::ControllerRequest::rqGetNetAdr, reply);
 
-        updateFirmware(world.ctx);
+        btProgClick(world.ctx);
 
         EXPECT_EQ(tailOf(world.window.log, 2), (Lines{kWaiting, c.last}));
         const auto sent = polls(world);
@@ -63,7 +63,7 @@ TEST(FirmwareUpdateRestart, ControllerThatNeverComesBackIsReportedAfter21Polls) 
     UpdateFixture world;
     world.loader().restartMs = 600'000;
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     EXPECT_EQ(tailOf(world.window.log, 2), (Lines{kWaiting, kNotFound}));
     const auto sent = polls(world);
@@ -86,7 +86,7 @@ TEST(FirmwareUpdateRestart, AddressIsRestoredOnlyWhenTheFieldHoldsOneToBeGiven) 
         world.loader().restartNetAdr = c.restartedAt;
         world.window.setNetAdr(c.field);
 
-        updateFirmware(world.ctx);
+        btProgClick(world.ctx);
 
         const auto written = world.written();
         ASSERT_GE(written.size(), 2u);

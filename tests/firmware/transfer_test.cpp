@@ -69,7 +69,7 @@ TEST(FirmwareTransfer, ServesTheWorkedExampleByteForByte) {
     world.asksFor(4, 4);
     world.asksFor(5, 4);  // 5 + 4 > 8
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     const Bytes first = withData(Transfer::block(0, 8), {0xAA, 0xBB, 0xCC, 0xDD, 0x08, 0x00, 0x00, 0x00});
     ASSERT_EQ(first.size(), 17u);
@@ -87,7 +87,7 @@ TEST(FirmwareTransfer, BlockEndingAtThePayloadEndIsServedAndOneBeyondIsNot) {
     world.asksFor(3, 5);
     world.asksFor(0, 9);
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     const Bytes payload = imagePayload(8);
     EXPECT_THAT(world.answers(), ElementsAre(withData(Transfer::block(3, 5),
@@ -101,7 +101,7 @@ TEST(FirmwareTransfer, EmptyBlockIsAnsweredWithTheRequestAlone) {
     putImage(world.state, imagePayload(8), kImagePath);
     world.asksFor(8, 0);
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     EXPECT_EQ(world.answers(), unanswered(Transfer::block(8, 0)));
     EXPECT_THAT(world.progressShown(), ElementsAre("Progress - 100%"));
@@ -119,7 +119,7 @@ TEST(FirmwareTransfer, ProgressLineIsReplacedUntilSomethingElseIsLogged) {
     world.says({0x02});
     world.endsWith(0);
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     EXPECT_THAT(
         world.window.log,
@@ -135,7 +135,7 @@ TEST(FirmwareTransfer, NameRequestReplacesWhateverLineIsLast) {
     world.says({'B', 'O', 'O', 'T'});
     world.says({0x02});
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     EXPECT_THAT(world.window.log, ElementsAre(kType, kVersion, kLoaderLine, "Progress - 100%", "Wrong answer"));
 }
@@ -147,7 +147,7 @@ TEST(FirmwareTransfer, FileNameGoesInTheControllersCodePage) {
     world.state.ProgFile = "/home/tech/Обновление 中.rom";
     world.says({0x02, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5});
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     const Bytes expected = ScriptedUpdate::message({0x02, 0xA1, 0xA2, 0xA3, 0xA4, 0xCE, 0xE1, 0xED, 0xEE, 0xE2, 0xEB,
                                                     0xE5, 0xED, 0xE8, 0xE5, ' ',  '?',  '.',  'r',  'o',  'm'});
@@ -159,7 +159,7 @@ TEST(FirmwareTransfer, EightBytesOtherThanBootAreARequest) {
     Transfer world;
     world.says({0x02, 'B', 'O', 'T'});
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     EXPECT_EQ(world.answers(), unanswered(withData(ScriptedUpdate::message({0x02, 'B', 'O', 'T'}),
                                                    {'d', 'o', 'o', 'r', '-', '2', '.', '8', '.', 'r', 'o', 'm'})));
@@ -169,7 +169,7 @@ TEST(FirmwareTransfer, WaitRequestIsAnsweredAfter120Ms) {
     Transfer world;
     world.says({0x80});
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     EXPECT_EQ(world.answers(), unanswered(UpdateFixture::keyword("NEXT")));
     const auto writes = world.serial.writes();
@@ -216,7 +216,7 @@ TEST(FirmwareTransfer, SilentLoaderEndsAndUnusableRepliesAskForTheNextMessage) {
         Transfer world;
         c.script(world);
 
-        updateFirmware(world.ctx);
+        btProgClick(world.ctx);
 
         if (c.synchronizes) {
             EXPECT_EQ(world.answers(), unanswered(UpdateFixture::keyword("NEXT")));
@@ -251,7 +251,7 @@ TEST(FirmwareTransfer, EveryEndStatusHasItsText) {
         Transfer world;
         world.endsWith(c.status);
 
-        updateFirmware(world.ctx);
+        btProgClick(world.ctx);
 
         EXPECT_THAT(world.window.log,
                     ElementsAre(kType, kVersion, kLoaderLine, c.text, "Waiting for startup of the new firmware...",

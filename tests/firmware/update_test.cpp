@@ -32,7 +32,7 @@ sim::SimDuration gap(const sim::WireFrame& from, const sim::WireFrame& to) { ret
 TEST(FirmwareUpdate, UpdatesAControllerRunningItsFirmware) {
     UpdateFixture world;
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     EXPECT_THAT(world.window.log, ElementsAre(kTypeLine, kVersionLine, "Loader Firmware - activated", kStarted,
                                               "Progress - 100%", kCompleted, kWaiting, kRunning));
@@ -71,7 +71,7 @@ TEST(FirmwareUpdate, UpdatesAControllerRunningItsFirmware) {
 TEST(FirmwareUpdate, ProgressLineMovesInPlaceInsideUpdateBrackets) {
     UpdateFixture world;
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     std::vector<std::string> progress;
     for (const auto& shown : world.window.shown) {
@@ -92,7 +92,7 @@ TEST(FirmwareUpdate, ControllerAlreadyInItsLoaderGetsProgOnce) {
     UpdateFixture world;
     world.config().loaderRunning = true;
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     EXPECT_THAT(world.window.log, ElementsAre(kTypeLine, kVersionLine, "Active firmware loader.", kStarted,
                                               "Progress - 100%", kCompleted, kWaiting, kRunning));
@@ -107,7 +107,7 @@ TEST(FirmwareUpdate, ControllerAlreadyInItsLoaderGetsProgOnce) {
 TEST(FirmwareUpdate, ControllerInItsFirmwareGetsProgTwice) {
     UpdateFixture world;
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     const auto writes = world.written();
     EXPECT_EQ(std::count(writes.begin(), writes.end(), ControllerFixture::normal(UpdateFixture::keyword("PROG"))), 2);
@@ -117,7 +117,7 @@ TEST(FirmwareUpdate, WithoutAnImageOnlySaysSo) {
     UpdateFixture world;
     world.state.stmFirmWare.clear();
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     EXPECT_THAT(world.window.log, ElementsAre("Not load image firmware!"));
     EXPECT_TRUE(world.written().empty());
@@ -129,7 +129,7 @@ TEST(FirmwareUpdate, PortThatWillNotOpenEndsWithItsBoxAlone) {
     UpdateFixture world;
     world.port.setAbsent(true);
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     ASSERT_EQ(world.window.boxes.size(), 1u);
     EXPECT_EQ(world.window.boxes[0].text, "Not possible to open a port \"COM1\"!");
@@ -142,7 +142,7 @@ TEST(FirmwareUpdate, ReopeningThatFailsEndsWithItsBoxAlone) {
     world.config().loaderRunning = true;
     world.port.refuseBaud(256000);
 
-    updateFirmware(world.ctx);
+    btProgClick(world.ctx);
 
     ASSERT_EQ(world.window.boxes.size(), 1u);
     EXPECT_EQ(world.window.boxes[0].text, "Not possible to configure the port speed for \"COM1\"!");

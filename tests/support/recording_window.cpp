@@ -81,6 +81,9 @@ void RecordingWindow::showError(std::string_view text, std::string_view detail) 
 
 bool RecordingWindow::confirm(std::string_view text) {
     boxes.push_back({BoxKind::Confirm, std::string(text), {}, {}});
+    if (onConfirm) {
+        onConfirm();
+    }
     return takeAnswer(confirmAnswers, false);
 }
 

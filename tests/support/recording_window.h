@@ -46,6 +46,7 @@ public:
 
     int processMessagesCount = 0;
     std::function<void()> onProcessMessages;  // runs inside processMessages, e.g. a click
+    std::function<void()> onConfirm;          // runs while a question is shown, before its answer
 
     int focusLogCount = 0;
     int focusPortsCount = 0;

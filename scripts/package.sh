@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the .deb, trovex-update_<version>_<arch>.deb, in the build folder and checks what it
+# declares: its name and version, the runtime packages it depends on, nothing only the build
+# needs, every file under /usr, and the dialout note after installing.
+# Usage: package.sh [BUILD_DIR]   (default build-package, a Release build; a build folder
+# that exists already is used as it is configured)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-package}
+
+if [[ ! -f $build/CMakeCache.txt ]]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTROVEX_BUILD_TESTS=OFF
+fi
+cmake --build "$build"
+(cd "$build" && cpack -G DEB >/dev/null)
+
+version=$("$build/app/trovex-update" --version)
+version=${version#trovex-update }
+deb="$build/trovex-update_${version}_$(dpkg --print-architecture).deb"
+[[ -f $deb ]] || { echo "FAIL: cpack made no $deb" >&2; exit 1; }
+dpkg-deb --info "$deb"
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+[[ $(dpkg-deb --field "$deb" Package) == trovex-update ]] || fail "the package is not named trovex-update"
+[[ $(dpkg-deb --field "$deb" Version) == "$version" ]] || fail "the package's version is not $version"
+
+# The names in Depends, without their version constraints.
+mapfile -t depends < <(dpkg-deb --field "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space:]]//g' | sed '/^$/d')
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins libudev1 libstdc++6 libc6; do
+    printf '%s\n' "${depends[@]}" | grep -qx "$needed" || fail "Depends lacks $needed"
+done
+for name in "${depends[@]}"; do
+    case $name in
+    *-dev | cmake | ninja-build | pkg-config | build-essential | googletest | clang* | librsvg2-bin | desktop-file-utils)
+        fail "Depends names $name, which only the build needs" ;;
+    esac
+done
+
+outside=$(dpkg-deb --contents "$deb" | awk '{ print $6 }' | grep -v -e '^\./$' -e '^\./usr/' || true)
+[[ -z $outside ]] || fail "files outside /usr: $outside"
+dpkg-deb --info "$deb" postinst | grep -q dialout || fail "the post-install note does not name the dialout group"
+
+((failures == 0)) || exit 1
+echo "Package: $deb"

@@ -1,0 +1,226 @@
+#include "firmware/image_load.h"
+
+#include "firmware/image_writer.h"
+#include "tests/firmware/image_load_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+namespace trovex {
+namespace {
+
+using ::testing::ElementsAre;
+using Lines = std::vector<std::string>;
+
+// A 59-byte image: a 2-byte prefix, type 0x1A version 3.12, the pairs (1, 65535),
+// (0, 0), (500, 500), (1000, 1999), the lines "Door unit" and "build 42", then a
+// payload of AA BB CC DD and its length 8.
+const Bytes kDoorImage = {
+    0x00, 0x00, 0x1A, 0x03, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0x00,
+    0x00, 0x00, 0x00, 0xF4, 0x01, 0xF4, 0x01, 0xE8, 0x03, 0xCF, 0x07, 0x09, 0x00, 0x44, 0x6F,
+    0x6F, 0x72, 0x20, 0x75, 0x6E, 0x69, 0x74, 0x08, 0x00, 0x62, 0x75, 0x69, 0x6C, 0x64, 0x20,
+    0x34, 0x32, 0x31, 0x00, 0x00, 0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x08, 0x00, 0x00, 0x00,
+};
+
+const std::string kDoorInfo =
+    "File \"door.rom\"\r\n"
+    "Controller type is 0x1A. Version firmware 3.12\r\n"
+    "Serial numbers of controllers: All,500,(1000-1999)\r\n"
+    "\r\n"
+    "Door unit\r\n"
+    "build 42\r\n";
+
+const Lines kDoorInfoLines = {"File \"door.rom\"",
+                              "Controller type is 0x1A. Version firmware 3.12",
+                              "Serial numbers of controllers: All,500,(1000-1999)",
+                              "",
+                              "Door unit",
+                              "build 42",
+                              ""};
+
+class ImageLoad : public ::testing::Test, public ImageLoadFixture {
+protected:
+    void SetUp() override { window.log = {"earlier line"}; }
+};
+
+TEST_F(ImageLoad, DoorImageLoadsByteForByte) {
+    const std::string path = writeFile("door.rom", kDoorImage);
+
+    load(path);
+
+    ASSERT_EQ(window.boxes.size(), 2u);
+    EXPECT_EQ(window.boxes[1].kind, RecordingWindow::BoxKind::Confirm);
+    EXPECT_EQ(window.boxes[1].text,
+              "This file contains the following description\r\r\n"
+              "Controller type is 0x1A. Version firmware 3.12\r\n"
+              "Serial numbers of controllers: All,500,(1000-1999)\r\n"
+              "\r\n"
+              "Door unit\r\n"
+              "build 42\r\n"
+              "\r\n"
+              "Are you sure you want to boot this firmware?");
+    EXPECT_EQ(state.ImageInfo, kDoorInfo);
+    EXPECT_EQ(state.stmFirmWare, (Bytes{0x31, 0x00, 0x00, 0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x08, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(state.ProgFile, path);
+    EXPECT_THAT(window.logFile, ElementsAre("Load image \"" + path + "\""));
+    EXPECT_EQ(window.caption, "Trovex update V1.7  <door.rom>");
+    EXPECT_EQ(window.loadImageCaption, "View info");
+    EXPECT_TRUE(window.progEnabled);
+    EXPECT_EQ(window.log, kDoorInfoLines);
+    EXPECT_TRUE(isClosed(path));
+}
+
+TEST_F(ImageLoad, DialogAsksForAnImageInTheExecutablesFolder) {
+    btLoadImageClick(window, state, "/opt/trovex");
+
+    ASSERT_EQ(window.openFileRequests.size(), 1u);
+    const OpenFileRequest& request = window.openFileRequests[0];
+    EXPECT_EQ(request.title, "Selecting a file with firmware");
+    EXPECT_EQ(request.filter, "File with firmware (*.rom)|*.ROM;*.BIN|All files (*.*)|*.*");
+    EXPECT_EQ(request.defaultExtension, "rom");
+    EXPECT_EQ(request.initialName, "*.rom");
+    EXPECT_EQ(request.initialFolder, "/opt/trovex");
+    EXPECT_TRUE(request.readOnly);
+}
+
+TEST_F(ImageLoad, CancelLeavesOneEmptyLineAndNothingElse) {
+    LoadState expected = loadState();
+    expected.log = {""};
+
+    btLoadImageClick(window, state, folder.path());
+
+    EXPECT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(loadState(), expected);
+}
+
+TEST_F(ImageLoad, LoadedImageIsShownAgainWithoutADialog) {
+    load(writeFile("door.rom", kDoorImage));
+    window.switchLanguage(Language::Russian);
+    window.log = {"later line"};
+
+    btLoadImageClick(window, state, folder.path());
+
+    EXPECT_EQ(window.boxes.size(), 2u) << "no second dialog";
+    EXPECT_EQ(window.log, kDoorInfoLines) << "the description keeps the language it was loaded in";
+    EXPECT_EQ(window.logFile.size(), 1u);
+}
+
+TEST_F(ImageLoad, NoLeavesEverythingAsItWas) {
+    const std::string path = writeFile("door.rom", kDoorImage);
+    const LoadState before = loadState();
+
+    load(path, false);
+
+    EXPECT_TRUE(errorBoxes().empty());
+    EXPECT_EQ(loadState(), before);
+    EXPECT_TRUE(isClosed(path));
+}
+
+TEST_F(ImageLoad, RejectedFileShowsItsBoxAndOpensNormallyWhenChosenAgain) {
+    Bytes image = kDoorImage;
+    image[55] = 60;  // a payload longer than the file
+    const std::string path = writeFile("long.rom", image);
+    const LoadState before = loadState();
+
+    load(path);
+    load(path);
+
+    const std::string rejection = "File \"" + path + "\" does not contain firmware!";
+    const auto errors = errorBoxes();
+    ASSERT_EQ(errors.size(), 2u);
+    for (const auto& error : errors) {
+        EXPECT_EQ(error.text, rejection);
+        EXPECT_EQ(error.detail, "");
+    }
+    EXPECT_EQ(window.boxes.size(), 4u) << "no question";
+    EXPECT_EQ(loadState(), before);
+    EXPECT_TRUE(isClosed(path));
+}
+
+struct OpenFailure {
+    const char* name;
+    const char* reason;
+    bool held;  // another program holds the file, else it is missing
+};
+
+class ImageOpenFailure : public ::testing::TestWithParam<OpenFailure>, public ImageLoadFixture {};
+
+TEST_P(ImageOpenFailure, ShowsTheReasonAndChangesNothing) {
+    std::string path = (folder.path() / "door.rom").string();
+    UniqueFd other;
+    if (GetParam().held) {
+        path = writeFile("door.rom", kDoorImage);
+        other = holdFile(path);
+        ASSERT_TRUE(other.valid());
+    }
+    window.log = {"earlier line"};
+    const LoadState before = loadState();
+
+    load(path);
+
+    const auto errors = errorBoxes();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "Cannot open the file \"" + path + "\"!");
+    EXPECT_EQ(errors[0].detail, GetParam().reason);
+    EXPECT_EQ(window.boxes.size(), 2u) << "no question";
+    EXPECT_EQ(loadState(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ImageOpenFailure,
+                         ::testing::Values(OpenFailure{"Missing", "No such file or directory", false},
+                                           OpenFailure{"HeldByAnotherProgram", "The file is held by another program",
+                                                       true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The file changes while the question is shown; the copy of its payload then fails.
+struct SecondRead {
+    const char* name;
+    const char* box;
+    const char* reason;
+    std::function<void(const std::string& path, UniqueFd& other)> change;
+};
+
+class ImageSecondReadFailure : public ::testing::TestWithParam<SecondRead>, public ImageLoadFixture {};
+
+TEST_P(ImageSecondReadFailure, KeepsTheLoadButNoFirmware) {
+    const std::string path = writeFile("door.rom", kDoorImage);
+    UniqueFd other;
+    window.onConfirm = [&] { GetParam().change(path, other); };
+    window.log = {"earlier line"};
+
+    load(path);
+
+    const auto errors = errorBoxes();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, GetParam().box + path + "\"!");
+    EXPECT_EQ(errors[0].detail, GetParam().reason);
+    EXPECT_EQ(loadState(), (LoadState{kDoorInfo,
+                                      path,
+                                      {},
+                                      {"earlier line"},
+                                      {"Load image \"" + path + "\""},
+                                      "Trovex update V1.7  <door.rom>",
+                                      "View info",
+                                      true}));
+
+    window.onConfirm = nullptr;
+    btLoadImageClick(window, state, folder.path());
+    EXPECT_EQ(window.log, kDoorInfoLines);
+    EXPECT_EQ(window.openFileRequests.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ImageSecondReadFailure,
+    ::testing::Values(SecondRead{"Shortened", "Cannot read the file \"", "The file ends before the data it declares",
+                                 [](const std::string& path, UniqueFd&) { std::filesystem::resize_file(path, 3); }},
+                      SecondRead{"TakenByAnotherProgram", "Cannot open the file \"",
+                                 "The file is held by another program",
+                                 [](const std::string& path, UniqueFd& other) {
+                                     other = holdFile(path);
+                                     ASSERT_TRUE(other.valid());
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace trovex

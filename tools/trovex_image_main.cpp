@@ -1,0 +1,120 @@
+// trovex-image: writes a firmware image file from a payload and a description,
+// and shows an image's description as the tool's "Load image" shows it.
+#include "app/catalogue/catalogue.h"
+#include "firmware/image_file.h"
+#include "firmware/image_messages.h"
+#include "firmware/image_reader.h"
+#include "firmware/image_texts.h"
+#include "firmware/image_writer.h"
+#include "tools/image_content_input.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+
+namespace trovex {
+namespace {
+
+constexpr int kFailed = 1;
+
+// The tool speaks English, as the window does at start.
+std::string english(TextId id) { return std::string(catalogue::message(id, Language::English)); }
+
+struct MakeOptions {
+    std::string payloadFile;
+    std::optional<std::size_t> patternSize;
+    DescriptionInput description;
+    std::string output;
+};
+
+// A payload of `size` bytes counting 00 to FF over and over: every byte value
+// goes over the wire, the escaped ones included.
+Bytes patternPayload(std::size_t size) {
+    Bytes payload(size);
+    for (std::size_t i = 0; i < size; ++i) payload[i] = static_cast<std::uint8_t>(i);
+    return payload;
+}
+
+Bytes fileContent(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read the payload file \"" + path + "\"");
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+int make(const MakeOptions& options) {
+    try {
+        const Bytes firmware =
+            options.patternSize ? patternPayload(*options.patternSize) : fileContent(options.payloadFile);
+        const Bytes image = writeImage(imageContent(options.description, firmware, descriptionKeywords(english)));
+        std::ofstream out(options.output, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        out.close();
+        if (!out) throw std::runtime_error("cannot write \"" + options.output + "\"");
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "trovex-image make: " << error.what() << '\n';
+        return kFailed;
+    }
+}
+
+// The description's lines as the log view shows them, or why the file is refused.
+int show(const std::string& path) {
+    try {
+        std::optional<ImageDescription> description;
+        {
+            ImageFile file(path);
+            description = readImageDescription(file, descriptionKeywords(english));
+        }
+        if (!description) {
+            std::cerr << rejectionText(path, english) << '\n';
+            return kFailed;
+        }
+        const std::string info = imageInfoText(std::filesystem::path(path).filename().string(),
+                                               descriptionText(*description, english), english);
+        for (std::size_t start = 0; start < info.size();) {
+            const std::size_t end = info.find("\r\n", start);
+            std::cout << info.substr(start, end - start) << '\n';
+            start = end == std::string::npos ? info.size() : end + 2;
+        }
+        return 0;
+    } catch (const ImageFileError& error) {
+        const ErrorBoxText box = fileErrorBox(error, path, english);
+        std::cerr << box.text << '\n' << box.detail << '\n';
+        return kFailed;
+    }
+}
+
+}  // namespace
+}  // namespace trovex
+
+int main(int argc, char** argv) {
+    using namespace trovex;
+    CLI::App app{"Makes Trovex firmware image files and shows their description."};
+    app.require_subcommand(1);
+
+    MakeOptions makeOptions;
+    CLI::App* makeCommand = app.add_subcommand("make", "Write an image file from a payload and a description");
+    CLI::Option_group* payload = makeCommand->add_option_group("payload", "Where the payload comes from (one of)");
+    payload->add_option("--payload", makeOptions.payloadFile, "The firmware bytes; the payload length is added")
+        ->check(CLI::ExistingFile);
+    payload->add_option("--pattern", makeOptions.patternSize, "SIZE bytes counting 00 to FF, for trying the tool");
+    payload->require_option(1);
+    makeCommand->add_option("--type", makeOptions.description.type, "Controller type, hexadecimal")->required();
+    makeCommand->add_option("--version", makeOptions.description.version, "Firmware version A.B")->required();
+    makeCommand->add_option("--serials", makeOptions.description.serials, "Up to four serial-number ranges a-b");
+    makeCommand->add_option("--line", makeOptions.description.lines, "A text line; repeat for more")
+        ->allow_extra_args(false);
+    makeCommand->add_option("-o,--output", makeOptions.output, "The image file to write")->required();
+
+    std::string showFile;
+    CLI::App* showCommand = app.add_subcommand("show", "Print an image's description as the tool shows it");
+    showCommand->add_option("FILE", showFile, "The image file")->required();
+
+    CLI11_PARSE(app, argc, argv);
+    return makeCommand->parsed() ? make(makeOptions) : show(showFile);
+}
