@@ -19,7 +19,6 @@ constexpr std::uint8_t kEndReport = 0xFF;
 // The tool answers with this much of a request before its data.
 constexpr std::size_t kEchoedLength = 9;
 
-constexpr std::uint8_t kCompleted = 0;
 constexpr std::uint8_t kOutOfSequence = 10;
 constexpr std::uint8_t kCorrupted = 11;
 
@@ -88,14 +87,19 @@ void Bootloader::start(const Bytes& header) {
     lastAccepted_.clear();
     mismatch_ = false;
     ended_ = false;
+    reported_.reset();
     fileName_.clear();
     blocksReceived_.clear();
 }
 
 std::optional<LoaderMessage> Bootloader::sendPending() {
     const Planned& planned = plan_[pending_];
-    if (planned.step == Step::end) ended_ = true;
-    return LoaderMessage{messageFor(planned), faultFor(planned)};
+    Bytes message = messageFor(planned);
+    if (planned.step == Step::end) {
+        ended_ = true;
+        reported_ = message.back();
+    }
+    return LoaderMessage{std::move(message), faultFor(planned)};
 }
 
 std::optional<LoaderMessage> Bootloader::advance(const Bytes& accepted) {
@@ -106,6 +110,7 @@ std::optional<LoaderMessage> Bootloader::advance(const Bytes& accepted) {
 
 std::optional<LoaderMessage> Bootloader::endWith(std::uint8_t status) {
     ended_ = true;
+    reported_ = status;
     Bytes report = header_;
     report.insert(report.end(), {kEndReport, status});
     return LoaderMessage{report, std::nullopt};

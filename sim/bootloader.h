@@ -25,15 +25,21 @@ struct BlockFault {
     int times = 1;
 };
 
+struct FirmwareVersion {
+    std::uint8_t major = 0;
+    std::uint8_t minor = 0;
+};
+
 // What the controller's loader does in an update.
 struct BootloaderConfig {
-    Bytes payload;                              // the image's payload the loader asks for
-    std::uint8_t blockSize = 255;               // 1..255 bytes a request
-    int waitRequests = 1;                       // before the first block request (it erases first)
-    std::optional<std::uint8_t> endStatus;      // reported instead of the status the transfer earned
-    int startMs = 50;                           // from "PROG" in the firmware to the loader listening
-    int restartMs = 500;                        // from the end report to the new firmware listening
-    std::optional<std::uint8_t> restartNetAdr;  // the address the new firmware starts at
+    Bytes payload;                               // the image's payload the loader asks for
+    std::uint8_t blockSize = 255;                // 1..255 bytes a request
+    int waitRequests = 1;                        // before the first block request (it erases first)
+    std::optional<std::uint8_t> endStatus;       // reported instead of the status the transfer earned
+    int startMs = 50;                            // from "PROG" in the firmware to the loader listening
+    int restartMs = 500;                         // from the end report to the new firmware listening
+    std::optional<std::uint8_t> restartNetAdr;   // the address the new firmware starts at
+    std::optional<FirmwareVersion> newFirmware;  // the version it runs after a completed transfer
     std::vector<BlockFault> blockFaults;
 };
 
@@ -53,6 +59,8 @@ struct LoaderMessage {
 //   0xFF, status                    the end report
 class Bootloader {
 public:
+    static constexpr std::uint8_t kCompleted = 0;
+
     explicit Bootloader(const BootloaderConfig& config) : config_(config) {}
 
     // The message to send in answer to a loader frame, or nothing.
@@ -61,6 +69,8 @@ public:
     void reset();
 
     bool ended() const { return ended_; }
+    // The last end report said every block matched.
+    bool completed() const { return reported_ == kCompleted; }
     const Bytes& fileName() const { return fileName_; }
     // The tool's data for each block, in the order they were accepted.
     const std::vector<Bytes>& blocksReceived() const { return blocksReceived_; }
@@ -89,7 +99,8 @@ private:
     Bytes lastAccepted_;
     std::vector<int> sendings_;  // per block, how often its request has gone out
     bool mismatch_ = false;
-    bool ended_ = true;  // no transfer until "PROG"
+    bool ended_ = true;                     // no transfer until "PROG"
+    std::optional<std::uint8_t> reported_;  // the status of the last end report
     Bytes fileName_;
     std::vector<Bytes> blocksReceived_;
 };

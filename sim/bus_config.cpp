@@ -189,6 +189,11 @@ BootloaderConfig readLoader(const json& value, const std::string& where, const s
     config.restartMs = static_cast<int>(fields.integer("restart_ms", 0, 60000).value_or(config.restartMs));
     if (const std::optional<long long> address = fields.integer("restart_address", 0, 255))
         config.restartNetAdr = static_cast<std::uint8_t>(*address);
+    const std::optional<long long> newMajor = fields.integer("new_firmware_major", 0, 255);
+    const std::optional<long long> newMinor = fields.integer("new_firmware_minor", 0, 255);
+    if (newMajor || newMinor)
+        config.newFirmware = FirmwareVersion{static_cast<std::uint8_t>(newMajor.value_or(0)),
+                                             static_cast<std::uint8_t>(newMinor.value_or(0))};
     if (const std::optional<long long> status = fields.integer("end_status", 0, 255))
         config.endStatus = static_cast<std::uint8_t>(*status);
     if (const json* faults = fields.member("block_faults")) {

@@ -24,7 +24,7 @@ public:
 // identification, and a "mode" that is a digit or any one character.
 // A controller's "loader" says what its bootloader does in an update:
 //   {"image": "FILE", "block_size": 255, "wait_requests": 1, "start_ms": 50, "restart_ms": 500,
-//    "restart_address": 12, "end_status": 3,
+//    "restart_address": 12, "new_firmware_major": 2, "new_firmware_minor": 16, "end_status": 3,
 //    "block_faults": [{"block": 0, "fault": "dropped|bad_check|truncated|noise|late|reset", "times": 1}]}
 // The payload it asks for is read from the end of the image FILE, taken from `folder` when relative.
 void loadBus(Bus& bus, const std::string& json, const std::filesystem::path& folder = {});

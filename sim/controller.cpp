@@ -48,6 +48,10 @@ void Controller::catchUp(SimDuration now) {
     config_.loaderRunning = restart_->intoLoader;
     config_.link = restart_->link;
     if (restart_->netAdr) config_.netAdr = *restart_->netAdr;
+    if (restart_->version) {
+        config_.fwMajor = restart_->version->major;
+        config_.fwMinor = restart_->version->minor;
+    }
     restart_.reset();
 }
 
@@ -134,8 +138,12 @@ std::optional<DeviceAnswer> Controller::loaderFrame(const Bytes& request) {
     if (now_ < loaderBusyUntil_) return std::nullopt;
     const std::optional<LoaderMessage> message = bootloader_.hear(request);
     if (!message) return std::nullopt;
-    if (bootloader_.ended())
-        restartIn(config_.loader.restartMs, {.link = link(), .netAdr = config_.loader.restartNetAdr});
+    if (bootloader_.ended()) {
+        const std::optional<FirmwareVersion> version =
+            bootloader_.completed() ? config_.loader.newFirmware : std::nullopt;
+        restartIn(config_.loader.restartMs,
+                  {.link = link(), .netAdr = config_.loader.restartNetAdr, .version = version});
+    }
     return send(*message);
 }
 

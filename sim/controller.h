@@ -86,6 +86,7 @@ private:
         bool intoLoader = false;
         std::optional<Link> link{};
         std::optional<std::uint8_t> netAdr{};
+        std::optional<FirmwareVersion> version{};
     };
 
     Link link() const;

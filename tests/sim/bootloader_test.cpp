@@ -15,6 +15,8 @@ using std::chrono::milliseconds;
 const Bytes kHeader{0x20, 0xD2, 0x04, 0xFE};  // serial number 1234
 const Bytes kDevInfoSN{0x20, 0xD2, 0x04, 0xFD, 0x00};
 constexpr std::uint8_t kLoaderActive = 0x80;
+constexpr std::size_t kFwMajorAt = 6;
+constexpr std::size_t kFwMinorAt = 7;
 constexpr std::size_t kInfoFlagsAt = 8;
 constexpr std::size_t kNetAdrAt = 9;
 
@@ -121,6 +123,7 @@ TEST_F(BootloaderTest, RestartsIntoTheFirmwareAfterTheEndReport) {
     controller.config().loader.waitRequests = 0;
     controller.config().loader.restartMs = 800;
     controller.config().loader.restartNetAdr = 12;
+    controller.config().loader.newFirmware = FirmwareVersion{2, 16};
     controller.config().loaderRunning = true;
     exchange(cmLoader, keyword("PROG"));
     ASSERT_EQ(exchange(cmLoader, keyword("NEXT")), message({0x02}));
@@ -133,6 +136,8 @@ TEST_F(BootloaderTest, RestartsIntoTheFirmwareAfterTheEndReport) {
     ASSERT_GT(info.size(), kNetAdrAt);
     EXPECT_EQ(info[kInfoFlagsAt] & kLoaderActive, 0);
     EXPECT_EQ(info[kNetAdrAt], 12);
+    EXPECT_EQ(info[kFwMajorAt], 2);
+    EXPECT_EQ(info[kFwMinorAt], 16);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(BusConfigTest, ReadsTheLoaderAndThePayloadAtItsImagesEnd) {
     Bus bus;
     loadBus(bus, R"({"controllers": [{"serial": 1, "address": 1, "loader": {
             "image": "images/door.rom", "block_size": 100, "wait_requests": 2, "start_ms": 70, "restart_ms": 900,
-            "restart_address": 12, "end_status": 3,
+            "restart_address": 12, "new_firmware_major": 2, "new_firmware_minor": 16, "end_status": 3,
             "block_faults": [{"block": 1, "fault": "noise", "times": 3}, {"block": 0, "fault": "reset"}]}}]})",
             folder.path());
     const BootloaderConfig& loader = dynamic_cast<Controller&>(*bus.devices()[0]).config().loader;
@@ -65,6 +65,9 @@ TEST(BusConfigTest, ReadsTheLoaderAndThePayloadAtItsImagesEnd) {
     EXPECT_EQ(loader.startMs, 70);
     EXPECT_EQ(loader.restartMs, 900);
     EXPECT_EQ(loader.restartNetAdr, 12);
+    ASSERT_TRUE(loader.newFirmware);
+    EXPECT_EQ(loader.newFirmware->major, 2);
+    EXPECT_EQ(loader.newFirmware->minor, 16);
     EXPECT_EQ(loader.endStatus, 3);
     ASSERT_EQ(loader.blockFaults.size(), 2u);
     EXPECT_EQ(loader.blockFaults[0].kind, BlockFault::Kind::noiseBefore);
@@ -74,12 +77,13 @@ TEST(BusConfigTest, ReadsTheLoaderAndThePayloadAtItsImagesEnd) {
     EXPECT_EQ(loader.blockFaults[1].times, 1);
 }
 
+// The build puts the demo bus beside the demo image its controllers are updated with.
 TEST(BusConfigTest, DemoBusLoads) {
     std::ifstream file(TROVEX_DEMO_BUS);
     std::stringstream text;
     text << file.rdbuf();
     Bus bus;
-    ASSERT_NO_THROW(loadBus(bus, text.str()));
+    ASSERT_NO_THROW(loadBus(bus, text.str(), std::filesystem::path(TROVEX_DEMO_BUS).parent_path()));
     EXPECT_GE(bus.devices().size(), 4u);
 }
 
