@@ -1,35 +1,29 @@
 // The request exchange's own overhead over a pseudo-terminal: the time from the reply's
 // last byte leaving the simulated bus to ExPack returning, and the CPU the tool spends
 // while it waits. The simulator's pty server runs in-process on a thread.
+#include "bench/in_process_bus.h"
 #include "device/requests.h"
 #include "link/exchange.h"
 #include "link/link_mode.h"
 #include "link/linux/linux_serial_facility.h"
 #include "link/port_access.h"
-#include "sim/bus.h"
-#include "sim/bus_config.h"
-#include "sim/pty_link.h"
-#include "sim/pty_server.h"
 #include "tests/support/fresh_folder.h"
 #include "tests/support/recording_window.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 namespace trovex {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::InProcessBus;
 using Micros = std::chrono::duration<double, std::micro>;
 
 constexpr const char* kBus = R"({
@@ -44,52 +38,12 @@ constexpr int kWaitMs = 600;
 constexpr std::size_t kShortestAnswer = 9;
 constexpr std::uint8_t kNobody = 200;
 
-volatile std::sig_atomic_t serverStop = 0;
-
 Micros cpuTimeOfThisThread() {
     rusage usage{};
     ::getrusage(RUSAGE_THREAD, &usage);
     const auto toMicros = [](const timeval& t) { return Micros(t.tv_sec * 1e6 + t.tv_usec); };
     return toMicros(usage.ru_utime) + toMicros(usage.ru_stime);
 }
-
-// The simulator's pty server on a thread of its own, stopped by a signal only it lets through.
-class InProcessBus {
-public:
-    explicit InProcessBus(const std::filesystem::path& linkPath) : link_(linkPath.string()) {
-        sim::loadBus(bus_, kBus);
-        struct sigaction action {};
-        action.sa_handler = [](int) { serverStop = 1; };
-        ::sigaction(SIGUSR1, &action, nullptr);
-        sigset_t stopSignal;
-        sigemptyset(&stopSignal);
-        sigaddset(&stopSignal, SIGUSR1);
-        sigset_t waitMask;
-        ::pthread_sigmask(SIG_BLOCK, &stopSignal, &waitMask);
-        sigdelset(&waitMask, SIGUSR1);
-        server_ = std::thread([this, waitMask] {
-            try {
-                sim::servePty(bus_, link_.master(), serverStop, waitMask,
-                              [this](const Bytes&) { lastHandOver_.store(Clock::now(), std::memory_order_release); });
-            } catch (const std::exception& error) {
-                std::fprintf(stderr, "pty server: %s\n", error.what());
-            }
-        });
-    }
-    ~InProcessBus() {
-        ::pthread_kill(server_.native_handle(), SIGUSR1);
-        server_.join();
-    }
-
-    std::string portName() const { return link_.slavePath(); }
-    Clock::time_point lastHandOver() const { return lastHandOver_.load(std::memory_order_acquire); }
-
-private:
-    sim::Bus bus_;
-    sim::PtyLink link_;
-    std::atomic<Clock::time_point> lastHandOver_{};
-    std::thread server_;
-};
 
 struct Scenario {
     const char* name;
@@ -152,7 +106,7 @@ void measureSilentWait(OperationContext& ctx) {
 
 bool run() {
     const test::FreshFolder folder("trovex-bench");
-    const InProcessBus bus(folder.path() / "ttyTrovexBench");
+    const InProcessBus bus(folder.path() / "ttyTrovexBench", kBus);
     LinuxSerialFacility serial;
     RecordingWindow window;
     window.portText = bus.portName();

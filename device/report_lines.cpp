@@ -5,16 +5,12 @@
 #include <string>
 
 namespace trovex {
-namespace {
 
-// Two upper-case hexadecimal digits.
 std::string hexByte(std::uint8_t value) {
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(value));
     return digits;
 }
-
-}  // namespace
 
 void addTypeAndVersion(Window& window, const DeviceInfo& info) {
     window.addLine(window.text(IDS_7) + hexByte(info.DevType));

@@ -4,12 +4,16 @@
 #include "core/window.h"
 #include "device/replies.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace trovex {
 
-// Lines the two controller queries share.
+// Lines the controller queries and the bus scan's reports share.
+
+// Two upper-case hexadecimal digits.
+std::string hexByte(std::uint8_t value);
 
 // "Type Ctrl is 0x.." and "Version firmware is a.b" in the log view.
 void addTypeAndVersion(Window& window, const DeviceInfo& info);

@@ -3,9 +3,6 @@
 namespace trovex {
 namespace {
 
-std::uint8_t lowByte(std::uint16_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
-std::uint8_t highByte(std::uint16_t value) { return static_cast<std::uint8_t>(value >> 8); }
-
 // The serial-number-addressed requests share their first four bytes.
 Bytes toSerialNo(std::uint16_t serialNo, std::uint8_t command, std::uint8_t argument) {
     return {kBySerialNo, lowByte(serialNo), highByte(serialNo), command, argument};

@@ -59,10 +59,11 @@ public:
     virtual std::size_t bytesWaiting() = 0;
     // Queues the bytes for sending and returns without waiting.
     virtual void write(const Bytes& bytes) = 0;
-    // Waits at most `ms` for an event byte received after the write before it, or, with no
-    // write since the last wait, after this call began (an instant answer is not missed).
+    // The two waits count from the write before them, or, with no write since the last wait,
+    // from when they begin: an instant answer is not missed, and older bytes do not end them.
+    // Waits at most `ms` for an event byte received since then.
     virtual bool waitForEventByte(int ms) = 0;
-    // Waits at most `ms` for any byte; true at once when bytes are already waiting.
+    // Waits at most `ms` for any byte received since then.
     virtual bool waitForAnyByte(int ms) = 0;
     // Takes up to `count` waiting bytes without blocking.
     virtual Bytes read(std::size_t count) = 0;

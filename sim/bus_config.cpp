@@ -3,6 +3,7 @@
 #include "sim/controller.h"
 #include "sim/converter.h"
 #include "sim/image_payload.h"
+#include "sim/torvo_net.h"
 
 #include <nlohmann/json.hpp>
 
@@ -144,6 +145,14 @@ Attachment readConverter(const json& value) {
     return attachment<Converter>(std::move(config), std::move(behaviour));
 }
 
+// Reads each object of a list, giving it its place for the messages.
+template <class Read>
+void forEachIn(const json* list, const std::string& where, const Read& read) {
+    if (!list) return;
+    if (!list->is_array()) fail(where, "expected a list");
+    for (std::size_t i = 0; i < list->size(); ++i) read((*list)[i], where + "[" + std::to_string(i) + "]");
+}
+
 using FaultName = std::pair<const char*, BlockFault::Kind>;
 constexpr std::array<FaultName, 6> kBlockFaults{{
     {"dropped", BlockFault::Kind::dropped},
@@ -196,19 +205,17 @@ BootloaderConfig readLoader(const json& value, const std::string& where, const s
                                              static_cast<std::uint8_t>(newMinor.value_or(0))};
     if (const std::optional<long long> status = fields.integer("end_status", 0, 255))
         config.endStatus = static_cast<std::uint8_t>(*status);
-    if (const json* faults = fields.member("block_faults")) {
-        if (!faults->is_array()) fail(fields.where("block_faults"), "expected a list");
-        for (std::size_t i = 0; i < faults->size(); ++i)
-            config.blockFaults.push_back(
-                readBlockFault((*faults)[i], fields.where("block_faults") + "[" + std::to_string(i) + "]"));
-    }
+    forEachIn(fields.member("block_faults"), fields.where("block_faults"),
+              [&](const json& fault, const std::string& place) {
+                  config.blockFaults.push_back(readBlockFault(fault, place));
+              });
     fields.rejectUnknown();
     return config;
 }
 
-Attachment readController(const json& value, const std::string& where, const std::filesystem::path& folder) {
-    Fields fields(value, where);
-    ControllerConfig config;
+// The members a controller takes, over the defaults in `config`.
+ControllerConfig readControllerConfig(Fields& fields, const std::filesystem::path& folder,
+                                      ControllerConfig config = {}) {
     config.serialNo = static_cast<std::uint16_t>(fields.required("serial", 0, 65535));
     config.netAdr = static_cast<std::uint8_t>(fields.required("address", 0, 255));
     config.devType = byteField(fields, "type", config.devType);
@@ -227,9 +234,44 @@ Attachment readController(const json& value, const std::string& where, const std
     }
     if (const json* loader = fields.member("loader"))
         config.loader = readLoader(*loader, fields.where("loader"), folder);
+    return config;
+}
+
+Attachment readController(const json& value, const std::string& where, const std::filesystem::path& folder) {
+    Fields fields(value, where);
+    ControllerConfig config = readControllerConfig(fields, folder);
     Behaviour behaviour = readBehaviour(fields);
     fields.rejectUnknown();
     return attachment<Controller>(std::move(config), std::move(behaviour));
+}
+
+// A Torvo-Net converter takes a controller's members, "not_ready_answers", and the devices behind
+// it: "controllers" and "torvo_nets", which answer through it and take no latency or faults.
+TorvoNetConfig readTorvoNetConfig(Fields& fields, const std::filesystem::path& folder) {
+    TorvoNetConfig config;
+    config.self = readControllerConfig(fields, folder, torvoNetIdentity());
+    config.notReadyAnswers = static_cast<int>(fields.integer("not_ready_answers", 0, 1000).value_or(0));
+    forEachIn(fields.member("controllers"), fields.where("controllers"),
+              [&](const json& value, const std::string& where) {
+                  Fields controller(value, where);
+                  config.controllers.push_back(readControllerConfig(controller, folder));
+                  controller.rejectUnknown();
+              });
+    forEachIn(fields.member("torvo_nets"), fields.where("torvo_nets"),
+              [&](const json& value, const std::string& where) {
+                  Fields torvoNet(value, where);
+                  config.torvoNets.push_back(readTorvoNetConfig(torvoNet, folder));
+                  torvoNet.rejectUnknown();
+              });
+    return config;
+}
+
+Attachment readTorvoNet(const json& value, const std::string& where, const std::filesystem::path& folder) {
+    Fields fields(value, where);
+    TorvoNetConfig config = readTorvoNetConfig(fields, folder);
+    Behaviour behaviour = readBehaviour(fields);
+    fields.rejectUnknown();
+    return attachment<TorvoNet>(std::move(config), std::move(behaviour));
 }
 
 }  // namespace
@@ -244,11 +286,12 @@ void loadBus(Bus& bus, const std::string& text, const std::filesystem::path& fol
     Fields top(description, "bus");
     std::vector<Attachment> attachments;
     if (const json* converter = top.member("converter")) attachments.push_back(readConverter(*converter));
-    if (const json* controllers = top.member("controllers")) {
-        if (!controllers->is_array()) fail("controllers", "expected a list");
-        for (std::size_t i = 0; i < controllers->size(); ++i)
-            attachments.push_back(readController((*controllers)[i], "controllers[" + std::to_string(i) + "]", folder));
-    }
+    forEachIn(top.member("controllers"), "controllers", [&](const json& value, const std::string& where) {
+        attachments.push_back(readController(value, where, folder));
+    });
+    forEachIn(top.member("torvo_nets"), "torvo_nets", [&](const json& value, const std::string& where) {
+        attachments.push_back(readTorvoNet(value, where, folder));
+    });
     top.rejectUnknown();
     for (const Attachment& attach : attachments) attach(bus);
 }

@@ -22,6 +22,9 @@ public:
 // Every device also takes "latency_ms" and "faults": {"silent", "echo", "noise": [bytes],
 // "bad_check", "late_ms"}; the converter takes "answer", raw text sent in place of its
 // identification, and a "mode" that is a digit or any one character.
+// Torvo-Net converters go in "torvo_nets": [{"serial": 3000, "address": 12, ...,
+// "not_ready_answers": 2, "controllers": [...], "torvo_nets": [...]}], with a controller's members
+// (the type 0x27 unless given); the devices behind one take no "latency_ms" or "faults".
 // A controller's "loader" says what its bootloader does in an update:
 //   {"image": "FILE", "block_size": 255, "wait_requests": 1, "start_ms": 50, "restart_ms": 500,
 //    "restart_address": 12, "new_firmware_major": 2, "new_firmware_minor": 16, "end_status": 3,

@@ -2,6 +2,7 @@
 
 #include "core/code_page.h"
 #include "sim/device_framing.h"
+#include "sim/range_answer.h"
 
 #include <algorithm>
 
@@ -121,6 +122,7 @@ std::optional<DeviceAnswer> Controller::answer(const Bytes& write) {
     const std::optional<Bytes> request =
         link() == Link::loader ? decodeLoaderRequest(write) : decodeNormalRequest(write);
     if (!request) return std::nullopt;
+    if (auto inRange = answerToRange(*request, config_.serialNo)) return inRange;
     if (isLoaderFrame(*request)) return loaderFrame(*request);
     const std::optional<Bytes> reply = replyTo(*request);
     if (!reply) return std::nullopt;

@@ -68,6 +68,10 @@ public:
     void overrideReply(ControllerRequest kind, std::optional<Bytes> reply);
     void clearOverride(ControllerRequest kind);
 
+    // The reply payload to a request payload, unframed; nothing when the request is for another
+    // device. A Torvo-Net converter relays requests to the controllers behind it through this.
+    std::optional<Bytes> replyTo(const Bytes& request);
+
 protected:
     std::optional<DeviceAnswer> answer(const Bytes& write) override;
 
@@ -96,7 +100,6 @@ private:
     std::optional<DeviceAnswer> loaderFrame(const Bytes& request);
     std::optional<DeviceAnswer> send(const LoaderMessage& message);
     void restartIn(int ms, Restart restart);
-    std::optional<Bytes> replyTo(const Bytes& request);
     Bytes frameReply(const Bytes& reply, bool badCheck) const;
     Bytes deviceInfo(const Bytes& request) const;
     Bytes infoLine(const Bytes& request) const;

@@ -51,7 +51,7 @@ public:
         port_.countIoCall();
         if (purgeFlags & (PurgeRxAbort | PurgeRxClear)) {
             port_.received_.clear();
-            eventMark_ = 0;
+            waitMark_ = 0;
         }
     }
 
@@ -63,23 +63,23 @@ public:
     void write(const Bytes& bytes) override {
         port_.countIoCall();
         // As on the Linux port: the wait that follows counts from this write.
-        eventMark_ = port_.received_.size();
+        waitMark_ = port_.received_.size();
         writtenSinceWait_ = true;
         port_.bus_.pcWrite(port_.facility_.now_, port_.line_.baud, bytes);
     }
 
     bool waitForEventByte(int ms) override {
         port_.countIoCall();
-        if (!writtenSinceWait_) eventMark_ = port_.received_.size();
-        writtenSinceWait_ = false;
-        const auto armedAt = port_.received_.begin() + static_cast<std::ptrdiff_t>(eventMark_);
+        beginWait();
+        const auto armedAt = port_.received_.begin() + static_cast<std::ptrdiff_t>(waitMark_);
         if (std::find(armedAt, port_.received_.end(), port_.line_.eventByte) != port_.received_.end()) return true;
         return waitFor(port_.bus_.nextArrival(port_.line_.baud, port_.line_.eventByte), ms);
     }
 
     bool waitForAnyByte(int ms) override {
         port_.countIoCall();
-        return !port_.received_.empty() || waitFor(port_.bus_.nextArrival(port_.line_.baud), ms);
+        beginWait();
+        return port_.received_.size() > waitMark_ || waitFor(port_.bus_.nextArrival(port_.line_.baud), ms);
     }
 
     Bytes read(std::size_t count) override {
@@ -87,11 +87,17 @@ public:
         const std::size_t taken = std::min(count, port_.received_.size());
         Bytes bytes(port_.received_.begin(), port_.received_.begin() + static_cast<std::ptrdiff_t>(taken));
         port_.received_.erase(port_.received_.begin(), port_.received_.begin() + static_cast<std::ptrdiff_t>(taken));
-        eventMark_ -= std::min(eventMark_, taken);
+        waitMark_ -= std::min(waitMark_, taken);
         return bytes;
     }
 
 private:
+    // Where the wait starting now counts from: the write before it, else now.
+    void beginWait() {
+        if (!writtenSinceWait_) waitMark_ = port_.received_.size();
+        writtenSinceWait_ = false;
+    }
+
     // Moves the clock to the awaited byte's arrival when it comes within `ms`, else by `ms`.
     bool waitFor(std::optional<SimDuration> arrival, int ms) {
         VirtualSerialFacility& facility = port_.facility_;
@@ -102,7 +108,7 @@ private:
     }
 
     VirtualPort& port_;
-    std::size_t eventMark_ = 0;      // where in the received bytes the armed event-byte wait starts looking
+    std::size_t waitMark_ = 0;       // where in the received bytes the armed wait starts looking
     bool writtenSinceWait_ = false;  // the next wait is armed by that write
 };
 

@@ -15,6 +15,7 @@
 #include "firmware/image_load.h"
 #include "firmware/update.h"
 #include "link/converter_discovery.h"
+#include "scan/bus_scan.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -131,7 +132,10 @@ void TfmMain::btProgClick(QObject*) {
     trovex::btProgClick(ctx);
 }
 
-void TfmMain::btScanCtrlClick(QObject*) {}
+void TfmMain::btScanCtrlClick(QObject*) {
+    OperationContext ctx = context();
+    startOrStopScan(ctx);
+}
 
 // --- Window: texts and the log ---
 

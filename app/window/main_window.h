@@ -102,7 +102,7 @@ private:
     void btIdentifyClick(QObject* sender);
     void btLoadImageClick(QObject* sender);
     void btProgClick(QObject* sender);
-    // Starts and stops the bus scan; empty until the scan comes with a later piece of work.
+    // Starts the bus scan, or asks the running one to stop.
     void btScanCtrlClick(QObject* sender);
 
     void switchLanguage(Language language);

@@ -70,7 +70,7 @@ void LinuxSerialPort::purge(unsigned purgeFlags) {
     if (purgeFlags & (PurgeRxAbort | PurgeRxClear)) {
         if (::tcflush(fd_.get(), TCIFLUSH) != 0) fail(errno);
         input_.clear();
-        eventMark_ = 0;
+        waitMark_ = 0;
     }
     if (purgeFlags & (PurgeTxAbort | PurgeTxClear)) {
         if (::tcflush(fd_.get(), TCOFLUSH) != 0) fail(errno);
@@ -86,29 +86,33 @@ std::size_t LinuxSerialPort::bytesWaiting() {
 void LinuxSerialPort::write(const Bytes& bytes) {
     // A device on a pseudo-terminal may answer before the wait that follows
     // this write begins: the wait counts from here.
-    armEventWait();
+    armWait();
     writtenSinceWait_ = true;
     pendingOutput_.insert(pendingOutput_.end(), bytes.begin(), bytes.end());
     pushPendingOutput();
 }
 
 bool LinuxSerialPort::waitForEventByte(int ms) {
-    // Only an event byte received after the wait was armed counts.
-    if (!writtenSinceWait_) armEventWait();
-    writtenSinceWait_ = false;
+    beginWait();
     return waitUntil(ms, [&] {
-        return std::find(input_.begin() + static_cast<std::ptrdiff_t>(eventMark_), input_.end(), eventByte_) !=
+        return std::find(input_.begin() + static_cast<std::ptrdiff_t>(waitMark_), input_.end(), eventByte_) !=
                input_.end();
     });
 }
 
-void LinuxSerialPort::armEventWait() {
-    takeReceived();
-    eventMark_ = input_.size();
+bool LinuxSerialPort::waitForAnyByte(int ms) {
+    beginWait();
+    return waitUntil(ms, [&] { return input_.size() > waitMark_; });
 }
 
-bool LinuxSerialPort::waitForAnyByte(int ms) {
-    return waitUntil(ms, [&] { return !input_.empty(); });
+void LinuxSerialPort::armWait() {
+    takeReceived();
+    waitMark_ = input_.size();
+}
+
+void LinuxSerialPort::beginWait() {
+    if (!writtenSinceWait_) armWait();
+    writtenSinceWait_ = false;
 }
 
 Bytes LinuxSerialPort::read(std::size_t count) {
@@ -117,7 +121,7 @@ Bytes LinuxSerialPort::read(std::size_t count) {
     const auto taken = static_cast<std::ptrdiff_t>(std::min(count, input_.size()));
     Bytes bytes(input_.begin(), input_.begin() + taken);
     input_.erase(input_.begin(), input_.begin() + taken);
-    eventMark_ -= std::min(eventMark_, static_cast<std::size_t>(taken));
+    waitMark_ -= std::min(waitMark_, static_cast<std::size_t>(taken));
     return bytes;
 }
 

@@ -34,15 +34,17 @@ private:
     // Moves what the kernel has received into the input buffer.
     void takeReceived();
     std::size_t kernelInputCount() const;
-    // Marks the input received so far as older than the next event-byte wait.
-    void armEventWait();
+    // Marks the input received so far as older than the next wait.
+    void armWait();
+    // Where the wait starting now counts from: the write before it, else now.
+    void beginWait();
     // Polls until `arrived` holds or `ms` have passed, keeping output moving.
     bool waitUntil(int ms, const std::function<bool()>& arrived);
 
     UniqueFd fd_;
     std::string path_;
     Bytes input_;
-    std::size_t eventMark_ = 0;      // where in input_ the armed event-byte wait starts looking
+    std::size_t waitMark_ = 0;       // where in input_ the armed wait starts looking
     bool writtenSinceWait_ = false;  // the next wait is armed by that write
     Bytes pendingOutput_;
     std::uint8_t eventByte_ = LineSettings{}.eventByte;

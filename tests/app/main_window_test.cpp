@@ -325,11 +325,17 @@ TEST_F(MainWindow, ButtonsRunTheOperationsOnThePortInTheList) {
     EXPECT_EQ(bus.serial.openPortCount(), 0);
 }
 
-TEST_F(MainWindow, AddressZeroLeavesTheControllersAlone) {
-    const std::size_t writesAtStart = bus.serial.writes().size();
-    click("btCheckNetAddr");
-    EXPECT_EQ(bus.serial.writes().size(), writesAtStart);
-    EXPECT_EQ(logLines().back(), "Available 1 converter(s).");
+TEST_F(MainWindow, AddressZeroAndTheScanButtonBothScanTheBus) {
+    for (const char* button : {"btCheckNetAddr", "btScanCtrl"}) {
+        SCOPED_TRACE(button);
+        click(button);
+        EXPECT_EQ(logLines(),
+                  (std::vector<std::string>{"Scanning started ...", " ",
+                                            "#1 Network Address is \"5\". Serial number is \"1234\".",
+                                            " Type = 0x3C Version 02.07", "   Door A", "", "Scan completed."}));
+        EXPECT_EQ(caption("btCheckNetAddr"), "Scan");
+        EXPECT_EQ(bus.serial.openPortCount(), 0);
+    }
 }
 
 TEST_F(MainWindow, RescanByTheOperatorRebuildsThePortList) {

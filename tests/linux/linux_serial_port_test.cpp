@@ -151,11 +151,11 @@ TEST_F(LinuxSerialPortTest, EventByteFollowsTheLineSettings) {
 TEST_F(LinuxSerialPortTest, WaitForAnyByte) {
     EXPECT_FALSE(port->waitForAnyByte(20));
 
+    port->write({0x01});
+    EXPECT_EQ(deviceReceives(1), Bytes{0x01});
     deviceSends({0x42});
     EXPECT_TRUE(port->waitForAnyByte(2000));
-
-    // Already waiting: true at once.
-    EXPECT_TRUE(port->waitForAnyByte(0));
+    EXPECT_EQ(port->read(5), Bytes{0x42});
 }
 
 TEST_F(LinuxSerialPortTest, PurgeDropsReceivedBytes) {

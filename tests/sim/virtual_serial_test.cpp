@@ -70,7 +70,7 @@ TEST_F(VirtualSerialTest, EventWaitCountsFromTheWriteBeforeItElseFromWhenItBegin
     port->write({0x02});
     ASSERT_TRUE(port->waitForEventByte(600));
     EXPECT_EQ(port->bytesWaiting(), 4u);  // stops at the event byte's arrival; 0x22 still on its way
-    EXPECT_TRUE(port->waitForAnyByte(0)) << "bytes are waiting";
+    EXPECT_TRUE(port->waitForAnyByte(600)) << "0x22 comes after the bytes already waiting";
 }
 
 TEST_F(VirtualSerialTest, EventByteFollowsTheLineSettings) {
@@ -130,8 +130,7 @@ TEST_F(VirtualSerialTest, WritesQueueBehindEachOtherOnTheLine) {
     port->write(Bytes(20, 0x00));  // goes out after the first one
     ASSERT_TRUE(port->waitForAnyByte(600));
     EXPECT_NEAR(millis(facility.elapsed()), 1 + 21 * 10000.0 / 19200, 0.001);
-    ASSERT_TRUE(port->waitForAnyByte(0));
-    port->read(1);
+    ASSERT_EQ(port->read(2), Bytes{0x01});
     ASSERT_TRUE(port->waitForAnyByte(600));
     EXPECT_NEAR(millis(facility.elapsed()), 1 + 41 * 10000.0 / 19200, 0.001);
 }

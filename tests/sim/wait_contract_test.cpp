@@ -1,5 +1,5 @@
-// The event-byte wait keeps one rule on both serial backends: it counts from the write before
-// it, or, with no write since the last wait, from when it begins.
+// The two waits keep one rule on both serial backends: they count from the write before them,
+// or, with no write since the last wait, from when they begin.
 #include "link/linux/linux_serial_facility.h"
 #include "sim/scripted_device.h"
 #include "sim/virtual_serial.h"
@@ -64,14 +64,14 @@ private:
 };
 
 template <class Backend>
-class EventWaitContract : public ::testing::Test {
+class WaitContract : public ::testing::Test {
 protected:
     Backend backend;
 };
 using Backends = ::testing::Types<VirtualBackend, PtyBackend>;
-TYPED_TEST_SUITE(EventWaitContract, Backends);
+TYPED_TEST_SUITE(WaitContract, Backends);
 
-TYPED_TEST(EventWaitContract, CountsFromTheWriteBeforeItElseFromWhenItBegins) {
+TYPED_TEST(WaitContract, EventByteWaitCountsFromTheWriteBeforeItElseFromWhenItBegins) {
     SerialPort& port = this->backend.port();
 
     ASSERT_NO_FATAL_FAILURE(this->backend.exchangeBeforeTheWait({0x01}, {0x02, 0xF5}));
@@ -86,6 +86,18 @@ TYPED_TEST(EventWaitContract, CountsFromTheWriteBeforeItElseFromWhenItBegins) {
     EXPECT_EQ(port.read(5), (Bytes{0x02, 0xF5, 0x04, 0x05, 0x07}));
     EXPECT_TRUE(port.waitForEventByte(600));
     EXPECT_EQ(port.read(10), Bytes{0xF5});
+}
+
+TYPED_TEST(WaitContract, AnyByteWaitCountsFromTheWriteBeforeItElseFromWhenItBegins) {
+    SerialPort& port = this->backend.port();
+
+    ASSERT_NO_FATAL_FAILURE(this->backend.exchangeBeforeTheWait({0x01}, {0x02}));
+    EXPECT_TRUE(port.waitForAnyByte(600)) << "an answer in before the wait, after the write, counts";
+    EXPECT_FALSE(port.waitForAnyByte(30)) << "no write since: the byte already in is old";
+
+    port.write({0x03});  // unanswered
+    EXPECT_FALSE(port.waitForAnyByte(30)) << "a byte from before the write does not count";
+    EXPECT_EQ(port.read(5), Bytes{0x02});
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "scan/subnet_scan.h"
+
+#include "device/requests.h"
+#include "link/exchange.h"
+#include "scan/device_report.h"
+#include "scan/scan_requests.h"
+
+#include <optional>
+#include <string>
+
+namespace trovex {
+namespace {
+
+constexpr int kStateRequests = 100;
+constexpr int kNotReadyPauseMs = 100;
+// Both replies carry their field at offsets 4 and 5.
+constexpr std::size_t kShortestReply = 6;
+constexpr std::size_t kReadyAt = 4;
+constexpr std::size_t kCountAt = 5;
+constexpr std::size_t kSerialNoLowAt = 4;
+constexpr std::size_t kSerialNoHighAt = 5;
+
+// Fixed English text, not in the catalogue.
+constexpr const char* kNoControllers = " No controllers are connected to the";
+
+// The number of controllers once the list is ready; nothing when it never is, or the converter
+// stops answering, or a stop is asked for while it gets ready.
+std::optional<int> readyControllerCount(ScanState& scan, std::uint16_t serialNo) {
+    OperationContext& ctx = scan.ctx;
+    for (int request = 1; request <= kStateRequests; ++request) {
+        const Bytes reply = ExPack(ctx, *scan.port, rqSubnetState(serialNo), kReplyWaitMs);
+        if (reply.size() < kShortestReply) return std::nullopt;
+        if (reply[kReadyAt] != 0) return reply[kCountAt];
+        ctx.serial.sleep(kNotReadyPauseMs);
+        if (ctx.state.ScanIdle) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void ScanSubnet(ScanState& scan, std::uint16_t serialNo) {
+    OperationContext& ctx = scan.ctx;
+    Window& window = ctx.window;
+    window.WriteLog(window.text(IDS_130) + std::to_string(serialNo));
+
+    const std::optional<int> count = readyControllerCount(scan, serialNo);
+    if (!count) return;
+    if (*count == 0) {
+        window.addLine(kNoControllers + window.text(IDS_131) + std::to_string(serialNo));
+        return;
+    }
+    for (int entry = 1; entry <= *count; ++entry) {
+        const Bytes reply =
+            ExPack(ctx, *scan.port, rqSubnetEntry(serialNo, static_cast<std::uint8_t>(entry)), kReplyWaitMs);
+        // Too short to hold a serial number: the converter has stopped answering properly.
+        if (reply.size() < kShortestReply) return;
+        const auto controller = static_cast<std::uint16_t>(reply[kSerialNoLowAt] + 256 * reply[kSerialNoHighAt]);
+        if (ctx.state.ScanIdle) return;
+        ReportDevice(scan, controller);
+    }
+}
+
+}  // namespace trovex

@@ -1,0 +1,268 @@
+// Whole scans from the button's handler on the virtual bus: the lines, the stops, the endings.
+#include "device/requests.h"
+#include "scan/scan_requests.h"
+#include "tests/scan/scan_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace trovex {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+sim::ControllerConfig controllerConfig(std::uint16_t serialNo, std::uint8_t netAdr, std::vector<std::string> infoLines,
+                                       bool loaderRunning = false) {
+    sim::ControllerConfig config = standardController();
+    config.serialNo = serialNo;
+    config.netAdr = netAdr;
+    config.infoLines = std::move(infoLines);
+    config.loaderRunning = loaderRunning;
+    return config;
+}
+
+sim::TorvoNetConfig torvoNetConfig(std::uint16_t serialNo, std::vector<sim::ControllerConfig> controllers,
+                                   int notReadyAnswers = 0) {
+    sim::TorvoNetConfig config;
+    config.self.serialNo = serialNo;
+    config.self.netAdr = 12;
+    config.self.fwMajor = 1;
+    config.self.fwMinor = 10;
+    config.controllers = std::move(controllers);
+    config.notReadyAnswers = notReadyAnswers;
+    return config;
+}
+
+TEST(BusScan, ReportsTheBusThenTheSubNetworkAndCompletes) {
+    ScanFixture world;
+    world.addController(controllerConfig(4321, 7, {}));
+    world.addController(controllerConfig(1234, 5, {"Вход 1", "second line"}));
+    auto& torvoNet = world.addTorvoNet(torvoNetConfig(
+        3000, {controllerConfig(5001, 1, {"North door"}), controllerConfig(5002, 2, {"not asked"}, true)}, 2));
+    world.window.log = {"left from before"};
+    world.state.oComMode = cmLoader;
+    std::string captionWhileScanning;
+    world.window.onProcessMessages = [&] { captionWhileScanning = world.window.checkNetAddrCaption; };
+
+    world.runScan();
+
+    EXPECT_EQ(world.window.log, (Lines{"Scanning started ...",
+                                       " ",
+                                       "#1 Network Address is \"5\". Serial number is \"1234\".",
+                                       " Type = 0x3C Version 02.07",
+                                       "   Вход 1",
+                                       " ",
+                                       "#2 Network Address is \"12\". Serial number is \"3000\".",
+                                       " Type = 0x27 Version 01.0A",
+                                       " ",
+                                       "#3 Network Address is \"7\". Serial number is \"4321\".",
+                                       " Type = 0x3C Version 02.07",
+                                       " ",
+                                       "#4 Network Address is \"1\". Serial number is \"5001\".",
+                                       " Type = 0x3C Version 02.07",
+                                       "   North door",
+                                       " ",
+                                       "#5 Active bootloader. Serial number is \"5002\".",
+                                       " Type = 0x3C Version 02.07",
+                                       "",
+                                       "Scan completed."}));
+    EXPECT_EQ(
+        world.window.logFile,
+        (Lines{"Scanning started", "Detect: Type=0x3C NetAddr=5 S/N=1234.", "Detect: Type=0x27 NetAddr=12 S/N=3000.",
+               "Detect: Type=0x3C NetAddr=7 S/N=4321.", "Scan Torvo-Net s/n 3000",
+               "Detect: Type=0x3C NetAddr=1 S/N=5001.", "Detect: Type=0x3C NetAddr=2 S/N=5002.", "Scan completed."}));
+    EXPECT_EQ(world.window.focusLogCount, 1);
+    EXPECT_EQ(captionWhileScanning, "Stop");
+    EXPECT_EQ(world.window.checkNetAddrCaption, "Scan");
+    EXPECT_TRUE(world.state.ScanIdle);
+    EXPECT_EQ(world.state.oComMode, cmNormal);
+    EXPECT_EQ(world.window.processMessagesCount, 1 + static_cast<int>(world.rangeWindows().size()))
+        << "once at the start and after every listen";
+
+    // The list was not ready twice; each time the converter got 100 ms before it was asked again.
+    EXPECT_EQ(torvoNet.stateRequests(), 3);
+    std::vector<sim::SimDuration> stateAsked;
+    for (const auto& frame : world.serial.writes())
+        if (frame.bytes == OperationFixture::normal(rqSubnetState(3000))) stateAsked.push_back(frame.at);
+    ASSERT_EQ(stateAsked.size(), 3u);
+    EXPECT_GE(stateAsked[2] - stateAsked[1], std::chrono::milliseconds(100));
+}
+
+TEST(BusScan, ConverterBehindAConverterIsScannedInItsTurn) {
+    ScanFixture world;
+    sim::TorvoNetConfig inner = torvoNetConfig(3100, {controllerConfig(5101, 3, {})});
+    sim::TorvoNetConfig outer = torvoNetConfig(3000, {controllerConfig(5001, 1, {})});
+    outer.torvoNets.push_back(inner);
+    world.addTorvoNet(outer);
+
+    world.runScan();
+
+    EXPECT_EQ(world.window.logFile,
+              (Lines{"Scanning started", "Detect: Type=0x27 NetAddr=12 S/N=3000.", "Scan Torvo-Net s/n 3000",
+                     "Detect: Type=0x3C NetAddr=1 S/N=5001.", "Detect: Type=0x27 NetAddr=12 S/N=3100.",
+                     "Scan Torvo-Net s/n 3100", "Detect: Type=0x3C NetAddr=3 S/N=5101.", "Scan completed."}));
+}
+
+// A click while the scan runs arrives nested in its message processing and only asks it to stop.
+TEST(BusScan, SecondClickOnlyAsksTheScanToStop) {
+    ScanFixture world;
+    world.addControllerAt(5, 5);
+    Lines logAtTheClick;
+    world.window.onProcessMessages = [&] {
+        if (world.window.processMessagesCount != 3) return;
+        logAtTheClick = world.window.log;
+        startOrStopScan(world.ctx);
+        EXPECT_TRUE(world.state.ScanIdle);
+        EXPECT_EQ(world.window.log, logAtTheClick) << "the log is not cleared";
+        EXPECT_EQ(world.window.checkNetAddrCaption, "Stop");
+    };
+
+    world.runScan();
+
+    EXPECT_TRUE(world.window.boxes.empty()) << "no second opening of the port";
+    EXPECT_EQ(world.rangeWindows().size(), 2u) << "the search ends at its next test";
+    EXPECT_EQ(world.window.log, (Lines{"Scanning started ...", "Start direct scan...", " ", "", "Scan breaking!"}))
+        << "the direct scan still starts and ends at its first test, its progress line blank";
+    EXPECT_EQ(world.window.logFile, (Lines{"Scanning started", "Start direct scan...", "Scan breaking!"}));
+    EXPECT_EQ(world.state.oComMode, cmLoader);
+    EXPECT_EQ(world.window.checkNetAddrCaption, "Scan");
+}
+
+TEST(BusScan, StopAfterAConverterWasFoundStillAsksItsStateOnce) {
+    ScanFixture world;
+    auto& torvoNet = world.addTorvoNet(torvoNetConfig(5, {controllerConfig(5001, 1, {})}, 3));
+    bool stopped = false;
+    world.window.onProcessMessages = [&] {
+        if (stopped || world.window.log.size() < 3) return;  // the converter's report is in
+        startOrStopScan(world.ctx);
+        stopped = true;
+    };
+
+    world.runScan();
+
+    EXPECT_EQ(torvoNet.stateRequests(), 1);
+    EXPECT_EQ(world.window.logFile, (Lines{"Scanning started", "Detect: Type=0x27 NetAddr=12 S/N=5.",
+                                           "Scan Torvo-Net s/n 5", "Scan breaking!"}));
+    EXPECT_EQ(world.window.log.back(), "Scan breaking!");
+}
+
+TEST(BusScan, StopDuringTheDirectScanLeavesItsProgressLineBlank) {
+    ScanFixture world;
+    Lines progress;
+    world.window.onProcessMessages = [&] {
+        if (!world.window.lastLine().starts_with("Seek")) return;
+        progress.push_back(world.window.lastLine());
+        if (world.window.lastLine() == "Seek address - 3") startOrStopScan(world.ctx);
+    };
+
+    world.runScan();
+
+    EXPECT_EQ(progress, (Lines{"Seek address - 1", "Seek address - 2", "Seek address - 3"}));
+    EXPECT_EQ(world.window.log, (Lines{"Scanning started ...", "Start direct scan...", " ", "", "Scan breaking!"}));
+    const std::vector<Bytes> requests = world.requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), rqDevInfoNA(2)), 3);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), rqDevInfoNA(3)), 0);
+}
+
+TEST(BusScan, ScanWhosePortDoesNotOpenBreaks) {
+    ScanFixture world;
+    world.port.setAbsent(true);
+
+    world.runScan();
+
+    ASSERT_EQ(world.window.boxes.size(), 1u);
+    EXPECT_EQ(world.window.boxes[0].text, "Not possible to open a port \"COM1\"!");
+    EXPECT_EQ(world.window.log, (Lines{"", "Scan breaking!"}));
+    EXPECT_EQ(world.window.logFile, Lines{"Scan breaking!"});
+    EXPECT_EQ(world.window.checkNetAddrCaption, "Scan");
+    EXPECT_TRUE(world.state.ScanIdle);
+}
+
+TEST(BusScan, DirectScanWhosePortDoesNotReopenBreaks) {
+    ScanFixture world;
+    world.port.refuseBaud(sim::kLoaderBaud);
+
+    world.runScan();
+
+    ASSERT_EQ(world.window.boxes.size(), 1u);
+    EXPECT_EQ(world.window.boxes[0].text, "Not possible to configure the port speed for \"COM1\"!");
+    EXPECT_EQ(world.window.log, (Lines{"Scanning started ...", "", "Scan breaking!"}));
+}
+
+// The adapter goes mid-scan: the first request that fails ends the scan with its ending.
+TEST(BusScan, PortThatVanishesEndsTheScanAtTheFirstFailingRequest) {
+    const std::string reason = "COM1: the device was disconnected";
+    struct Case {
+        const char* name;
+        std::function<void(ScanFixture&)> setUp;
+        // Runs at every message point; unplugs the port at the chosen one.
+        std::function<void(ScanFixture&)> atMessages;
+        Lines logTail;
+        Bytes lastRequest;
+    };
+    const auto lastRequestIs = [](ScanFixture& world, const Bytes& request) {
+        return !world.requests().empty() && world.requests().back() == request;
+    };
+    const Case cases[] = {
+        {"during the quiet check",
+         [](ScanFixture& world) { world.port.unplugAfter(3); },
+         nullptr,
+         {"Scanning started ...", reason, "", "Scan breaking!"},
+         rqQuietLine()},
+        {"during the search",
+         [](ScanFixture& world) { world.addControllerAt(5, 5); },
+         [](ScanFixture& world) {
+             if (world.window.processMessagesCount == 3) world.port.unplug();
+         },
+         {"Scanning started ...", reason, "", "Scan breaking!"},
+         rqRange(0, 0x3FFF)},
+        {"during a report",
+         [](ScanFixture& world) { world.addControllerAt(5, 5); },
+         [&](ScanFixture& world) {
+             if (lastRequestIs(world, rqRange(5, 5))) world.port.unplugAfter(1);
+         },
+         {"Scanning started ...", "Ex - Except", reason, "", "Scan breaking!"},
+         rqDevInfoSN(5)},
+        {"during the direct scan",
+         nullptr,
+         [](ScanFixture& world) {
+             if (world.window.lastLine() == "Seek address - 4") world.port.unplugAfter(1);
+         },
+         {"Start direct scan...", "Seek address - 4", "Ex - Except", reason, "", "Scan breaking!"},
+         rqDevInfoNA(4)},
+        {"during a sub-network scan",
+         [](ScanFixture& world) {
+             world.addTorvoNet(torvoNetConfig(5, {controllerConfig(5001, 1, {}), controllerConfig(5002, 2, {})}));
+         },
+         [&](ScanFixture& world) {
+             if (lastRequestIs(world, rqRange(37459, 0xFFFF))) world.port.unplugAfter(6);
+         },
+         {" Type = 0x27 Version 01.0A", "Ex - Except", reason, "", "Scan breaking!"},
+         rqSubnetEntry(5, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanFixture world;
+        if (c.setUp) c.setUp(world);
+        if (c.atMessages) world.window.onProcessMessages = [&] { c.atMessages(world); };
+
+        world.runScan();
+
+        const Lines& log = world.window.log;
+        ASSERT_GE(log.size(), c.logTail.size());
+        EXPECT_EQ(Lines(log.end() - static_cast<std::ptrdiff_t>(c.logTail.size()), log.end()), c.logTail);
+        EXPECT_EQ(std::count(log.begin(), log.end(), reason), 1);
+        ASSERT_FALSE(world.requests().empty());
+        EXPECT_EQ(world.requests().back(), c.lastRequest) << "nothing is sent after the failure";
+        EXPECT_EQ(world.window.logFile.back(), "Scan breaking!");
+        EXPECT_TRUE(world.state.ScanIdle);
+        EXPECT_EQ(world.window.checkNetAddrCaption, "Scan");
+    }
+}
+
+}  // namespace
+}  // namespace trovex
