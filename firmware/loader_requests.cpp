@@ -16,9 +16,9 @@ Bytes echoedRequest(const Bytes& request) {
 }  // namespace
 
 Bytes rqLoaderKeyword(std::uint16_t serialNo, std::string_view keyword) {
-    Bytes request{kBySerialNo, static_cast<std::uint8_t>(serialNo & 0xFF), static_cast<std::uint8_t>(serialNo >> 8),
-                  cmdLoader};
-    request.insert(request.end(), keyword.begin(), keyword.end());
+    Bytes request(keyword.begin(), keyword.end());
+    request.insert(request.begin(), {kBySerialNo, static_cast<std::uint8_t>(serialNo & 0xFF),
+                                     static_cast<std::uint8_t>(serialNo >> 8), cmdLoader});
     return request;
 }
 
