@@ -29,9 +29,11 @@ bool isKeyword(const Bytes& request, std::string_view keyword) {
 
 }  // namespace
 
+bool Bootloader::startsTransfer(const Bytes& request) { return isKeyword(request, kStart); }
+
 std::optional<LoaderMessage> Bootloader::hear(const Bytes& request) {
     if (request.size() <= kKindAt) return std::nullopt;
-    if (isKeyword(request, kStart)) {
+    if (startsTransfer(request)) {
         start(Bytes(request.begin(), request.begin() + kHeaderLength));
         return sendPending();
     }

@@ -63,6 +63,9 @@ public:
 
     explicit Bootloader(const BootloaderConfig& config) : config_(config) {}
 
+    // The frame is "PROG", which starts the loader and its transfer.
+    static bool startsTransfer(const Bytes& request);
+
     // The message to send in answer to a loader frame, or nothing.
     std::optional<LoaderMessage> hear(const Bytes& request);
     // Forgets the transfer, as a reset does.

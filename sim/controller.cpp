@@ -20,15 +20,6 @@ constexpr std::uint8_t cmdOpenDoor = 0x07;
 constexpr std::uint8_t kLoaderActive = 0x80;
 constexpr std::size_t kSerialHeader = 5;  // 0x20, serial or address, command, argument
 constexpr std::uint8_t kDoorOpened = 0x00;
-constexpr std::uint8_t cmdLoader = 0xFE;
-constexpr std::size_t kLoaderHeader = 4;  // 0x20, serial, 0xFE; then a keyword or the loader's data
-const Bytes kStartKeyword{'P', 'R', 'O', 'G'};
-
-// How the block faults look on the wire.
-constexpr int kLateMs = 700;             // past the tool's 600 ms wait, within its next one
-constexpr int kResetMs = 300;            // from the reset to its loader listening again
-constexpr std::size_t kTruncatedBy = 2;  // bytes a truncated request lacks
-const Bytes kNoise{0x13, 0x37};          // no frame byte among them, and no valid loader check with them
 
 Bytes headerOf(const Bytes& request, std::size_t length) {
     return Bytes(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(std::min(length, request.size())));
@@ -43,19 +34,6 @@ std::uint32_t Controller::baud() const {
     return link() == Link::loader ? kLoaderBaud : kFirmwareBaud;
 }
 
-void Controller::catchUp(SimDuration now) {
-    now_ = now;
-    if (!restart_ || now < restart_->at) return;
-    config_.loaderRunning = restart_->intoLoader;
-    config_.link = restart_->link;
-    if (restart_->netAdr) config_.netAdr = *restart_->netAdr;
-    if (restart_->version) {
-        config_.fwMajor = restart_->version->major;
-        config_.fwMinor = restart_->version->minor;
-    }
-    restart_.reset();
-}
-
 Link Controller::link() const { return config_.link.value_or(config_.loaderRunning ? Link::loader : Link::normal); }
 
 void Controller::overrideReply(ControllerRequest kind, std::optional<Bytes> reply) {
@@ -64,14 +42,13 @@ void Controller::overrideReply(ControllerRequest kind, std::optional<Bytes> repl
 
 void Controller::clearOverride(ControllerRequest kind) { overrides_.erase(kind); }
 
-bool Controller::isForSerial(const Bytes& request, std::size_t size, std::uint8_t command) const {
-    return request.size() == size && request[0] == kBySerial && request[1] == (config_.serialNo & 0xFF) &&
+bool Controller::addressedBySerial(const Bytes& request, std::uint8_t command) const {
+    return request.size() > 3 && request[0] == kBySerial && request[1] == (config_.serialNo & 0xFF) &&
            request[2] == (config_.serialNo >> 8) && request[3] == command;
 }
 
-bool Controller::isLoaderFrame(const Bytes& request) const {
-    return request.size() > kLoaderHeader &&
-           isForSerial(Bytes(request.begin(), request.begin() + kLoaderHeader), kLoaderHeader, cmdLoader);
+bool Controller::isForSerial(const Bytes& request, std::size_t size, std::uint8_t command) const {
+    return request.size() == size && addressedBySerial(request, command);
 }
 
 bool Controller::isForAddress(const Bytes& request, std::size_t size, std::uint8_t command) const {
@@ -127,64 +104,6 @@ std::optional<DeviceAnswer> Controller::answer(const Bytes& write) {
     const std::optional<Bytes> reply = replyTo(*request);
     if (!reply) return std::nullopt;
     return DeviceAnswer{frameReply(*reply, faults().badCheck)};
-}
-
-std::optional<DeviceAnswer> Controller::loaderFrame(const Bytes& request) {
-    if (!config_.loaderRunning) {
-        // The firmware knows only the keyword that starts the bootloader; it confirms it and restarts.
-        if (!std::equal(kStartKeyword.begin(), kStartKeyword.end(), request.begin() + kLoaderHeader, request.end()))
-            return std::nullopt;
-        restartIn(config_.loader.startMs, {.intoLoader = true, .link = link()});
-        return DeviceAnswer{frameReply(request, faults().badCheck)};
-    }
-    if (now_ < loaderBusyUntil_) return std::nullopt;
-    const std::optional<LoaderMessage> message = bootloader_.hear(request);
-    if (!message) return std::nullopt;
-    if (bootloader_.ended()) {
-        const std::optional<FirmwareVersion> version =
-            bootloader_.completed() ? config_.loader.newFirmware : std::nullopt;
-        restartIn(config_.loader.restartMs,
-                  {.link = link(), .netAdr = config_.loader.restartNetAdr, .version = version});
-    }
-    return send(*message);
-}
-
-std::optional<DeviceAnswer> Controller::send(const LoaderMessage& message) {
-    Bytes payload = message.payload;
-    Bytes noise;
-    int delayMs = 0;
-    bool badCheck = faults().badCheck;
-    if (message.fault) {
-        switch (*message.fault) {
-            case BlockFault::Kind::dropped:
-                return std::nullopt;
-            case BlockFault::Kind::reset:
-                bootloader_.reset();
-                restartIn(kResetMs, {.intoLoader = true});
-                return std::nullopt;
-            case BlockFault::Kind::truncated:
-                payload.resize(payload.size() - std::min(kTruncatedBy, payload.size()));
-                break;
-            case BlockFault::Kind::badCheck:
-                badCheck = true;
-                break;
-            case BlockFault::Kind::noiseBefore:
-                noise = kNoise;
-                break;
-            case BlockFault::Kind::late:
-                delayMs = kLateMs;
-                break;
-        }
-    }
-    Bytes frame = frameReply(payload, badCheck);
-    frame.insert(frame.begin(), noise.begin(), noise.end());
-    loaderBusyUntil_ = now_ + std::chrono::milliseconds(latencyMs() + faults().lateMs + delayMs);
-    return DeviceAnswer{std::move(frame), delayMs};
-}
-
-void Controller::restartIn(int ms, Restart restart) {
-    restart.at = now_ + std::chrono::milliseconds(ms);
-    restart_ = restart;
 }
 
 std::optional<Bytes> Controller::replyTo(const Bytes& request) {

@@ -94,6 +94,7 @@ private:
     };
 
     Link link() const;
+    bool addressedBySerial(const Bytes& request, std::uint8_t command) const;
     bool isForSerial(const Bytes& request, std::size_t size, std::uint8_t command) const;
     bool isForAddress(const Bytes& request, std::size_t size, std::uint8_t command) const;
     bool isLoaderFrame(const Bytes& request) const;
