@@ -1,10 +1,13 @@
 #include "app/shell/log_folder.h"
 #include "app/window/file_version.h"
 #include "app/window/main_window.h"
+#include "app/window/qt_translations.h"
 #include "link/linux/linux_serial_facility.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <string_view>
@@ -16,6 +19,8 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     QApplication application(argc, argv);
+    QTranslator qtTexts;
+    if (trovex::loadQtTexts(qtTexts, QLocale::system())) QApplication::installTranslator(&qtTexts);
     // Where the window's fonts are missing, fonts of nearly their widths stand in.
     QFont::insertSubstitution("Tahoma", "Liberation Sans");
     QFont::insertSubstitution("Courier New", "Liberation Mono");

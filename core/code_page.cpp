@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 namespace trovex {
 namespace {
@@ -58,6 +59,20 @@ std::string ansiToUtf8(const Bytes& ansi) {
 Bytes utf8ToAnsi(std::string_view utf8) {
     const std::string out = convert(kAnsi, kUtf8, utf8, "?", 0);
     return Bytes(out.begin(), out.end());
+}
+
+bool codePageConvertible(const char* name) {
+    for (const auto& [to, from] : {std::pair{kUtf8, name}, std::pair{name, kUtf8}}) {
+        const iconv_t cd = iconv_open(to, from);
+        if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+        iconv_close(cd);
+    }
+    return true;
+}
+
+bool ansiConvertible() {
+    static const bool convertible = codePageConvertible(kAnsi);
+    return convertible;
 }
 
 }  // namespace trovex

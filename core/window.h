@@ -42,7 +42,7 @@ public:
     // Appends a time-stamped line to the log file while "Write Log Info" is ticked.
     virtual void WriteLog(std::string_view text) = 0;
 
-    // Modal boxes. `detail` is a secondary text, such as the system's reason for a failure.
+    // Modal boxes. `detail` is a secondary text, such as the reason the system refused a port.
     virtual void showError(std::string_view text, std::string_view detail = {}) = 0;
     virtual bool confirm(std::string_view text) = 0;
     // The edited text, or nothing when the operator cancels.

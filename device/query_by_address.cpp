@@ -56,7 +56,7 @@ void checkNetAddr(OperationContext& ctx) {
         window.addLine(window.text(IDS_9) + std::to_string(*serialNo));
     }
     window.WriteLog(detectLine(window, *info, serialNo));
-    const int lineCount = info->InfoFlags;
+    const int lineCount = info->offeredLines();
 
     addConfig(window, ExPack(ctx, *port, rqConfig(netAdrField(window)), kReplyWaitMs));
     window.addLine("");
@@ -65,6 +65,7 @@ void checkNetAddr(OperationContext& ctx) {
     // Without the serial number the lines would be asked of whatever
     // controller seSN still names.
     if (!serialNo) return;
+    addCodePageNote(window, lineCount);
     for (int line = 1; line <= lineCount && !ctx.portFailed; ++line) {
         const Bytes lineReply =
             ExPack(ctx, *port, rqInfoLine(serialNoField(window), static_cast<std::uint8_t>(line)), kReplyWaitMs);

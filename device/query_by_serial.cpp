@@ -53,7 +53,7 @@ void checkSN(OperationContext& ctx) {
         return;
     }
     window.WriteLog(detectLine(window, *info, window.serialNo()));
-    const int lineCount = std::min<int>(info->InfoFlags, kMaxInfoLines);
+    const int lineCount = std::min(info->offeredLines(), kMaxInfoLines);
 
     const auto netAdr = readNetAdr(ExPack(ctx, *port, rqGetNetAdr(serialNoField(window)), kReplyWaitMs));
     if (!netAdr) {
@@ -67,6 +67,7 @@ void checkSN(OperationContext& ctx) {
     window.addLine("");
     window.processMessages();
 
+    addCodePageNote(window, lineCount);
     for (int line = 1; line <= lineCount && !ctx.portFailed; ++line) {
         const auto text = readInfoLine(
             ExPack(ctx, *port, rqInfoLine(serialNoField(window), static_cast<std::uint8_t>(line)), kReplyWaitMs));

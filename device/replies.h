@@ -14,11 +14,12 @@ struct DeviceInfo {
     std::uint8_t DevType = 0;
     std::uint8_t FwMajor = 0;
     std::uint8_t FwMinor = 0;
-    std::uint8_t InfoFlags = 0;  // also the number of information lines offered
+    std::uint8_t InfoFlags = 0;  // bit 7 LoaderActive; bits 0-6 the number of information lines offered
     std::optional<std::uint8_t> NetAdr;
     std::optional<std::uint16_t> SerialNo;
 
     bool LoaderActive() const { return (InfoFlags & 0x80) != 0; }
+    int offeredLines() const { return InfoFlags & 0x7F; }
 };
 
 // Reply to rqConfig.

@@ -1,5 +1,7 @@
 #include "device/report_lines.h"
 
+#include "core/code_page.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -29,6 +31,10 @@ void addConfig(Window& window, const Bytes& configReply) {
     if (!config) return;
     window.addLine(window.text(IDS_13) + std::to_string(config->MemSize) + window.text(IDS_14));
     if (config->wiegand()) window.addLine(window.text(IDS_15));
+}
+
+void addCodePageNote(Window& window, int lineCount) {
+    if (lineCount > 0 && !ansiConvertible()) window.addLine(window.text(IDS_207));
 }
 
 }  // namespace trovex

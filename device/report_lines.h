@@ -26,4 +26,8 @@ std::string detectLine(const Window& window, const DeviceInfo& info, std::option
 // is too short to hold them.
 void addConfig(Window& window, const Bytes& configReply);
 
+// Information lines are text in the controllers' code page. When the system cannot convert
+// it they come out empty, and one line before the first of them says why.
+void addCodePageNote(Window& window, int lineCount);
+
 }  // namespace trovex

@@ -1,6 +1,7 @@
 #include "link/port_access.h"
 
 #include "link/link_mode.h"
+#include "link/port_failure.h"
 
 #include <string>
 
@@ -28,18 +29,20 @@ std::unique_ptr<SerialPort> OpenComInMode(OperationContext& ctx) {
     PortFailure failure;
     std::unique_ptr<SerialPort> port = ctx.serial.open(portName, failure);
     if (!port) {
-        ctx.window.showError(kCannotOpen + quotedPort(portName), failure.reason);
+        ctx.window.showError(kCannotOpen + quotedPort(portName), reasonText(ctx.window, failure));
         return nullptr;
     }
 
     const std::int32_t mode = ctx.state.oComMode;
     const LineSettings settings{kSpeedTable[speedIndex(mode)], kEventByteTable[framingIndex(mode)]};
     if (!port->setLine(settings, failure)) {
-        ctx.window.showError(kCannotConfigure + std::string(kSpeedFor) + quotedPort(portName), failure.reason);
+        ctx.window.showError(kCannotConfigure + std::string(kSpeedFor) + quotedPort(portName),
+                             reasonText(ctx.window, failure));
         return nullptr;
     }
     if (!port->setReadsReturnAtOnce(failure)) {
-        ctx.window.showError(kCannotConfigure + std::string(kTimeoutsFor) + quotedPort(portName), failure.reason);
+        ctx.window.showError(kCannotConfigure + std::string(kTimeoutsFor) + quotedPort(portName),
+                             reasonText(ctx.window, failure));
         return nullptr;
     }
     return port;

@@ -7,21 +7,57 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trovex {
 
-// An I/O failure on an open port (an adapter unplugged, a read or write error).
-// Only the request exchange, the discovery probe and the query by address (around
-// its purge) catch it.
-class SerialError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+// Why the system refused a port, opening or configuring it or driving it once open. The
+// operator reads each reason in the window's language (port_failure.h); an error we have no
+// words of our own for keeps the system's text.
+struct PortFailure {
+    enum class Reason {
+        NoSuchPort,
+        HeldElsewhere,  // by another program, or by an operation of our own still running
+        NoPermission,
+        NotASerialPort,
+        Disconnected,
+        SpeedNotTaken,  // `baud` is the speed refused
+        SystemError,    // `systemText` says what
+    };
+
+    PortFailure() = default;
+    // Not explicit: most reasons say it all, so `failure = Reason::NoSuchPort` reads as it should.
+    PortFailure(Reason why) : reason(why) {}
+    static PortFailure speedNotTaken(std::uint32_t refused) {
+        PortFailure failure(Reason::SpeedNotTaken);
+        failure.baud = refused;
+        return failure;
+    }
+    static PortFailure systemError(std::string text) {
+        PortFailure failure(Reason::SystemError);
+        failure.systemText = std::move(text);
+        return failure;
+    }
+
+    Reason reason = Reason::SystemError;
+    std::uint32_t baud = 0;
+    std::string systemText;
 };
 
-// A failed open or configuration: the system's reason, for the operator.
-struct PortFailure {
-    std::string reason;
+// An I/O failure on an open port (an adapter unplugged, a read or write error). what()
+// names the port; failure() says why. Only the request exchange, the discovery probe and
+// the query by address (around its purge) catch it.
+class SerialError : public std::runtime_error {
+public:
+    SerialError(const std::string& port, PortFailure failure)
+        : std::runtime_error(port), failure_(std::move(failure)) {}
+
+    std::string port() const { return what(); }
+    const PortFailure& failure() const { return failure_; }
+
+private:
+    PortFailure failure_;
 };
 
 // One entry of the ordered list of serial ports the system offers: a name and
@@ -77,6 +113,9 @@ public:
 
     // Opens the named port for sole use; null with the reason when it is absent or held.
     virtual std::unique_ptr<SerialPort> open(const std::string& portName, PortFailure& failure) = 0;
+    // Where the named port is on the system, for the operator to see; the name itself where
+    // names are all there is.
+    virtual std::string portPath(const std::string& portName) const { return portName; }
     virtual void sleep(int ms) = 0;
     virtual Clock::time_point now() const = 0;
     // The system's serial ports in a stable order; empty when it knows none.

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config dpkg-dev
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-translations-l10n
     libudev-dev nlohmann-json3-dev libcli11-dev
     googletest libgtest-dev libgmock-dev
     clang libclang-rt-dev

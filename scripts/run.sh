@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tool and starts it. With no USB converter attached, a simulated
 # bus (trovex-sim serving sim/demo-bus.json, which the build puts beside the
-# demo image its controllers are updated with) stands in at /dev/ttyTrovexSim.
+# demo image its controllers are updated with) stands in at /dev/ttySIM0.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -12,7 +12,7 @@ cmake --build "$build" --target trovex-update trovex-sim demo-image
 
 if ! compgen -G "/dev/ttyUSB*" >/dev/null && ! compgen -G "/dev/ttyACM*" >/dev/null; then
     sim_out="$build/trovex-sim.out"
-    "$build/sim/trovex-sim" --bus "$build/app/demo-bus.json" --link /dev/ttyTrovexSim \
+    "$build/sim/trovex-sim" --bus "$build/app/demo-bus.json" --link /dev/ttySIM0 \
         --trace "$build/trovex-sim-trace.log" >"$sim_out" 2>&1 &
     sim_pid=$!
     trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
@@ -26,7 +26,7 @@ if ! compgen -G "/dev/ttyUSB*" >/dev/null && ! compgen -G "/dev/ttyACM*" >/dev/n
         cat "$sim_out" >&2
         exit 1
     fi
-    echo "No converter attached: simulated bus at /dev/ttyTrovexSim (trace: $build/trovex-sim-trace.log)"
+    echo "No converter attached: simulated bus at /dev/ttySIM0 (trace: $build/trovex-sim-trace.log)"
 fi
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then

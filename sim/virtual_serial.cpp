@@ -6,12 +6,10 @@
 namespace trovex::sim {
 namespace {
 
-// The reasons a Linux port gives for the same failures.
-constexpr const char* kAbsent = "No such file or directory";
-constexpr const char* kHeld = "Device or resource busy";
-constexpr const char* kRefused = "Invalid argument";
-constexpr const char* kGone = "Input/output error";
-constexpr const char* kDisconnected = "the device was disconnected";
+using Reason = PortFailure::Reason;
+
+// What the Linux port says of timeouts the driver refuses.
+const PortFailure kTimeoutsRefused = PortFailure::systemError("Invalid argument");
 
 }  // namespace
 
@@ -31,8 +29,12 @@ public:
     VirtualOpenPort& operator=(const VirtualOpenPort&) = delete;
 
     bool setLine(const LineSettings& settings, PortFailure& failure) override {
-        if (port_.unplugged_ || port_.refusedBauds_.contains(settings.baud)) {
-            failure.reason = port_.unplugged_ ? kGone : kRefused;
+        if (port_.unplugged_) {
+            failure = {Reason::Disconnected};
+            return false;
+        }
+        if (port_.refusedBauds_.contains(settings.baud)) {
+            failure = PortFailure::speedNotTaken(settings.baud);
             return false;
         }
         port_.line_ = settings;
@@ -41,7 +43,7 @@ public:
 
     bool setReadsReturnAtOnce(PortFailure& failure) override {
         if (port_.unplugged_ || port_.refuseTimeouts_) {
-            failure.reason = port_.unplugged_ ? kGone : kRefused;
+            failure = port_.unplugged_ ? PortFailure{Reason::Disconnected} : kTimeoutsRefused;
             return false;
         }
         return true;
@@ -132,7 +134,7 @@ void VirtualPort::plugIn() {
 }
 
 void VirtualPort::countIoCall() {
-    if (unplugged_) throw SerialError(name_ + ": " + kDisconnected);
+    if (unplugged_) throw SerialError(name_, {Reason::Disconnected});
     if (ioCallsUntilUnplug_ && --*ioCallsUntilUnplug_ == 0) unplugAfter(0);
 }
 
@@ -163,12 +165,12 @@ std::unique_ptr<SerialPort> VirtualSerialFacility::open(const std::string& portN
     const auto found =
         std::find_if(ports_.begin(), ports_.end(), [&](const auto& port) { return port->name() == portName; });
     if (found == ports_.end() || (*found)->absent_ || (*found)->unplugged_) {
-        failure.reason = kAbsent;
+        failure = {Reason::NoSuchPort};
         return nullptr;
     }
     VirtualPort& port = **found;
     if (port.heldElsewhere_ || port.open_) {
-        failure.reason = kHeld;
+        failure = {Reason::HeldElsewhere};
         return nullptr;
     }
     return std::make_unique<VirtualOpenPort>(port);

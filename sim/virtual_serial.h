@@ -36,7 +36,7 @@ public:
     }
     Bus& bus() { return bus_; }
 
-    // Open fails with "No such file or directory".
+    // Open fails as for a port the system does not have.
     void setAbsent(bool absent) { absent_ = absent; }
     // Open fails as for a port another program holds.
     void setHeldElsewhere(bool held) { heldElsewhere_ = held; }

@@ -7,6 +7,7 @@
 #include "app/shell/log_file.h"
 #include "app/window/file_version.h"
 #include "app/window/log_view.h"
+#include "app/window/number_field.h"
 #include "app/window/qt_text.h"
 #include "device/address_change.h"
 #include "device/door_opening.h"
@@ -102,7 +103,7 @@ void TfmMain::btCOMrescanClick(QObject* sender) {
 }
 
 void TfmMain::btCheckNetAddrClick(QObject*) {
-    if (seNetAdr->value() == 0) {
+    if (netAdr() == 0) {
         btScanCtrlClick(btCheckNetAddr);
         return;
     }
@@ -241,9 +242,10 @@ void TfmMain::focusPorts() {
     }
 }
 
-int TfmMain::netAdr() const { return seNetAdr->value(); }
+// Reading a field brings what was typed into its range first.
+int TfmMain::netAdr() const { return seNetAdr->committedValue(); }
 void TfmMain::setNetAdr(int value) { seNetAdr->setValue(value); }
-int TfmMain::serialNo() const { return seSN->value(); }
+int TfmMain::serialNo() const { return seSN->committedValue(); }
 void TfmMain::setSerialNo(int value) { seSN->setValue(value); }
 
 void TfmMain::setCheckNetAddrCaption(std::string_view caption) { btCheckNetAddr->setText(toQString(caption)); }

@@ -16,12 +16,12 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QSpinBox;
 class QToolButton;
 
 namespace trovex {
 
 class LogView;
+class NumberField;
 
 // The main window fmMain: its controls, the shared state and the operations' window.
 class TfmMain : public QMainWindow, public Window {
@@ -122,11 +122,11 @@ private:
     QToolButton* btLoadImage = nullptr;
     QToolButton* btProg = nullptr;
     QGroupBox* GroupBox1 = nullptr;
-    QSpinBox* seNetAdr = nullptr;
+    NumberField* seNetAdr = nullptr;
     QToolButton* btCheckNetAddr = nullptr;
     QToolButton* btIdentify = nullptr;
     QGroupBox* GroupBox2 = nullptr;
-    QSpinBox* seSN = nullptr;
+    NumberField* seSN = nullptr;
     QToolButton* btCheckSN = nullptr;
     QToolButton* btSetNewNA = nullptr;
     QPushButton* btnEnglish = nullptr;

@@ -3,6 +3,8 @@
 
 #include "app/shell/field_rules.h"
 #include "app/window/log_view.h"
+#include "app/window/number_field.h"
+#include "app/window/port_box.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -64,9 +66,9 @@ QGroupBox* groupBox(QWidget* parent, const char* name, int left, int top, int wi
     return box;
 }
 
-QSpinBox* spinEdit(QWidget* parent, const char* name, int left, int top, int minimum, int maximum,
-                   const QColor& background) {
-    auto* edit = place<QSpinBox>(parent, name, left, top, 78, 33);
+NumberField* spinEdit(QWidget* parent, const char* name, int left, int top, int minimum, int maximum,
+                      const QColor& background) {
+    auto* edit = place<NumberField>(parent, name, left, top, 78, 33);
     edit->setRange(minimum, maximum);
     edit->setValue(minimum);
     edit->setFont(sizedFont(edit, 19, false));
@@ -111,9 +113,8 @@ void TfmMain::createControls() {
 
 void TfmMain::createPortGroup(QWidget* panel) {
     GroupBox3 = groupBox(panel, "GroupBox3", 9, 8, 190, 67);
-    cbPort = new QComboBox(GroupBox3);
+    cbPort = new PortBox([this](const std::string& portName) { return serial_.portPath(portName); }, GroupBox3);
     cbPort->setObjectName("cbPort");
-    cbPort->setEditable(true);
     cbPort->setFont(sizedFont(cbPort, 19, false));
     cbPort->setGeometry(9, 22, 88, cbPort->sizeHint().height());
     cbPort->addItem("COM1");

@@ -23,12 +23,14 @@ std::unique_ptr<SerialPort> LinuxSerialFacility::open(const std::string& portNam
     // flock keeps out every other open, this process's own included; TIOCEXCL
     // keeps out programs that do not ask for the lock.
     if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd.get(), TIOCEXCL) != 0) {
-        failure.reason = portFailureReason(errno);
+        failure = openFailure(errno);
         return nullptr;
     }
-    requestLowLatency(fd.get());
-    return std::make_unique<LinuxSerialPort>(std::move(fd), path);
+    const bool lowLatencySet = requestLowLatency(fd.get());
+    return std::make_unique<LinuxSerialPort>(std::move(fd), path, lowLatencySet);
 }
+
+std::string LinuxSerialFacility::portPath(const std::string& portName) const { return linuxPortPath(portName); }
 
 void LinuxSerialFacility::sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

@@ -19,6 +19,7 @@ public:
                                  DeviceLister devices = serialDeviceCandidates);
 
     std::unique_ptr<SerialPort> open(const std::string& portName, PortFailure& failure) override;
+    std::string portPath(const std::string& portName) const override;
     void sleep(int ms) override;
     Clock::time_point now() const override;
     std::vector<PortCandidate> portCandidates() override;

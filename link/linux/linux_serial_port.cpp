@@ -1,6 +1,7 @@
 #include "link/linux/linux_serial_port.h"
 
 #include "link/linux/port_failure_reason.h"
+#include "link/linux/serial_driver_info.h"
 #include "link/linux/termios2_line.h"
 
 #include <poll.h>
@@ -24,31 +25,35 @@ bool baudTaken(std::uint32_t asked, std::uint32_t set) {
 
 }  // namespace
 
-LinuxSerialPort::LinuxSerialPort(UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
+LinuxSerialPort::LinuxSerialPort(UniqueFd fd, std::string path, bool lowLatencySet)
+    : fd_(std::move(fd)), path_(std::move(path)), lowLatencySet_(lowLatencySet) {}
 
-void LinuxSerialPort::fail(int error) const { throw SerialError(path_ + ": " + ioFailureReason(error)); }
+void LinuxSerialPort::fail(int error) const { throw SerialError(path_, ioFailure(error)); }
 
 LinuxSerialPort::~LinuxSerialPort() {
-    // The exclusive flag outlives our descriptor on a pty whose other end stays open.
+    // Both flags outlive our descriptor: the exclusive one on a pty whose other end stays
+    // open, the low-latency one on the adapter for whoever opens it next.
     ::ioctl(fd_.get(), TIOCNXCL);
+    if (lowLatencySet_) dropLowLatency(fd_.get());
 }
 
 bool LinuxSerialPort::setLine(const LineSettings& settings, PortFailure& failure) {
+    const PortFailure speedNotTaken = PortFailure::speedNotTaken(settings.baud);
     if (settings.baud == 0) {
-        failure.reason = "A speed of 0 baud is not a speed";
+        failure = speedNotTaken;
         return false;
     }
     if (const int error = setRawLine(fd_.get(), settings.baud)) {
-        failure.reason = portFailureReason(error);
+        failure = openFailure(error);
         return false;
     }
     const auto readback = readLine(fd_.get());
     if (!readback) {
-        failure.reason = portFailureReason(errno);
+        failure = openFailure(errno);
         return false;
     }
     if (!baudTaken(settings.baud, readback->baud)) {
-        failure.reason = "The port does not take " + std::to_string(settings.baud) + " baud";
+        failure = speedNotTaken;
         return false;
     }
     // A pseudo-terminal has no modem lines and refuses this; that is no failure.
@@ -60,7 +65,7 @@ bool LinuxSerialPort::setLine(const LineSettings& settings, PortFailure& failure
 
 bool LinuxSerialPort::setReadsReturnAtOnce(PortFailure& failure) {
     if (const int error = trovex::setReadsReturnAtOnce(fd_.get())) {
-        failure.reason = portFailureReason(error);
+        failure = openFailure(error);
         return false;
     }
     return true;

@@ -15,8 +15,9 @@ namespace trovex {
 // later calls and waits.
 class LinuxSerialPort final : public SerialPort {
 public:
-    // `path` names the port in the reasons of its failures.
-    LinuxSerialPort(UniqueFd fd, std::string path);
+    // `path` names the port in the reasons of its failures; `lowLatencySet` says the
+    // low-latency flag was set for us, to be cleared again on close.
+    LinuxSerialPort(UniqueFd fd, std::string path, bool lowLatencySet);
     ~LinuxSerialPort() override;
 
     bool setLine(const LineSettings& settings, PortFailure& failure) override;
@@ -43,6 +44,7 @@ private:
 
     UniqueFd fd_;
     std::string path_;
+    bool lowLatencySet_;
     Bytes input_;
     std::size_t waitMark_ = 0;       // where in input_ the armed wait starts looking
     bool writtenSinceWait_ = false;  // the next wait is armed by that write

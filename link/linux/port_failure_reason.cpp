@@ -4,34 +4,41 @@
 #include <cstring>
 
 namespace trovex {
+namespace {
 
-std::string portFailureReason(int error) {
+using Reason = PortFailure::Reason;
+
+PortFailure systemError(int error) { return PortFailure::systemError(std::strerror(error)); }
+
+}  // namespace
+
+PortFailure openFailure(int error) {
     switch (error) {
         case EACCES:
         case EPERM:
-            return "Permission denied: the user must belong to the group that owns the port (dialout on Debian)";
+            return {Reason::NoPermission};
         case ENOENT:
         case ENODEV:
         case ENXIO:
-            return "No such port";
+            return {Reason::NoSuchPort};
         case EBUSY:
         case EWOULDBLOCK:
-            return "The port is held by another program";
+            return {Reason::HeldElsewhere};
         case ENOTTY:
-            return "Not a serial port";
+            return {Reason::NotASerialPort};
         default:
-            return std::strerror(error);
+            return systemError(error);
     }
 }
 
-std::string ioFailureReason(int error) {
+PortFailure ioFailure(int error) {
     switch (error) {
         case EIO:
         case ENXIO:
         case ENODEV:
-            return "the device was disconnected";
+            return {Reason::Disconnected};
         default:
-            return std::strerror(error);
+            return systemError(error);
     }
 }
 

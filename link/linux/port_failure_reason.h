@@ -1,12 +1,12 @@
 #pragma once
 
-#include <string>
+#include "link/serial_facility.h"
 
 namespace trovex {
 
 // What an errno from opening or configuring a port means to the operator.
-std::string portFailureReason(int error);
+PortFailure openFailure(int error);
 // What an errno from driving an open port (reading, writing, waiting) means to the operator.
-std::string ioFailureReason(int error);
+PortFailure ioFailure(int error);
 
 }  // namespace trovex

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -17,9 +17,9 @@ TEST(Catalogue, EveryKeyHasTextsInBothLanguages) {
         EXPECT_FALSE(row.english.empty()) << "IDS_" << row.key;
         EXPECT_FALSE(row.russian.empty()) << "IDS_" << row.key;
     }
-    // The generated table names every key by its TextId, so all of them are known keys.
-    // The program's own texts are numbered from 200 on; below are the 107 of the message table.
-    EXPECT_EQ(std::ranges::count_if(keys, [](int key) { return key < 200; }), 107);
+    // The 107 message keys up to IDS_142; texts of our own are numbered from IDS_200.
+    EXPECT_EQ(std::distance(keys.begin(), keys.lower_bound(200)), 107);
+    EXPECT_EQ(*std::prev(keys.lower_bound(200)), 142);
 }
 
 struct ExactText {

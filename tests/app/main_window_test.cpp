@@ -5,6 +5,8 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -171,6 +173,65 @@ TEST_F(MainWindow, StartsAsTheLifecycleSays) {
     EXPECT_EQ(writeLogInfo->shortcut(), QKeySequence("Ctrl+L"));
 }
 
+// Linux names do not fit the box: its list opens as wide as the longest, and the tooltip, which
+// the accessibility bus reads too, gives the path the name in the box opens (on the virtual
+// bus, the name itself).
+TEST_F(MainWindow, PortBoxOpensItsListWideAndShowsThePathOfItsPort) {
+    showActive();
+    auto* cbPort = control<QComboBox>("cbPort");
+    const QString longest = "ttyUSB-converter-on-the-second-floor";
+    fmMain->addPort(longest.toStdString());
+    EXPECT_EQ(cbPort->toolTip(), "ttyUSB0");
+
+    cbPort->showPopup();
+    ASSERT_TRUE(cbPort->view()->isVisible());
+    EXPECT_GE(cbPort->view()->viewport()->width(), cbPort->view()->fontMetrics().horizontalAdvance(longest));
+    cbPort->hidePopup();
+    EXPECT_EQ(cbPort->width(), 88);
+
+    cbPort->setCurrentIndex(1);
+    EXPECT_EQ(cbPort->toolTip(), longest);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(cbPort);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Description), longest);
+    cbPort->setEditText("");
+    EXPECT_EQ(cbPort->toolTip(), "");
+}
+
+// No digit typed is dropped: what lies beyond a field's range stays as typed until the field is
+// left or read, and then becomes the range's nearer end, so a click goes to the controller typed
+// or to none, never to another one.
+TEST_F(MainWindow, NumberFieldsKeepWhatIsTypedAndBringItIntoRangeWhenLeftOrRead) {
+    showActive();
+    struct Case {
+        const char* field;
+        const char* typed;
+        bool leave;  // else read through the window
+        int value;
+    };
+    const Case cases[] = {
+        {"seNetAdr", "300", false, 255},      {"seNetAdr", "300", true, 255}, {"seSN", "70000", false, 65535},
+        {"seSN", "99999999999", true, 65535}, {"seSN", "0", true, 1},         {"seNetAdr", "12", false, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        auto* field = control<QSpinBox>(c.field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, c.typed);
+        EXPECT_EQ(field->text().toStdString(), c.typed);
+
+        if (c.leave) {
+            control("Memo1")->setFocus();
+        }
+        const int read = std::string_view(c.field) == "seSN" ? fmMain->serialNo() : fmMain->netAdr();
+        EXPECT_EQ(read, c.value);
+        EXPECT_EQ(field->value(), c.value);
+        EXPECT_EQ(field->text().toStdString(), std::to_string(c.value));
+    }
+    EXPECT_EQ(caption("btCheckNetAddr"), "Check");
+}
+
 TEST_F(MainWindow, LogViewTakesUpResizes) {
     showActive();
     const int memoHeight = control("Memo1")->height();
@@ -319,7 +380,8 @@ TEST_F(MainWindow, ButtonsRunTheOperationsOnThePortInTheList) {
 
     control<QSpinBox>("seNetAdr")->setValue(0);
     click("btCheckSN");
-    EXPECT_EQ(logLines()[2], "Network address is 5");
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"Type Ctrl is 0x3C", "Version firmware is 2.7",
+                                                    "Network address is 5", "Memory size is 8 kb", "", "Door A"}));
     EXPECT_EQ(control<QSpinBox>("seNetAdr")->value(), 5);
     EXPECT_EQ(caption("btCheckNetAddr"), "Check");
     EXPECT_EQ(bus.serial.openPortCount(), 0);
@@ -345,7 +407,8 @@ TEST_F(MainWindow, RescanByTheOperatorRebuildsThePortList) {
     click("btCOMrescan");
     EXPECT_EQ(control<QComboBox>("cbPort")->currentText(), "ttyUSB0");
     EXPECT_TRUE(control("cbPort")->hasFocus());
-    EXPECT_EQ(logLines().front(), "ttyUSB0 (Ok) - K640-Torvo switched mode \"Normal\".");
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"ttyUSB0 (Ok) - K640-Torvo switched mode \"Normal\".", "",
+                                                    "Available 1 converter(s)."}));
 }
 
 }  // namespace

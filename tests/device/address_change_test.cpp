@@ -170,6 +170,14 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
          {"The device is in bootloader mode!"},
          {},
          {info}},
+        {"loader running at the very address asked for",
+         "5",
+         [](AddressChangeFixture& t) {
+             t.controller.overrideReply(sim::ControllerRequest::rqDevInfoSN, deviceInfoReply(0x80, 5, 4660));
+         },
+         {"The device is in bootloader mode!"},
+         {},
+         {info}},
         {"already at that address",
          "5",
          [](AddressChangeFixture&) {},
@@ -229,6 +237,7 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
 
         setNewNetAdr(t.ctx);
 
+        ASSERT_FALSE(t.window.boxes.empty());
         EXPECT_EQ(t.window.boxes.front().kind, Box::Input);
         EXPECT_EQ(t.errorBoxes(), c.errorBoxes);
         EXPECT_EQ(t.window.log, c.log);

@@ -52,15 +52,17 @@ TEST_F(QueryByAddress, ReportsTheControllerAndItsInformationLines) {
     EXPECT_THAT(writesAtMessages, ElementsAre(0, 2));
 }
 
+// Its InfoFlags is 0x83: the loader bit and three lines.
 TEST_F(QueryByAddress, FindsAControllerInItsLoaderAfterPausesAndStaysInLoaderMode) {
     auto config = standardController();
     config.loaderRunning = true;
+    config.infoLines = {"one", "two", "three"};
     addController(config);
 
     checkNetAddr(ctx);
 
     EXPECT_EQ(state.oComMode, cmLoader);
-    ASSERT_GE(serial.writes().size(), 4u) << serial.dumpWire();
+    ASSERT_EQ(serial.writes().size(), 8u) << serial.dumpWire();
     const auto writes = serial.writes();
     for (int attempt = 0; attempt < 3; ++attempt) {
         EXPECT_EQ(writes[attempt].bytes, normal(rqDevInfoNA(5)));
@@ -72,9 +74,12 @@ TEST_F(QueryByAddress, FindsAControllerInItsLoaderAfterPausesAndStaysInLoaderMod
     EXPECT_EQ(writes[3].baud, sim::kLoaderBaud);
     // The last wait, the 20 ms before the close and the 100 ms before the reopen.
     EXPECT_NEAR(sim::millis(writes[3].at - writes[2].at), 600 + 20 + 100, 10);
-    ASSERT_GE(window.log.size(), 2u);
-    EXPECT_EQ(window.log[0], "Type Ctrl is 0x3C");
-    EXPECT_EQ(window.log[1], "Version firmware is 2.7");
+    const auto frames = written();
+    EXPECT_THAT(std::vector(frames.begin() + 4, frames.end()),
+                ElementsAre(loader(rqConfig(5)), loader(rqInfoLine(4660, 1)), loader(rqInfoLine(4660, 2)),
+                            loader(rqInfoLine(4660, 3))));
+    EXPECT_THAT(window.log, ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660",
+                                        "Memory size is 8 kb", "", ">> one", ">> two", ">> three"));
 }
 
 TEST_F(QueryByAddress, SilentBusEndsInNotAnswerInBothLogsAndNormalMode) {
@@ -116,8 +121,10 @@ TEST_F(QueryByAddress, SerialNumberZeroIsShownAndUsedAsOne) {
     checkNetAddr(ctx);
 
     EXPECT_EQ(window.serialNo(), 1);
-    EXPECT_EQ(window.log.at(2), "Serial number  is 1");
-    EXPECT_EQ(window.logFile.at(1), "Detect: Type=0x3C NetAddr=5 S/N=1.");
+    ASSERT_GE(window.log.size(), 3u);
+    EXPECT_EQ(window.log[2], "Serial number  is 1");
+    EXPECT_THAT(window.logFile, ElementsAre("Checking NetAdr=5", "Detect: Type=0x3C NetAddr=5 S/N=1."));
+    ASSERT_FALSE(written().empty());
     EXPECT_EQ(written().back(), normal(rqInfoLine(1, 1)));
 }
 

@@ -69,6 +69,7 @@ TEST_F(QueryBySerial, UnlearntAddressEndsTheQuery) {
                 ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Error detect network address!"));
     EXPECT_THAT(window.logFile, ElementsAre("Checking S/N=4660", "Detect: Type=0x3C NetAddr=5 S/N=4660."));
     EXPECT_EQ(window.netAdr(), 9);
+    ASSERT_FALSE(written().empty());
     EXPECT_EQ(written().back(), normal(rqGetNetAdr(4660)));
 }
 

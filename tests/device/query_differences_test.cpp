@@ -69,6 +69,10 @@ int infoLineRequests(const ControllerFixture& world) {
 }
 
 const Outcome kAddressNotAnswer{{"Checking ...", "Not answer"}, {"Checking NetAdr=5", "Not answer"}, cmNormal, 0};
+const Outcome kSerialLoaderActive{{"Type Ctrl is 0x3C", "Version firmware is 2.7", "Active firmware loader."},
+                                  {"Checking S/N=4660", "Active firmware loader."},
+                                  cmNormal,
+                                  0};
 
 const DifferenceCase kCases[] = {
     {"silent bus",
@@ -87,11 +91,12 @@ const DifferenceCase kCases[] = {
      {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmNormal, 0}},
     {"loader bit set in normal mode",
      [](ControllerFixture& world) { answerDeviceInfo(controllerWithLines(world), deviceInfoReply(0x85, 5, 4660)); },
-     {withLines(kAddressHead, 133, ">> "), {"Checking NetAdr=5", kDetect}, cmNormal, 133},
-     {{"Type Ctrl is 0x3C", "Version firmware is 2.7", "Active firmware loader."},
-      {"Checking S/N=4660", "Active firmware loader."},
-      cmNormal,
-      0}},
+     {withLines(kAddressHead, 5, ">> "), {"Checking NetAdr=5", kDetect}, cmNormal, 5},
+     kSerialLoaderActive},
+    {"loader bit alone",
+     [](ControllerFixture& world) { answerDeviceInfo(controllerWithLines(world), deviceInfoReply(0x80, 5, 4660)); },
+     {kAddressHead, {"Checking NetAdr=5", kDetect}, cmNormal, 0},
+     kSerialLoaderActive},
     {"45 lines offered",
      [](ControllerFixture& world) { answerDeviceInfo(controllerWithLines(world), deviceInfoReply(45, 5, 4660)); },
      {withLines(kAddressHead, 45, ">> "), {"Checking NetAdr=5", kDetect}, cmNormal, 45},

@@ -1,5 +1,7 @@
 #include "device/replies.h"
 
+#include "core/code_page.h"
+
 #include <gtest/gtest.h>
 
 namespace trovex {
@@ -28,14 +30,21 @@ TEST(DeviceInfoReply, FieldsAppearOnlyWithTheLengthThatHoldsThem) {
     }
 }
 
-TEST(DeviceInfoReply, LoaderActiveIsBitSeven) {
+TEST(DeviceInfoReply, LoaderActiveIsBitSevenAndTheLineCountTheRest) {
     Bytes reply = deviceInfoReply(9);
     reply[8] = 0x85;
     const auto info = readDeviceInfo(reply);
     ASSERT_TRUE(info);
     EXPECT_TRUE(info->LoaderActive());
     EXPECT_EQ(info->InfoFlags, 133);
+    EXPECT_EQ(info->offeredLines(), 5);
     EXPECT_FALSE(readDeviceInfo(deviceInfoReply(9))->LoaderActive());
+    EXPECT_EQ(readDeviceInfo(deviceInfoReply(9))->offeredLines(), 5);
+}
+
+TEST(CodePage, TheControllersCodePageConvertsAndAnUnknownOneDoesNot) {
+    EXPECT_TRUE(ansiConvertible());
+    EXPECT_FALSE(codePageConvertible("NO-SUCH-CODE-PAGE"));
 }
 
 TEST(ConfigReply, MemorySizeIsTheHighNibbleAndModeNeedsFiveBytes) {

@@ -73,7 +73,7 @@ TEST_F(SimulatedBusTest, ConverterVanishingMidOperationIsReportedByTheExchange) 
     EXPECT_EQ(ExPack(ctx, *port, rqDevInfoNA(5), 600), Bytes{});
     ASSERT_EQ(window.log.size(), 2u);
     EXPECT_EQ(window.log[0], "Ex - Except");
-    EXPECT_TRUE(window.log[1].ends_with("ttyTrovexSim: the device was disconnected")) << window.log[1];
+    EXPECT_TRUE(window.log[1].ends_with("ttySIM0: the device was disconnected")) << window.log[1];
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ public:
 private:
     // Declared first, so the simulator is gone before its folder.
     FreshFolder folder_{"trovex-e2e"};
-    std::string linkPath_ = (folder() / "ttyTrovexSim").string();
+    std::string linkPath_ = (folder() / "ttySIM0").string();
     std::optional<SimProcess> sim_;
     SimulatedPortsFacility serial_{folder()};
 };

@@ -116,6 +116,46 @@ TEST_F(Exchange, FramesInTheLoaderFormatOnAPortOpenedForTheLoader) {
     EXPECT_EQ(written[0].baud, 256000u);
 }
 
+// No purge before a write: a reply that comes after its exchange has ended is read together
+// with the next exchange's reply. The normal unframing keeps the last frame of what it reads,
+// the loader unframing the first.
+TEST(ExchangeLateReply, IsReadWithTheNextReply) {
+    struct Case {
+        const char* name;
+        std::int32_t mode;
+        std::uint32_t baud;
+        Bytes (*frame)(const Bytes& payload);
+        bool lateReplyStands;
+    };
+    const Case cases[] = {
+        {"normal framing", cmNormal, 19200, normalReply, false},
+        {"loader framing", cmLoader, 256000, [](const Bytes& payload) { return sim::encodeLoaderReply(payload); },
+         true},
+    };
+    const Bytes late{0x31, 0x01, 0x02, 0x03, 0x04, 0x05};
+    const Bytes taken{0x32, 0x01, 0x02, 0x03, 0x04, 0x05};
+    const Bytes next{0x33, 0x01, 0x02, 0x03, 0x04, 0x05};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OperationFixture world;
+        world.state.oComMode = c.mode;
+        // The first attempt's reply comes after its wait, once the second attempt's has been taken.
+        world.serial.addPort("COM1")
+            .attach<sim::ScriptedDevice>(c.baud)
+            .then(c.frame(late), kWaitMs + 100)
+            .then(c.frame(taken))
+            .then(c.frame(next));
+        const auto port = OpenComInMode(world.ctx);
+        ASSERT_NE(port, nullptr);
+
+        EXPECT_EQ(ExPack(world.ctx, *port, kRequest, kWaitMs), taken);
+        world.serial.sleep(200);  // the late reply comes in between the two exchanges
+        EXPECT_EQ(ExPack(world.ctx, *port, kRequest, kWaitMs), c.lateReplyStands ? late : next)
+            << world.serial.dumpWire();
+        EXPECT_EQ(world.serial.writes().size(), 3u);
+    }
+}
+
 TEST_F(Exchange, FailureGivesTheExceptLineAndTheLastFinishedAttempt) {
     struct Case {
         const char* name;

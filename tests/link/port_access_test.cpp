@@ -56,19 +56,22 @@ TEST_F(PortAccess, ShowsOneErrorBoxAndLeavesNothingOpen) {
         const char* name;
         std::function<void(PortAccess&)> arrange;
         const char* box;
+        const char* reason;
     };
     const Case cases[] = {
-        {"no port selected", [](PortAccess& t) { t.window.portText.clear(); }, "Comport is not selected!"},
-        {"port absent", [](PortAccess& t) { t.com1.setAbsent(true); }, "Not possible to open a port \"COM1\"!"},
-        {"port held", [](PortAccess& t) { t.com1.setHeldElsewhere(true); }, "Not possible to open a port \"COM1\"!"},
+        {"no port selected", [](PortAccess& t) { t.window.portText.clear(); }, "Comport is not selected!", ""},
+        {"port absent", [](PortAccess& t) { t.com1.setAbsent(true); }, "Not possible to open a port \"COM1\"!",
+         "No such port"},
+        {"port held", [](PortAccess& t) { t.com1.setHeldElsewhere(true); }, "Not possible to open a port \"COM1\"!",
+         "The port is held by another program"},
         {"loader speed refused",
          [](PortAccess& t) {
              t.com1.refuseBaud(256000);
              t.state.oComMode = cmLoader;
          },
-         "Not possible to configure the port speed for \"COM1\"!"},
+         "Not possible to configure the port speed for \"COM1\"!", "The port does not take 256000 baud"},
         {"timeouts refused", [](PortAccess& t) { t.com1.setRefuseTimeouts(true); },
-         "Not possible to configure the timeouts for \"COM1\"!"},
+         "Not possible to configure the timeouts for \"COM1\"!", "Invalid argument"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,6 +85,7 @@ TEST_F(PortAccess, ShowsOneErrorBoxAndLeavesNothingOpen) {
         ASSERT_EQ(window.boxes.size(), 1u);
         EXPECT_EQ(window.boxes[0].kind, RecordingWindow::BoxKind::Error);
         EXPECT_EQ(window.boxes[0].text, c.box);
+        EXPECT_EQ(window.boxes[0].detail, c.reason);
         EXPECT_EQ(serial.openPortCount(), 0);
 
         com1.setAbsent(false);
@@ -91,11 +95,20 @@ TEST_F(PortAccess, ShowsOneErrorBoxAndLeavesNothingOpen) {
     expectNothingLogged();
 }
 
-TEST_F(PortAccess, PassesTheSystemsReasonToTheBox) {
+// The box's own text stays English in both languages; the reason follows the window.
+TEST_F(PortAccess, ReasonIsInTheWindowsLanguage) {
+    window.switchLanguage(Language::Russian);
+    com1.refuseBaud(256000);
+    state.oComMode = cmLoader;
+    EXPECT_EQ(OpenComInMode(ctx), nullptr);
     com1.setAbsent(true);
     EXPECT_EQ(OpenComInMode(ctx), nullptr);
-    ASSERT_EQ(window.boxes.size(), 1u);
-    EXPECT_EQ(window.boxes[0].detail, "No such file or directory");
+
+    ASSERT_EQ(window.boxes.size(), 2u);
+    EXPECT_EQ(window.boxes[0].text, "Not possible to configure the port speed for \"COM1\"!");
+    EXPECT_EQ(window.boxes[0].detail, "Порт не поддерживает скорость 256000 бод");
+    EXPECT_EQ(window.boxes[1].text, "Not possible to open a port \"COM1\"!");
+    EXPECT_EQ(window.boxes[1].detail, "Такого порта нет");
 }
 
 TEST_F(PortAccess, AcceptsNormalSpeedWhereLoaderSpeedIsRefused) {

@@ -1,6 +1,7 @@
 #include "link/linux/linux_serial_facility.h"
 #include "link/linux/termios2_line.h"
 #include "pty_pair.h"
+#include "tests/support/port_failure_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -14,9 +15,9 @@ class LinuxSerialPortTest : public ::testing::Test {
 protected:
     void SetUp() override {
         port = facility.open(pty.slavePath, failure);
-        ASSERT_NE(port, nullptr) << failure.reason;
-        ASSERT_TRUE(port->setLine({19200, 0xF5}, failure)) << failure.reason;
-        ASSERT_TRUE(port->setReadsReturnAtOnce(failure)) << failure.reason;
+        ASSERT_NE(port, nullptr) << failure;
+        ASSERT_TRUE(port->setLine({19200, 0xF5}, failure)) << failure;
+        ASSERT_TRUE(port->setReadsReturnAtOnce(failure)) << failure;
     }
 
     void deviceSends(const Bytes& bytes) const { ASSERT_TRUE(pty.deviceSends(bytes)); }
@@ -38,15 +39,15 @@ protected:
 TEST_F(LinuxSerialPortTest, SecondOpenOfAHeldPortFails) {
     PortFailure second;
     EXPECT_EQ(facility.open(pty.slavePath, second), nullptr);
-    EXPECT_EQ(second.reason, "The port is held by another program");
+    EXPECT_EQ(second.reason, PortFailure::Reason::HeldElsewhere);
 
     port.reset();
-    EXPECT_NE(facility.open(pty.slavePath, second), nullptr) << second.reason;
+    EXPECT_NE(facility.open(pty.slavePath, second), nullptr) << second;
 }
 
 TEST_F(LinuxSerialPortTest, LineSettingsReadBackFromTheDriver) {
     for (const std::uint32_t baud : {19200u, 57600u, 230400u, 256000u}) {
-        ASSERT_TRUE(port->setLine({baud, 0xC0}, failure)) << failure.reason;
+        ASSERT_TRUE(port->setLine({baud, 0xC0}, failure)) << failure;
         // Termios requests on the master act on the slave's settings.
         const auto line = readLine(pty.master.get());
         ASSERT_TRUE(line.has_value());
@@ -60,7 +61,8 @@ TEST_F(LinuxSerialPortTest, LineSettingsReadBackFromTheDriver) {
 
 TEST_F(LinuxSerialPortTest, RefusedSpeedGivesAReason) {
     EXPECT_FALSE(port->setLine({0, 0xF5}, failure));
-    EXPECT_FALSE(failure.reason.empty());
+    EXPECT_EQ(failure.reason, PortFailure::Reason::SpeedNotTaken);
+    EXPECT_EQ(failure.baud, 0u);
 }
 
 TEST_F(LinuxSerialPortTest, WriteThenReadRoundTrip) {

@@ -1,5 +1,6 @@
 #include "link/linux/linux_serial_facility.h"
 #include "pty_pair.h"
+#include "tests/support/port_failure_text.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,15 @@ TEST(LinuxSerialOpenFailure, ReasonsAndNoDescriptorLeftOpen) {
     {
         PortFailure failure;
         EXPECT_EQ(facility.open("/dev/ttyTrovexAbsent", failure), nullptr);
-        EXPECT_EQ(failure.reason, "No such port");
+        EXPECT_EQ(failure.reason, PortFailure::Reason::NoSuchPort);
 
         EXPECT_EQ(facility.open("/dev/null", failure), nullptr);
-        EXPECT_EQ(failure.reason, "Not a serial port");
+        EXPECT_EQ(failure.reason, PortFailure::Reason::NotASerialPort);
 
         auto held = facility.open(pty.slavePath, failure);
-        ASSERT_NE(held, nullptr) << failure.reason;
+        ASSERT_NE(held, nullptr) << failure;
         EXPECT_EQ(facility.open(pty.slavePath, failure), nullptr);
-        EXPECT_EQ(failure.reason, "The port is held by another program");
+        EXPECT_EQ(failure.reason, PortFailure::Reason::HeldElsewhere);
 
         EXPECT_FALSE(held->setLine({0, 0xF5}, failure));
     }

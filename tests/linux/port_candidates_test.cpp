@@ -2,6 +2,7 @@
 #include "link/linux/linux_serial_facility.h"
 #include "pty_pair.h"
 #include "tests/support/fresh_folder.h"
+#include "tests/support/port_failure_text.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST_F(PtyLinkFolder, ListsOnlyLinksToLivePseudoTerminalsInNameOrder) {
     EXPECT_EQ(all.back().name, "ttySim10");
     for (const auto& candidate : all) EXPECT_NE(candidate.name.front(), '/') << candidate.name;
     PortFailure failure;
-    EXPECT_NE(facility.open(all.back().data, failure), nullptr) << failure.reason;
+    EXPECT_NE(facility.open(all.back().data, failure), nullptr) << failure;
 }
 
 TEST_F(PtyLinkFolder, AbsentFolderGivesNoLinks) { EXPECT_TRUE(ptyLinkCandidates(folder / "absent").empty()); }

@@ -11,7 +11,7 @@ TEST(LinuxPortPath, MapsPortNamesToDevices) {
         const char* path;
     } cases[] = {
         {"/dev/ttyUSB0", "/dev/ttyUSB0"},
-        {"./ttyTrovexSim", "./ttyTrovexSim"},
+        {"./ttySIM0", "./ttySIM0"},
         {"COM1", "/dev/ttyS0"},
         {"COM12", "/dev/ttyS11"},
         {"com3", "/dev/ttyS2"},
@@ -20,7 +20,7 @@ TEST(LinuxPortPath, MapsPortNamesToDevices) {
         {"COM1A", "/dev/COM1A"},
         {"COM99999999999", "/dev/COM99999999999"},
         {"ttyUSB0", "/dev/ttyUSB0"},
-        {"ttyTrovexSim", "/dev/ttyTrovexSim"},
+        {"ttySIM0", "/dev/ttySIM0"},
     };
     for (const auto& c : cases) EXPECT_EQ(linuxPortPath(c.name), c.path) << c.name;
 }

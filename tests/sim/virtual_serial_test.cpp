@@ -1,6 +1,7 @@
 #include "sim/virtual_serial.h"
 
 #include "sim/scripted_device.h"
+#include "tests/support/port_failure_text.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ protected:
     std::unique_ptr<SerialPort> openAt(std::uint32_t baud, std::uint8_t eventByte = 0xF5) {
         PortFailure failure;
         auto port = facility.open("COM1", failure);
-        EXPECT_TRUE(port) << failure.reason;
+        EXPECT_TRUE(port) << failure;
         if (port) {
             EXPECT_TRUE(port->setLine({baud, eventByte}, failure));
         }
@@ -170,16 +171,16 @@ TEST_F(VirtualSerialTest, PurgeOfTheInputDropsWhatArrived) {
 TEST_F(VirtualSerialTest, PortSwitchesMakeOpenAndSettingsFail) {
     PortFailure failure;
     EXPECT_FALSE(facility.open("COM9", failure));
-    EXPECT_EQ(failure.reason, "No such file or directory");
+    EXPECT_EQ(failure.reason, PortFailure::Reason::NoSuchPort);
 
     com1.setAbsent(true);
     EXPECT_FALSE(facility.open("COM1", failure));
-    EXPECT_EQ(failure.reason, "No such file or directory");
+    EXPECT_EQ(failure.reason, PortFailure::Reason::NoSuchPort);
     com1.setAbsent(false);
 
     com1.setHeldElsewhere(true);
     EXPECT_FALSE(facility.open("COM1", failure));
-    EXPECT_EQ(failure.reason, "Device or resource busy");
+    EXPECT_EQ(failure.reason, PortFailure::Reason::HeldElsewhere);
     com1.setHeldElsewhere(false);
 
     com1.refuseBaud(256000);
@@ -188,7 +189,8 @@ TEST_F(VirtualSerialTest, PortSwitchesMakeOpenAndSettingsFail) {
     ASSERT_TRUE(port);
     EXPECT_FALSE(facility.open("COM1", failure)) << "sole use";
     EXPECT_FALSE(port->setLine({256000, 0xC0}, failure));
-    EXPECT_FALSE(failure.reason.empty());
+    EXPECT_EQ(failure.reason, PortFailure::Reason::SpeedNotTaken);
+    EXPECT_EQ(failure.baud, 256000u);
     EXPECT_TRUE(port->setLine({19200, 0xF5}, failure));
     EXPECT_EQ(com1.line().baud, 19200u);
     EXPECT_FALSE(port->setReadsReturnAtOnce(failure));

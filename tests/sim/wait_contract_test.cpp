@@ -4,6 +4,7 @@
 #include "sim/scripted_device.h"
 #include "sim/virtual_serial.h"
 #include "tests/linux/pty_pair.h"
+#include "tests/support/port_failure_text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ public:
     VirtualBackend() {
         PortFailure failure;
         port_ = facility_.open("COM1", failure);
-        if (!port_ || !port_->setLine(kLine, failure)) throw std::runtime_error(failure.reason);
+        if (!port_ || !port_->setLine(kLine, failure)) throw std::runtime_error(englishReason(failure));
     }
     SerialPort& port() { return *port_; }
 
@@ -45,7 +46,7 @@ public:
         PortFailure failure;
         port_ = facility_.open(pty_.slavePath, failure);
         if (!port_ || !port_->setLine(kLine, failure) || !port_->setReadsReturnAtOnce(failure))
-            throw std::runtime_error(failure.reason);
+            throw std::runtime_error(englishReason(failure));
     }
     SerialPort& port() { return *port_; }
 
