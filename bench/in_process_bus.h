@@ -32,6 +32,7 @@ class InProcessBus {
 public:
     InProcessBus(const std::filesystem::path& linkPath, const std::string& description) : link_(linkPath.string()) {
         sim::loadBus(bus_, description);
+        serverStop = 0;  // a bus before this one was stopped with it
         bus_.setObserver([this](const WireFrame& frame) {
             const std::lock_guard lock(framesMutex_);
             frames_.push_back(frame);

@@ -1,6 +1,7 @@
 #include "firmware/image_reader.h"
 
 #include "core/code_page.h"
+#include "core/little_endian.h"
 
 #include <algorithm>
 
@@ -17,15 +18,8 @@ public:
         position_ += count;
         return read;
     }
-    std::uint16_t u16() {
-        const Bytes b = bytes(2);
-        return static_cast<std::uint16_t>(b[0] | b[1] << 8);
-    }
-    std::uint32_t u32() {
-        const Bytes b = bytes(4);
-        return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-               static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-    }
+    std::uint16_t u16() { return static_cast<std::uint16_t>(littleEndian(bytes(2))); }
+    std::uint32_t u32() { return littleEndian(bytes(4)); }
 
 private:
     ImageSource& image_;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tool and starts it. With no USB converter attached, a simulated
-# bus (trovex-sim serving sim/demo-bus.json) stands in at /dev/ttySIM0.
+# bus (trovex-sim serving sim/demo-bus.json, which the build puts beside the
+# demo image its controllers are updated with) stands in at /dev/ttySIM0.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -11,7 +12,7 @@ cmake --build "$build" --target trovex-update trovex trovex-sim demo-image
 
 if ! compgen -G "/dev/ttyUSB*" >/dev/null && ! compgen -G "/dev/ttyACM*" >/dev/null; then
     sim_out="$build/trovex-sim.out"
-    "$build/sim/trovex-sim" --bus "$root/sim/demo-bus.json" --link /dev/ttySIM0 \
+    "$build/sim/trovex-sim" --bus "$build/app/demo-bus.json" --link /dev/ttySIM0 \
         --trace "$build/trovex-sim-trace.log" >"$sim_out" 2>&1 &
     sim_pid=$!
     trap 'kill "$sim_pid" 2>/dev/null || true' EXIT

@@ -19,6 +19,7 @@ void Bus::pcWrite(SimDuration at, std::uint32_t baud, const Bytes& bytes) {
     const SimDuration heardAt = start + static_cast<SimDuration::rep>(bytes.size()) * byteTime(baud);
     pcLineFreeAt_ = heardAt;
     for (const auto& device : devices_) {
+        device->catchUp(heardAt);
         if (device->baud() != baud) continue;
         std::optional<DeviceAnswer> answer = device->hear(bytes);
         if (answer && !answer->bytes.empty())

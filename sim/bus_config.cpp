@@ -2,13 +2,17 @@
 
 #include "sim/controller.h"
 #include "sim/converter.h"
+#include "sim/image_payload.h"
 #include "sim/torvo_net.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace trovex::sim {
 namespace {
@@ -149,8 +153,69 @@ void forEachIn(const json* list, const std::string& where, const Read& read) {
     for (std::size_t i = 0; i < list->size(); ++i) read((*list)[i], where + "[" + std::to_string(i) + "]");
 }
 
+using FaultName = std::pair<const char*, BlockFault::Kind>;
+constexpr std::array<FaultName, 6> kBlockFaults{{
+    {"dropped", BlockFault::Kind::dropped},
+    {"bad_check", BlockFault::Kind::badCheck},
+    {"truncated", BlockFault::Kind::truncated},
+    {"noise", BlockFault::Kind::noiseBefore},
+    {"late", BlockFault::Kind::late},
+    {"reset", BlockFault::Kind::reset},
+}};
+
+BlockFault readBlockFault(const json& value, const std::string& where) {
+    Fields fields(value, where);
+    BlockFault fault;
+    fault.block = static_cast<std::size_t>(fields.required("block", 0, 0xFFFFFF));
+    fault.times = static_cast<int>(fields.integer("times", 1, 1000).value_or(1));
+    const std::optional<std::string> name = fields.text("fault");
+    const auto known = std::find_if(kBlockFaults.begin(), kBlockFaults.end(),
+                                    [&](const FaultName& entry) { return name && *name == entry.first; });
+    if (known == kBlockFaults.end())
+        fail(fields.where("fault"), "expected dropped, bad_check, truncated, noise, late or reset");
+    fault.kind = known->second;
+    fields.rejectUnknown();
+    return fault;
+}
+
+// Offsets in block requests have three bytes.
+constexpr std::size_t kLargestPayload = 0xFFFFFF;
+
+BootloaderConfig readLoader(const json& value, const std::string& where, const std::filesystem::path& folder) {
+    Fields fields(value, where);
+    BootloaderConfig config;
+    if (const std::optional<std::string> image = fields.text("image")) {
+        try {
+            config.payload = readImagePayload(folder / *image);
+        } catch (const ImageError& error) {
+            fail(fields.where("image"), error.what());
+        }
+        if (config.payload.size() > kLargestPayload) fail(fields.where("image"), "the payload is over 16 MiB");
+    }
+    config.blockSize = static_cast<std::uint8_t>(fields.integer("block_size", 1, 255).value_or(config.blockSize));
+    config.waitRequests = static_cast<int>(fields.integer("wait_requests", 0, 1000).value_or(config.waitRequests));
+    config.startMs = static_cast<int>(fields.integer("start_ms", 0, 60000).value_or(config.startMs));
+    config.restartMs = static_cast<int>(fields.integer("restart_ms", 0, 60000).value_or(config.restartMs));
+    if (const std::optional<long long> address = fields.integer("restart_address", 0, 255))
+        config.restartNetAdr = static_cast<std::uint8_t>(*address);
+    const std::optional<long long> newMajor = fields.integer("new_firmware_major", 0, 255);
+    const std::optional<long long> newMinor = fields.integer("new_firmware_minor", 0, 255);
+    if (newMajor || newMinor)
+        config.newFirmware = FirmwareVersion{static_cast<std::uint8_t>(newMajor.value_or(0)),
+                                             static_cast<std::uint8_t>(newMinor.value_or(0))};
+    if (const std::optional<long long> status = fields.integer("end_status", 0, 255))
+        config.endStatus = static_cast<std::uint8_t>(*status);
+    forEachIn(fields.member("block_faults"), fields.where("block_faults"),
+              [&](const json& fault, const std::string& place) {
+                  config.blockFaults.push_back(readBlockFault(fault, place));
+              });
+    fields.rejectUnknown();
+    return config;
+}
+
 // The members a controller takes, over the defaults in `config`.
-ControllerConfig readControllerConfig(Fields& fields, ControllerConfig config = {}) {
+ControllerConfig readControllerConfig(Fields& fields, const std::filesystem::path& folder,
+                                      ControllerConfig config = {}) {
     config.serialNo = static_cast<std::uint16_t>(fields.required("serial", 0, 65535));
     config.netAdr = static_cast<std::uint8_t>(fields.required("address", 0, 255));
     config.devType = byteField(fields, "type", config.devType);
@@ -167,12 +232,14 @@ ControllerConfig readControllerConfig(Fields& fields, ControllerConfig config = 
             config.infoLines.push_back((*lines)[i].get<std::string>());
         }
     }
+    if (const json* loader = fields.member("loader"))
+        config.loader = readLoader(*loader, fields.where("loader"), folder);
     return config;
 }
 
-Attachment readController(const json& value, const std::string& where) {
+Attachment readController(const json& value, const std::string& where, const std::filesystem::path& folder) {
     Fields fields(value, where);
-    ControllerConfig config = readControllerConfig(fields);
+    ControllerConfig config = readControllerConfig(fields, folder);
     Behaviour behaviour = readBehaviour(fields);
     fields.rejectUnknown();
     return attachment<Controller>(std::move(config), std::move(behaviour));
@@ -180,28 +247,28 @@ Attachment readController(const json& value, const std::string& where) {
 
 // A Torvo-Net converter takes a controller's members, "not_ready_answers", and the devices behind
 // it: "controllers" and "torvo_nets", which answer through it and take no latency or faults.
-TorvoNetConfig readTorvoNetConfig(Fields& fields) {
+TorvoNetConfig readTorvoNetConfig(Fields& fields, const std::filesystem::path& folder) {
     TorvoNetConfig config;
-    config.self = readControllerConfig(fields, torvoNetIdentity());
+    config.self = readControllerConfig(fields, folder, torvoNetIdentity());
     config.notReadyAnswers = static_cast<int>(fields.integer("not_ready_answers", 0, 1000).value_or(0));
     forEachIn(fields.member("controllers"), fields.where("controllers"),
               [&](const json& value, const std::string& where) {
                   Fields controller(value, where);
-                  config.controllers.push_back(readControllerConfig(controller));
+                  config.controllers.push_back(readControllerConfig(controller, folder));
                   controller.rejectUnknown();
               });
     forEachIn(fields.member("torvo_nets"), fields.where("torvo_nets"),
               [&](const json& value, const std::string& where) {
                   Fields torvoNet(value, where);
-                  config.torvoNets.push_back(readTorvoNetConfig(torvoNet));
+                  config.torvoNets.push_back(readTorvoNetConfig(torvoNet, folder));
                   torvoNet.rejectUnknown();
               });
     return config;
 }
 
-Attachment readTorvoNet(const json& value, const std::string& where) {
+Attachment readTorvoNet(const json& value, const std::string& where, const std::filesystem::path& folder) {
     Fields fields(value, where);
-    TorvoNetConfig config = readTorvoNetConfig(fields);
+    TorvoNetConfig config = readTorvoNetConfig(fields, folder);
     Behaviour behaviour = readBehaviour(fields);
     fields.rejectUnknown();
     return attachment<TorvoNet>(std::move(config), std::move(behaviour));
@@ -209,7 +276,7 @@ Attachment readTorvoNet(const json& value, const std::string& where) {
 
 }  // namespace
 
-void loadBus(Bus& bus, const std::string& text) {
+void loadBus(Bus& bus, const std::string& text, const std::filesystem::path& folder) {
     json description;
     try {
         description = json::parse(text);
@@ -220,10 +287,11 @@ void loadBus(Bus& bus, const std::string& text) {
     std::vector<Attachment> attachments;
     if (const json* converter = top.member("converter")) attachments.push_back(readConverter(*converter));
     forEachIn(top.member("controllers"), "controllers", [&](const json& value, const std::string& where) {
-        attachments.push_back(readController(value, where));
+        attachments.push_back(readController(value, where, folder));
     });
-    forEachIn(top.member("torvo_nets"), "torvo_nets",
-              [&](const json& value, const std::string& where) { attachments.push_back(readTorvoNet(value, where)); });
+    forEachIn(top.member("torvo_nets"), "torvo_nets", [&](const json& value, const std::string& where) {
+        attachments.push_back(readTorvoNet(value, where, folder));
+    });
     top.rejectUnknown();
     for (const Attachment& attach : attachments) attach(bus);
 }

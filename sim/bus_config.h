@@ -2,6 +2,7 @@
 
 #include "sim/bus.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -24,6 +25,11 @@ public:
 // Torvo-Net converters go in "torvo_nets": [{"serial": 3000, "address": 12, ...,
 // "not_ready_answers": 2, "controllers": [...], "torvo_nets": [...]}], with a controller's members
 // (the type 0x27 unless given); the devices behind one take no "latency_ms" or "faults".
-void loadBus(Bus& bus, const std::string& json);
+// A controller's "loader" says what its bootloader does in an update:
+//   {"image": "FILE", "block_size": 255, "wait_requests": 1, "start_ms": 50, "restart_ms": 500,
+//    "restart_address": 12, "new_firmware_major": 2, "new_firmware_minor": 16, "end_status": 3,
+//    "block_faults": [{"block": 0, "fault": "dropped|bad_check|truncated|noise|late|reset", "times": 1}]}
+// The payload it asks for is read from the end of the image FILE, taken from `folder` when relative.
+void loadBus(Bus& bus, const std::string& json, const std::filesystem::path& folder = {});
 
 }  // namespace trovex::sim

@@ -30,7 +30,12 @@ Bytes headerOf(const Bytes& request, std::size_t length) {
 
 Controller::Controller(ControllerConfig config) : config_(std::move(config)) {}
 
-std::uint32_t Controller::baud() const { return config_.loaderRunning ? kLoaderBaud : kFirmwareBaud; }
+std::uint32_t Controller::baud() const {
+    if (restart_) return 0;
+    return link() == Link::loader ? kLoaderBaud : kFirmwareBaud;
+}
+
+Link Controller::link() const { return config_.link.value_or(config_.loaderRunning ? Link::loader : Link::normal); }
 
 void Controller::overrideReply(ControllerRequest kind, std::optional<Bytes> reply) {
     overrides_[kind] = std::move(reply);
@@ -38,9 +43,13 @@ void Controller::overrideReply(ControllerRequest kind, std::optional<Bytes> repl
 
 void Controller::clearOverride(ControllerRequest kind) { overrides_.erase(kind); }
 
-bool Controller::isForSerial(const Bytes& request, std::size_t size, std::uint8_t command) const {
-    return request.size() == size && request[0] == kBySerial && request[1] == (config_.serialNo & 0xFF) &&
+bool Controller::addressedBySerial(const Bytes& request, std::uint8_t command) const {
+    return request.size() > 3 && request[0] == kBySerial && request[1] == (config_.serialNo & 0xFF) &&
            request[2] == (config_.serialNo >> 8) && request[3] == command;
+}
+
+bool Controller::isForSerial(const Bytes& request, std::size_t size, std::uint8_t command) const {
+    return request.size() == size && addressedBySerial(request, command);
 }
 
 bool Controller::isForAddress(const Bytes& request, std::size_t size, std::uint8_t command) const {
@@ -89,12 +98,13 @@ const std::vector<Controller::Handler>& Controller::handlers() {
 
 std::optional<DeviceAnswer> Controller::answer(const Bytes& write) {
     const std::optional<Bytes> request =
-        config_.loaderRunning ? decodeLoaderRequest(write) : decodeNormalRequest(write);
+        link() == Link::loader ? decodeLoaderRequest(write) : decodeNormalRequest(write);
     if (!request) return std::nullopt;
     if (auto inRange = answerToRange(*request, config_.serialNo)) return inRange;
+    if (isLoaderFrame(*request)) return loaderFrame(*request);
     const std::optional<Bytes> reply = replyTo(*request);
     if (!reply) return std::nullopt;
-    return DeviceAnswer{frameReply(*reply)};
+    return DeviceAnswer{frameReply(*reply, faults().badCheck)};
 }
 
 std::optional<Bytes> Controller::replyTo(const Bytes& request) {
@@ -107,9 +117,9 @@ std::optional<Bytes> Controller::replyTo(const Bytes& request) {
     return std::nullopt;  // meant for another device
 }
 
-Bytes Controller::frameReply(const Bytes& reply) const {
-    if (config_.loaderRunning) return encodeLoaderReply(reply, faults().badCheck);
-    return encodeNormalReply(kBySerial, config_.netAdr, reply, faults().badCheck);
+Bytes Controller::frameReply(const Bytes& reply, bool badCheck) const {
+    if (link() == Link::loader) return encodeLoaderReply(reply, badCheck);
+    return encodeNormalReply(kBySerial, config_.netAdr, reply, badCheck);
 }
 
 Bytes Controller::deviceInfo(const Bytes& request) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bytes.h"
+#include "sim/sim_time.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,8 +29,12 @@ class SimDevice {
 public:
     virtual ~SimDevice() = default;
 
-    // The speed it hears and answers at.
+    // The speed it hears and answers at; 0 while it hears nothing.
     virtual std::uint32_t baud() const = 0;
+
+    // Time on the line has come to `now`: a device that changes by itself (a restart) does so.
+    // The bus calls it before it asks for the speed, with the time a write has been heard.
+    virtual void catchUp(SimDuration /*now*/) {}
 
     // Hears one write; its answer with the faults and the latency applied, if it answers.
     std::optional<DeviceAnswer> hear(const Bytes& write);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -89,7 +90,7 @@ int run(const Options& options) {
     }
     trovex::sim::Bus bus;
     try {
-        trovex::sim::loadBus(bus, *description);
+        trovex::sim::loadBus(bus, *description, std::filesystem::path(options.busFile).parent_path());
     } catch (const trovex::sim::BusConfigError& error) {
         std::fprintf(stderr, "trovex-sim: %s: %s\n", options.busFile.c_str(), error.what());
         return kBadUse;

@@ -7,4 +7,10 @@ std::vector<WireFrame> pcWritesOf(std::vector<WireFrame> frames) {
     return frames;
 }
 
+std::string dumpWire(const std::vector<WireFrame>& frames) {
+    std::string text;
+    for (const WireFrame& frame : frames) text += formatFrame(frame) + '\n';
+    return text;
+}
+
 }  // namespace trovex::sim

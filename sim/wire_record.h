@@ -2,6 +2,7 @@
 
 #include "link/wire_trace.h"
 
+#include <string>
 #include <vector>
 
 namespace trovex::sim {
@@ -11,5 +12,8 @@ namespace trovex::sim {
 
 // The PC's writes among `frames`.
 std::vector<WireFrame> pcWritesOf(std::vector<WireFrame> frames);
+
+// One line per frame.
+std::string dumpWire(const std::vector<WireFrame>& frames);
 
 }  // namespace trovex::sim

@@ -14,6 +14,7 @@
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
 #include "firmware/image_load.h"
+#include "firmware/update.h"
 #include "link/converter_discovery.h"
 #include "scan/bus_scan.h"
 
@@ -63,6 +64,7 @@ void TfmMain::connectHandlers() {
     connect(btSetNewNA, &QToolButton::clicked, this, [this] { btSetNewNAClick(btSetNewNA); });
     connect(btIdentify, &QToolButton::clicked, this, [this] { btIdentifyClick(btIdentify); });
     connect(btLoadImage, &QToolButton::clicked, this, [this] { btLoadImageClick(btLoadImage); });
+    connect(btProg, &QToolButton::clicked, this, [this] { btProgClick(btProg); });
     connect(btScanCtrl, &QToolButton::clicked, this, [this] { btScanCtrlClick(btScanCtrl); });
 }
 
@@ -125,6 +127,11 @@ void TfmMain::btIdentifyClick(QObject*) {
 }
 
 void TfmMain::btLoadImageClick(QObject*) { trovex::btLoadImageClick(*this, state_, executableFolder()); }
+
+void TfmMain::btProgClick(QObject*) {
+    OperationContext ctx = context();
+    trovex::btProgClick(ctx);
+}
 
 void TfmMain::btScanCtrlClick(QObject*) {
     OperationContext ctx = context();

@@ -101,6 +101,7 @@ private:
     void btSetNewNAClick(QObject* sender);
     void btIdentifyClick(QObject* sender);
     void btLoadImageClick(QObject* sender);
+    void btProgClick(QObject* sender);
     // Starts the bus scan, or asks the running one to stop.
     void btScanCtrlClick(QObject* sender);
 

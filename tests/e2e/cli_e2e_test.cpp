@@ -34,7 +34,9 @@ Lines linesOf(const std::string& text) {
 
 class TrovexOnSimulatedBus : public ::testing::Test {
 protected:
-    explicit TrovexOnSimulatedBus(const std::string& description = test::kSimulatedBus) : bus(description) {}
+    explicit TrovexOnSimulatedBus(const std::string& description = test::kSimulatedBus,
+                                  const std::vector<std::filesystem::path>& besideIt = {})
+        : bus(description, besideIt) {}
 
     void SetUp() override { ASSERT_TRUE(bus.waitUntilReady()) << bus.trace(); }
 
@@ -109,7 +111,7 @@ TEST_F(TrovexOnSimulatedBus, QueriesShowTheWindowsLines) {
 // The README's demonstration: sim/demo-bus.json, with a Torvo-Net converter and its controllers.
 class TrovexOnTheDemoBus : public TrovexOnSimulatedBus {
 protected:
-    TrovexOnTheDemoBus() : TrovexOnSimulatedBus(demoBus()) {}
+    TrovexOnTheDemoBus() : TrovexOnSimulatedBus(demoBus(), {TROVEX_DEMO_IMAGE}) {}
 
     static std::string demoBus() {
         std::ifstream file(TROVEX_DEMO_BUS);

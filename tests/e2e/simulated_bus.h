@@ -37,12 +37,14 @@ inline constexpr const char* kSimulatedBus = R"({
 })";
 
 // trovex-sim serving a bus description (kSimulatedBus unless given) on a link in a fresh
-// folder, its trace beside it; the folder goes with it. Its serial facility sees that link as the
-// only port.
+// folder, its trace beside it, with copies of `besideIt` (the images its controllers read); the
+// folder goes with it. Its serial facility sees that link as the only port.
 class SimulatedBus {
 public:
-    explicit SimulatedBus(const std::string& description = kSimulatedBus) {
+    explicit SimulatedBus(const std::string& description = kSimulatedBus,
+                          const std::vector<std::filesystem::path>& besideIt = {}) {
         std::ofstream(folder() / "bus.json") << description;
+        for (const std::filesystem::path& file : besideIt) std::filesystem::copy_file(file, folder() / file.filename());
         sim_.emplace(std::vector<std::string>{"--bus", (folder() / "bus.json").string(), "--link", linkPath_, "--trace",
                                               (folder() / "trace.txt").string()});
     }

@@ -1,11 +1,13 @@
 // The real window through the Linux backend against trovex-sim: set a field, click, read the log view.
 #include "app/window/main_window.h"
+#include "sim/image_payload.h"
 #include "tests/app/window_controls.h"
 #include "tests/e2e/simulated_bus.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSpinBox>
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -30,7 +33,9 @@ using Lines = std::vector<std::string>;
 
 class WindowOnSimulatedBus : public ::testing::Test {
 protected:
-    explicit WindowOnSimulatedBus(const std::string& description = test::kSimulatedBus) : bus(description) {}
+    explicit WindowOnSimulatedBus(const std::string& description = test::kSimulatedBus,
+                                  const std::vector<std::filesystem::path>& besideIt = {})
+        : bus(description, besideIt) {}
 
     void SetUp() override {
         ASSERT_TRUE(bus.waitUntilReady()) << bus.trace();
@@ -62,6 +67,7 @@ protected:
     QTimer boxWatch;
     std::optional<QString> inputEntry;  // typed into the next input box, then OK
     QString inputDefault;               // what that box offered
+    std::optional<QString> fileToOpen;  // chosen in the next open-file dialog, then a Yes to its question
 
 private:
     void answerModalBox() {
@@ -73,10 +79,22 @@ private:
             input->accept();
             return;
         }
-        const auto* message = qobject_cast<QMessageBox*>(box);
+        if (auto* dialog = qobject_cast<QFileDialog*>(box); dialog != nullptr && fileToOpen) {
+            dialog->selectFile(*std::exchange(fileToOpen, std::nullopt));
+            static_cast<QDialog*>(dialog)->accept();  // as the Open button does
+            confirmNext = true;
+            return;
+        }
+        auto* message = qobject_cast<QMessageBox*>(box);
+        if (message != nullptr && std::exchange(confirmNext, false)) {
+            message->button(QMessageBox::Yes)->click();
+            return;
+        }
         ADD_FAILURE() << "unexpected box: " << (message ? message->text() : box->windowTitle()).toStdString();
         box->close();
     }
+
+    bool confirmNext = false;
 };
 
 TEST_F(WindowOnSimulatedBus, StartUpDiscoveryListsTheSimulatedConverter) {
@@ -134,10 +152,10 @@ TEST_F(WindowOnSimulatedBus, OpenDoorSendsTheCommandInANormalFrame) {
 }
 
 // The README's demonstration: sim/demo-bus.json, whose Torvo-Net converter 3000 has controllers
-// 5001 and 5002 (its loader running) behind it.
+// 5001 and 5002 (its loader running) behind it, and whose controller 1234 takes the demo image.
 class WindowOnTheDemoBus : public WindowOnSimulatedBus {
 protected:
-    WindowOnTheDemoBus() : WindowOnSimulatedBus(demoBus()) {}
+    WindowOnTheDemoBus() : WindowOnSimulatedBus(demoBus(), {TROVEX_DEMO_IMAGE}) {}
 
     static std::string demoBus() {
         std::ifstream file(TROVEX_DEMO_BUS);
@@ -213,6 +231,59 @@ TEST_F(WindowOnTheDemoBus, SecondClickStopsTheScan) {
     EXPECT_EQ(logLines(), (Lines{"Scanning started ...", " ", "#1 Network Address is \"5\". Serial number is \"1234\".",
                                  " Type = 0x31 Version 02.0F", "   Main entrance", "", "Scan breaking!"}));
     EXPECT_EQ(findControl<QAbstractButton>(*fmMain, "btCheckNetAddr")->text(), "Scan");
+}
+
+// The blocks of the update as the simulator saw them: each block answer's offset and data.
+std::map<std::uint32_t, Bytes> tracedBlocks(const std::string& trace) {
+    std::map<std::uint32_t, Bytes> blocks;
+    std::istringstream lines(trace);
+    const std::string blockAnswer = "| 20 D2 04 FE 01 ";  // to controller 1234
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.find(blockAnswer);
+        if (line.find("PC->bus") == std::string::npos || at == std::string::npos) continue;
+        std::istringstream hex(line.substr(at + 2));
+        Bytes payload;
+        for (unsigned byte; hex >> std::hex >> byte;) payload.push_back(static_cast<std::uint8_t>(byte));
+        if (payload.size() < 9) continue;
+        blocks[payload[5] | payload[6] << 8 | payload[7] << 16] = Bytes(payload.begin() + 9, payload.end());
+    }
+    return blocks;
+}
+
+// Load the demo image through the dialog, update controller 1234 with it, and find the new
+// version. The simulator's trace holds every block the tool sent.
+TEST_F(WindowOnTheDemoBus, UpdatesTheDemoControllerWithTheDemoImage) {
+    fileToOpen = QString::fromStdString((bus.folder() / "demo.rom").string());
+    click("btLoadImage");
+    ASSERT_FALSE(fileToOpen.has_value()) << "no open-file dialog";
+    ASSERT_TRUE(findControl<QAbstractButton>(*fmMain, "btProg")->isEnabled());
+
+    setField("seSN", 1234);
+    click("btProg");
+
+    EXPECT_EQ(logLines(), (Lines{"Type Ctrl is 0x31", "Version firmware is 2.15", "Loader Firmware - activated",
+                                 "The device has started the process of updating", "Progress - 100%",
+                                 "Firmware program successfully completed",
+                                 "Waiting for startup of the new firmware...", "Firmware started successfully."}));
+    const std::string log = logFile();
+    EXPECT_NE(log.find(" | Upload firmware to S/N=1234\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with(" | Firmware program successfully completed\r\n")) << log;
+
+    const Bytes payload = sim::readImagePayload(bus.folder() / "demo.rom");
+    const auto blocks = tracedBlocks(bus.trace());
+    Bytes sent;
+    for (const auto& [offset, data] : blocks) {
+        EXPECT_EQ(offset, sent.size()) << "blocks in a row";
+        sent.insert(sent.end(), data.begin(), data.end());
+    }
+    EXPECT_EQ(blocks.size(), (payload.size() + 254) / 255);
+    EXPECT_EQ(sent, payload);
+
+    setField("seNetAdr", 5);
+    click("btCheckNetAddr");
+    const Lines check = logLines();
+    ASSERT_GE(check.size(), 2u);
+    EXPECT_EQ(check[1], "Version firmware is 2.16");
 }
 
 }  // namespace

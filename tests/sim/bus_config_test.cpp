@@ -2,9 +2,11 @@
 
 #include "sim/controller.h"
 #include "sim/converter.h"
+#include "tests/support/fresh_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -42,12 +44,46 @@ TEST(BusConfigTest, ReadsEveryFieldOfTheDevices) {
     EXPECT_EQ(faults.lateMs, 700);
 }
 
+// The loader reads its payload from the end of the image file, whose path is taken from the
+// bus file's folder.
+TEST(BusConfigTest, ReadsTheLoaderAndThePayloadAtItsImagesEnd) {
+    const test::FreshFolder folder("trovex-bus-config");
+    std::filesystem::create_directory(folder.path() / "images");
+    // A prefix and a description the loader does not read, then a payload of 6 bytes ending in its length.
+    std::ofstream(folder.path() / "images" / "door.rom", std::ios::binary)
+        << "prefix and description" << std::string("\xAA\xBB\x06\x00\x00\x00", 6);
+    Bus bus;
+    loadBus(bus, R"({"controllers": [{"serial": 1, "address": 1, "loader": {
+            "image": "images/door.rom", "block_size": 100, "wait_requests": 2, "start_ms": 70, "restart_ms": 900,
+            "restart_address": 12, "new_firmware_major": 2, "new_firmware_minor": 16, "end_status": 3,
+            "block_faults": [{"block": 1, "fault": "noise", "times": 3}, {"block": 0, "fault": "reset"}]}}]})",
+            folder.path());
+    const BootloaderConfig& loader = dynamic_cast<Controller&>(*bus.devices()[0]).config().loader;
+    EXPECT_EQ(loader.payload, (Bytes{0xAA, 0xBB, 0x06, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(loader.blockSize, 100);
+    EXPECT_EQ(loader.waitRequests, 2);
+    EXPECT_EQ(loader.startMs, 70);
+    EXPECT_EQ(loader.restartMs, 900);
+    EXPECT_EQ(loader.restartNetAdr, 12);
+    ASSERT_TRUE(loader.newFirmware);
+    EXPECT_EQ(loader.newFirmware->major, 2);
+    EXPECT_EQ(loader.newFirmware->minor, 16);
+    EXPECT_EQ(loader.endStatus, 3);
+    ASSERT_EQ(loader.blockFaults.size(), 2u);
+    EXPECT_EQ(loader.blockFaults[0].kind, BlockFault::Kind::noiseBefore);
+    EXPECT_EQ(loader.blockFaults[0].block, 1u);
+    EXPECT_EQ(loader.blockFaults[0].times, 3);
+    EXPECT_EQ(loader.blockFaults[1].kind, BlockFault::Kind::reset);
+    EXPECT_EQ(loader.blockFaults[1].times, 1);
+}
+
+// The build puts the demo bus beside the demo image its controllers are updated with.
 TEST(BusConfigTest, DemoBusLoads) {
     std::ifstream file(TROVEX_DEMO_BUS);
     std::stringstream text;
     text << file.rdbuf();
     Bus bus;
-    ASSERT_NO_THROW(loadBus(bus, text.str()));
+    ASSERT_NO_THROW(loadBus(bus, text.str(), std::filesystem::path(TROVEX_DEMO_BUS).parent_path()));
     EXPECT_GE(bus.devices().size(), 4u);
 }
 
@@ -83,6 +119,12 @@ TEST(BusConfigTest, FaultyDescriptionsGiveOneLineNamingThePlace) {
          "torvo_nets[0].torvo_nets: expected a list"},
         {R"({"converter": {"mode": 10}})", "converter.mode: expected a whole number from 0 to 9"},
         {R"({"converter": {"answer": 5}})", "converter.answer: expected a text"},
+        {R"({"controllers": [{"serial": 1, "address": 1, "loader": {"image": "/nonexistent/door.rom"}}]})",
+         "controllers[0].loader.image: cannot read /nonexistent/door.rom: No such file or directory"},
+        {R"({"controllers": [{"serial": 1, "address": 1, "loader": {"block_size": 0}}]})",
+         "controllers[0].loader.block_size: expected a whole number from 1 to 255"},
+        {R"({"controllers": [{"serial": 1, "address": 1, "loader": {"block_faults": [{"block": 0, "fault": "slow"}]}}]})",
+         "controllers[0].loader.block_faults[0].fault: expected dropped, bad_check, truncated, noise, late or reset"},
     };
     for (const Case& c : cases) {
         Bus bus;

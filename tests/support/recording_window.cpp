@@ -43,6 +43,7 @@ void RecordingWindow::clearLog() { log.clear(); }
 
 void RecordingWindow::addLine(std::string_view line) {
     for (auto& piece : splitLogLines(line)) {
+        shown.push_back({piece, updateDepth});
         log.push_back(std::move(piece));
     }
 }

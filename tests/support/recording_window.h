@@ -26,7 +26,14 @@ public:
     };
 
     // --- What the tests read and script ---
-    std::vector<std::string> log;      // the log view's lines
+    std::vector<std::string> log;  // the log view's lines
+    // Every line as it was added or put in place of the last one, in order, with the begin/end
+    // update depth at that moment.
+    struct ShownLine {
+        std::string text;
+        int updateDepth;
+    };
+    std::vector<ShownLine> shown;
     std::vector<std::string> logFile;  // texts given to WriteLog while logSwitch is on
     bool logSwitch = true;             // the check mark of "Write Log Info"
     std::vector<Box> boxes;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/bytes.h"
+#include "link/request_decoding.h"
+#include "sim/controller.h"
+#include "sim/device_framing.h"
+#include "sim/scripted_device.h"
+#include "tests/device/controller_fixture.h"
+#include "tests/firmware/firmware_image.h"
+#include "tests/firmware/update_fixture.h"
+
+#include <initializer_list>
+
+namespace trovex {
+
+// An update against scripted answers, one device in each link: every write the tool makes
+// at a link's speed takes the next answer of that link's script; a used-up script is silent.
+struct ScriptedUpdate : ControllerFixture {
+    ScriptedUpdate() {
+        putImage(state, imagePayload(8), kImagePath);
+        window.setSerialNo(kSerialNo);
+    }
+
+    // One exchange's worth of script: a reply taken at once, three silent attempts ("Z"), or
+    // three spoilt frames (an empty result).
+    void reply(sim::ScriptedDevice& device, const Bytes& payload, int delayMs = 0) {
+        device.then(frame(device, payload), delayMs);
+    }
+    void silent(sim::ScriptedDevice& device) {
+        for (int attempt = 0; attempt < 3; ++attempt) device.then({});
+    }
+    void unusable(sim::ScriptedDevice& device) {
+        for (int attempt = 0; attempt < 3; ++attempt) device.then(frame(device, {0x20, 0x34, 0x12, 0xFE, 0x01}, true));
+    }
+
+    static Bytes frame(const sim::ScriptedDevice& device, const Bytes& payload, bool badCheck = false) {
+        return device.baud() == sim::kLoaderBaud ? sim::encodeLoaderReply(payload, badCheck)
+                                                 : sim::encodeNormalReply(0x20, 5, payload, badCheck);
+    }
+
+    // A loader message: the header the tool echoes, then `tail`.
+    static Bytes message(std::initializer_list<std::uint8_t> tail) {
+        Bytes message = UpdateFixture::header();
+        message.insert(message.end(), tail);
+        return message;
+    }
+
+    // The tool's payloads as the devices decoded them, in order.
+    static std::vector<Bytes> heardPayloads(const sim::ScriptedDevice& device) {
+        std::vector<Bytes> payloads;
+        for (const Bytes& write : device.heard()) {
+            const auto payload =
+                device.baud() == sim::kLoaderBaud ? decodeLoaderRequest(write) : decodeNormalRequest(write);
+            payloads.push_back(payload.value_or(Bytes{}));
+        }
+        return payloads;
+    }
+
+    sim::ScriptedDevice& firmware = port.attach<sim::ScriptedDevice>(sim::kFirmwareBaud);
+    sim::ScriptedDevice& loader = port.attach<sim::ScriptedDevice>(sim::kLoaderBaud);
+};
+
+}  // namespace trovex
