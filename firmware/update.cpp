@@ -38,18 +38,19 @@ class FirmwareUpdate {
 public:
     explicit FirmwareUpdate(OperationContext& ctx) : ctx_(ctx), window_(ctx.window) {}
 
-    void run() {
+    UpdateOutcome run() {
         startLog(window_);
         window_.processMessages();
         if (ctx_.state.stmFirmWare.empty()) {
             addLine(IDS_48);
-            return;
+            return outcome_;
         }
         serialNo_ = serialNoField(window_);
         keepLoaderElseNormal(ctx_.state);
         port_ = OpenComInMode(ctx_);
-        if (!port_) return;
+        if (!port_) return outcome_;
         for (State state = State::deviceCheck; state != State::end;) state = step(state);
+        return outcome_;
     }
 
 private:
@@ -88,6 +89,7 @@ private:
         }
         const auto info = readDeviceInfo(reply_);
         if (!info) return endWith(IDS_51);
+        outcome_.device = info;
         addTypeAndVersion(window_, *info);
         if (info->LoaderActive()) {
             addLine(IDS_37);
@@ -141,7 +143,7 @@ private:
                 ctx_.serial.sleep(kLoaderWaitMs);
                 return send(keyword(IDS_61)) ? State::transfer : State::end;
             case LoaderReply::Kind::end:
-                endStatus_ = request.endStatus;
+                outcome_.endStatus = request.endStatus;
                 return State::finish;
         }
         return State::end;
@@ -171,7 +173,7 @@ private:
     }
 
     State finish() {
-        const std::string result = endStatusText(window_, endStatus_);
+        const std::string result = endStatusText(window_, *outcome_.endStatus);
         window_.addLine(result);
         window_.WriteLog(result);
         addLine(IDS_80);
@@ -183,6 +185,7 @@ private:
         for (int poll = 0; poll < kRestartPolls; ++poll) {
             if (!send(rqGetNetAdr(serialNo_))) return State::end;
             if (reply_.size() == kRestartReplyLength) {
+                outcome_.restarted = true;
                 addLine(IDS_81);
                 restoreNetAdr(*readNetAdr(reply_));
                 return State::end;
@@ -233,11 +236,11 @@ private:
     std::uint16_t serialNo_ = 0;
     std::unique_ptr<SerialPort> port_;  // closed when the update goes
     Bytes reply_;
-    std::uint8_t endStatus_ = 0;
+    UpdateOutcome outcome_;
 };
 
 }  // namespace
 
-void btProgClick(OperationContext& ctx) { FirmwareUpdate(ctx).run(); }
+UpdateOutcome btProgClick(OperationContext& ctx) { return FirmwareUpdate(ctx).run(); }
 
 }  // namespace trovex

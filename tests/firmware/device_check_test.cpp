@@ -176,8 +176,11 @@ TEST(FirmwareUpdateDeviceCheck, LoaderActivationNeedsTheLoaderToAnswer) {
         world.reply(world.firmware, {0x20, 0x34, 0x12, 0xFE, 'O', 'K'});  // not looked at
         c.afterProg(world);
 
-        btProgClick(world.ctx);
+        const UpdateOutcome outcome = btProgClick(world.ctx);
 
+        EXPECT_TRUE(outcome.device.has_value());
+        EXPECT_FALSE(outcome.endStatus.has_value());
+        EXPECT_FALSE(outcome.succeeded());
         Lines expected{kType, kVersion};
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
         if (c.tail.front() == "Loader Firmware - activated") expected.push_back("Wrong answer");  // nothing after

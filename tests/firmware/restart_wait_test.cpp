@@ -46,9 +46,11 @@ TEST(FirmwareUpdateRestart, OnlyASixByteReplyShowsTheNewFirmware) {
         reply.resize(c.replyLength);
         world.controller->overrideReply(sim::ControllerRequest::rqGetNetAdr, reply);
 
-        btProgClick(world.ctx);
+        const UpdateOutcome outcome = btProgClick(world.ctx);
 
         EXPECT_EQ(tailOf(world.window.log, 2), (Lines{kWaiting, c.last}));
+        EXPECT_EQ(outcome.endStatus, 0);
+        EXPECT_EQ(outcome.succeeded(), c.last == kRunning);
         const auto sent = polls(world);
         ASSERT_EQ(sent.size(), c.polls);
         for (std::size_t i = 1; i < sent.size(); ++i) {

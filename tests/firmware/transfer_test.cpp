@@ -251,8 +251,10 @@ TEST(FirmwareTransfer, EveryEndStatusHasItsText) {
         Transfer world;
         world.endsWith(c.status);
 
-        btProgClick(world.ctx);
+        const UpdateOutcome outcome = btProgClick(world.ctx);
 
+        EXPECT_EQ(outcome.endStatus, c.status);
+        EXPECT_EQ(outcome.succeeded(), c.status == 0);
         EXPECT_THAT(world.window.log,
                     ElementsAre(kType, kVersion, kLoaderLine, c.text, "Waiting for startup of the new firmware...",
                                 "Firmware started successfully."));

@@ -32,10 +32,14 @@ sim::SimDuration gap(const WireFrame& from, const WireFrame& to) { return to.at 
 TEST(FirmwareUpdate, UpdatesAControllerRunningItsFirmware) {
     UpdateFixture world;
 
-    btProgClick(world.ctx);
+    const UpdateOutcome outcome = btProgClick(world.ctx);
 
     EXPECT_THAT(world.window.log, ElementsAre(kTypeLine, kVersionLine, "Loader Firmware - activated", kStarted,
                                               "Progress - 100%", kCompleted, kWaiting, kRunning));
+    EXPECT_TRUE(outcome.succeeded());
+    ASSERT_TRUE(outcome.device.has_value());
+    EXPECT_EQ(outcome.device->FwMajor, 2);  // as the version line shows it, before the update
+    EXPECT_EQ(outcome.device->FwMinor, 7);
     EXPECT_THAT(world.window.logFile, ElementsAre("Upload firmware to S/N=4660", kCompleted));
     EXPECT_EQ(world.window.processMessagesCount, 1);
     EXPECT_TRUE(world.window.boxes.empty());
