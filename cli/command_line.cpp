@@ -92,6 +92,8 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
          Command::Scan},
         {app.add_subcommand("image", "Show the description of a firmware image file, or why it is refused"),
          Command::Image},
+        {app.add_subcommand("update", "Update the firmware of one controller after another from an image file"),
+         Command::Update},
     };
     CLI::App& query = *app.get_subcommand("query");
     CLI::Option* queryAddress =
@@ -120,6 +122,25 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
         ->add_option("FILE", invocation.imageFile, "The firmware image file")
         ->check(CLI::ExistingFile)
         ->required();
+    CLI::App& update = *app.get_subcommand("update");
+    update.add_option("--image", invocation.imageFile, "The firmware image file")
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile)
+        ->required();
+    update.add_option("--serial", invocation.serialNos, "Serial number of a controller (1-65535); repeat for more")
+        ->type_name("N")
+        ->transform(kSerialNo)
+        ->required();
+    CLI::Option* restoredAddress =
+        update
+            .add_option("--address", invocation.netAdr,
+                        "Network address the controller is given if its new firmware starts at another (1-254);\n"
+                        "with one --serial only")
+            ->type_name("A")
+            ->transform(kNewNetAdr);
+    update.add_flag("--yes", invocation.yes,
+                    "Answer Yes to \"Are you sure you want to boot this firmware?\";\n"
+                    "without it the question is asked on a terminal and refused elsewhere");
     for (const auto& [command, kind] : commands) command->footer(std::string(kCommonOptions) + "\n\n" + kExitStatus);
 
     const std::vector<const char*> argv = argvOf(arguments);
@@ -134,10 +155,15 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     }
 
     if (app.get_subcommands().empty()) {
-        err << "trovex: a command is required: ports, query, set-address, open-door, scan or image (see --help)\n";
+        err << "trovex: a command is required: ports, query, set-address, open-door, scan, image or update (see "
+               "--help)\n";
         return kBadUsage;
     }
     invocation.command = commands.at(app.get_subcommands().front());
+    if (restoredAddress->count() > 0 && invocation.serialNos.size() > 1) {
+        err << "trovex: update: --address goes with one --serial only\n";
+        return kBadUsage;
+    }
     if (invocation.command == Command::Query && !invocation.netAdr && !invocation.serialNo) {
         err << "trovex: query: --address or --serial is required\n";
         return kBadUsage;

@@ -11,7 +11,7 @@
 
 namespace trovex::cli {
 
-enum class Command { Ports, Query, SetAddress, OpenDoor, Scan, Image };
+enum class Command { Ports, Query, SetAddress, OpenDoor, Scan, Image, Update };
 
 // Options every command takes.
 struct CommonOptions {
@@ -30,11 +30,17 @@ struct Invocation {
     std::optional<int> netAdr;     // --address
     std::optional<int> serialNo;   // --serial
     std::optional<int> newNetAdr;  // --to
-    std::string imageFile;
+    std::vector<int> serialNos;    // update's --serial, in order
+    std::string imageFile;         // image's FILE, update's --image
+    bool yes = false;              // update's --yes
 };
 
-// Whether the command talks to the bus through a port.
-constexpr bool usesPort(Command command) { return command != Command::Ports && command != Command::Image; }
+// Whether the command's port is chosen before it runs. The update chooses it once its image is
+// loaded, so that a refused image sends nothing; the others talk to no controller.
+constexpr bool choosesPortFirst(Command command) {
+    return command == Command::Query || command == Command::SetAddress || command == Command::OpenDoor ||
+           command == Command::Scan;
+}
 
 // The invocation the arguments (without the program name) ask for, or the exit status when
 // the program ends here: 0 after --help, 2 after a one-line message on `err` naming the

@@ -56,6 +56,13 @@ void ConsoleLog::settle() {
     open_ = false;
 }
 
+void ConsoleLog::aside(std::string_view text) {
+    settle();
+    out_ << text;
+    if (!text.ends_with('\n')) out_ << '\n';
+    out_.flush();
+}
+
 void ConsoleLog::open() {
     open_ = true;
     openPrinted_ = false;

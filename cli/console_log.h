@@ -34,6 +34,8 @@ public:
 
     // Makes the open line final, so that other output may follow it.
     void settle();
+    // Text of the program's own between the lines, not part of the log view.
+    void aside(std::string_view text);
 
     void showProgress(ProgressLine progress) { progress_.emplace(std::move(progress)); }
     void endProgress() { progress_.reset(); }

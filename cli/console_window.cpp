@@ -44,6 +44,7 @@ void ConsoleWindow::WriteLog(std::string_view text) {
 }
 
 void ConsoleWindow::showError(std::string_view text, std::string_view detail) {
+    lastError_ = text;
     log_.settle();
     streams_.err << text;
     if (!detail.empty()) streams_.err << " (" << detail << ')';

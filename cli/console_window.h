@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trovex::cli {
@@ -49,6 +50,10 @@ public:
     const std::vector<std::string>& logLines() const { return log_.lines(); }
     // The program's own one-line note on standard error, after the log's open line.
     void note(std::string_view text);
+    // Text of the program's own on the log's stream, between the operations' lines.
+    void aside(std::string_view text) { log_.aside(text); }
+    // The text of the last error box since the last call, or empty.
+    std::string takeLastError() { return std::exchange(lastError_, {}); }
     // Makes the log's open line final: the operation is over.
     void finishLog() { log_.settle(); }
     // Progress lines are drawn as `progress` says until endProgress.
@@ -115,6 +120,7 @@ private:
     std::string checkNetAddrCaption_;
     bool identifyVisible_ = false;
     std::string caption_;
+    std::string lastError_;
 };
 
 }  // namespace trovex::cli

@@ -3,38 +3,17 @@
 #include "cli/device_commands.h"
 #include "cli/exit_status.h"
 #include "cli/firmware_commands.h"
+#include "cli/port_choice.h"
 #include "cli/scan_command.h"
+#include "cli/update_command.h"
 #include "core/shared_state.h"
-#include "link/converter_discovery.h"
 #include "link/tracing_serial.h"
 
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace trovex::cli {
 namespace {
-
-// The port a command talks through: --port, else the first one converter discovery lists,
-// found with the discovery's own lines kept out of the command's.
-bool choosePort(const CommonOptions& common, const Console& console, ConsoleWindow& window, SerialFacility& serial) {
-    if (common.port) {
-        window.usePort(*common.port);
-        return true;
-    }
-    std::ostringstream discarded;
-    ConsoleWindow discoveryWindow({discarded, false, discarded, console.in, false}, common.language, std::nullopt);
-    SharedState discoveryState;
-    OperationContext discovery{discoveryWindow, serial, discoveryState};
-    rescanConverters(discovery, false);
-    if (discoveryWindow.portCount() == 0) {
-        window.note(window.text(IDS_97) + " Name the port with --port.");
-        return false;
-    }
-    window.usePort(discoveryWindow.portName());
-    window.note("port " + discoveryWindow.portName() + ", the first converter discovery lists");
-    return true;
-}
 
 ExitStatus runCommand(const Session& session) {
     switch (session.invocation.command) {
@@ -50,6 +29,8 @@ ExitStatus runCommand(const Session& session) {
             return runBusScan(session);
         case Command::Image:
             return runImage(session);
+        case Command::Update:
+            return runUpdate(session);
     }
     return kBadUsage;
 }
@@ -81,7 +62,7 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
 
     window.WriteLog(window.text(IDS_120));
     ExitStatus status = kFailure;
-    if (!usesPort(invocation.command) || choosePort(common, console, window, serial)) status = runCommand(session);
+    if (!choosesPortFirst(invocation.command) || choosePort(session)) status = runCommand(session);
     window.finishLog();
     window.WriteLog(window.text(IDS_119));
     return status;

@@ -56,6 +56,12 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
         {{"open-door", "--address", "256"}, "--address"},
         {{"image"}, "FILE"},
         {{"image", "/nonexistent/door.rom"}, "/nonexistent/door.rom"},
+        {{"update", "--serial", "1234"}, "--image"},
+        {{"update", "--image", "/nonexistent/door.rom", "--serial", "1234"}, "/nonexistent/door.rom"},
+        {{"update", "--image", "/dev/null"}, "--serial"},
+        {{"update", "--image", "/dev/null", "--serial", "1234", "--serial", "0"}, "--serial"},
+        {{"update", "--image", "/dev/null", "--serial", "1234", "--address", "255"}, "--address"},
+        {{"update", "--image", "/dev/null", "--serial", "1", "--serial", "2", "--address", "5"}, "--address"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -97,6 +103,7 @@ TEST(CommandLine, HelpOnEachCommandNamesItsOptionsAndTheExitStatus) {
         {{"set-address", "--help"}, "--to A"},
         {{"open-door", "--help"}, "--address N"},
         {{"image", "--help"}, "FILE"},
+        {{"update", "--help"}, "--yes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());

@@ -191,32 +191,65 @@ TEST_F(Trovex, TraceFileThatCannotBeWrittenIsBadUsageAndNothingIsSent) {
     EXPECT_TRUE(serial.wire().empty());
 }
 
-// The image command opens no port: it describes the file, or shows why it is refused.
-TEST_F(Trovex, ImageShowsTheDescriptionOrTheRefusal) {
-    test::FreshFolder folder("trovex-cli-test");
-    const std::string image = (folder.path() / "door.rom").string();
-    ImageContent content;
-    content.type = 0x1A;
-    content.versionMajor = 3;
-    content.versionMinor = 12;
-    content.serialRanges[0] = {1, 0xFFFF};
-    content.textLines = {{'b', 'u', 'i', 'l', 'd', ' ', '4', '2'}};
-    content.firmware = {0xAA, 0xBB};
-    std::ofstream(image, std::ios::binary)
-        .write(reinterpret_cast<const char*>(writeImage(content).data()),
-               static_cast<std::streamsize>(writeImage(content).size()));
-    const std::string refused = (folder.path() / "notes.txt").string();
-    std::ofstream(refused) << "no image";
+// An image file on disk for the commands to load: firmware 2.16 for every serial number.
+class TrovexWithAnImage : public Trovex {
+protected:
+    TrovexWithAnImage() {
+        ImageContent content;
+        content.type = 0x3C;
+        content.versionMajor = 2;
+        content.versionMinor = 16;
+        content.serialRanges[0] = {1, 0xFFFF};
+        content.textLines = {{'b', 'u', 'i', 'l', 'd', ' ', '2', '1', '6'}};
+        content.firmware = Bytes(600, 0xA5);
+        const Bytes bytes = writeImage(content);
+        std::ofstream(image, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(notAnImage) << "no image";
+    }
 
+    test::FreshFolder folder{"trovex-cli-test"};
+    const std::string image = (folder.path() / "door.rom").string();
+    const std::string notAnImage = (folder.path() / "notes.txt").string();
+};
+
+// The image is loaded before the port is chosen: a file refused, or not confirmed, sends nothing.
+TEST_F(TrovexWithAnImage, UpdateWithARefusedOrUnconfirmedImageSendsNothing) {
+    EXPECT_EQ(run({"update", "--image", notAnImage, "--serial", "4660"}), 1);
+    EXPECT_EQ(err.str(), "File \"" + notAnImage + "\" does not contain firmware!\n");
+
+    err.str("");
+    EXPECT_EQ(run({"update", "--image", image, "--serial", "4660"}), 1);
+    EXPECT_THAT(err.str(), HasSubstr("Are you sure you want to boot this firmware?\n"
+                                     "trovex: no terminal to answer on; --yes answers Yes\n"));
+    EXPECT_TRUE(serial.wire().empty());
+}
+
+TEST_F(TrovexWithAnImage, UpdateGoesThroughEveryControllerAndSumsThemUp) {
+    EXPECT_EQ(run({"update", "--image", image, "--serial", "4660", "--serial", "999", "--yes", "--port", "COM1"}), 1);
+
+    const std::vector<std::string> lines = outLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_THAT(
+        std::vector<std::string>(lines.end() - 3, lines.end()),
+        ElementsAre("S/N   Old  New   Result                                   Time",
+                    ::testing::MatchesRegex("4660 +2\\.7 +2\\.16 +Firmware program successfully completed +[0-9.]+ s"),
+                    ::testing::MatchesRegex("999 +- +- +Wrong answer +[0-9.]+ s")));
+    EXPECT_THAT(lines, ::testing::Contains("--- S/N 999 (2 of 2) ---"));
+    EXPECT_EQ(err.str(), "");
+}
+
+// The image command opens no port: it describes the file, or shows why it is refused.
+TEST_F(TrovexWithAnImage, ImageShowsTheDescriptionOrTheRefusal) {
     EXPECT_EQ(run({"image", image}), 0);
-    EXPECT_THAT(outLines(), ElementsAre("File \"door.rom\"", "Controller type is 0x1A. Version firmware 3.12",
-                                        "Serial numbers of controllers: All", "", "build 42", ""));
+    EXPECT_THAT(outLines(), ElementsAre("File \"door.rom\"", "Controller type is 0x3C. Version firmware 2.16",
+                                        "Serial numbers of controllers: All", "", "build 216", ""));
     EXPECT_EQ(err.str(), "");
 
     out.str("");
-    EXPECT_EQ(run({"image", refused}), 1);
+    EXPECT_EQ(run({"image", notAnImage}), 1);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "File \"" + refused + "\" does not contain firmware!\n");
+    EXPECT_EQ(err.str(), "File \"" + notAnImage + "\" does not contain firmware!\n");
     EXPECT_TRUE(serial.wire().empty());
 }
 

@@ -2,10 +2,12 @@
 // shows the lines the window shows.
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
+#include "firmware/image_writer.h"
 #include "link/converter_discovery.h"
 #include "scan/bus_scan.h"
 #include "tests/e2e/simulated_bus.h"
 #include "tests/support/child_process.h"
+#include "tests/support/fresh_folder.h"
 #include "tests/support/recording_window.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +17,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trovex {
@@ -148,6 +152,59 @@ TEST_F(TrovexOnTheDemoBus, ScanReportsEveryControllerTheWindowsScanFindsInJson) 
     ASSERT_FALSE(errLines.empty());
     errLines.erase(errLines.begin());
     EXPECT_EQ(errLines, window);
+}
+
+// Three controllers on one command: 1234 runs its firmware, 4321's bootloader does not start
+// when asked (it stays silent long after "PROG"), 777's bootloader runs already. The image goes beside the bus, as the
+// loaders read it.
+TEST(TrovexUpdate, BatchGoesOnPastARefusingControllerAndSumsUpAllThree) {
+    test::FreshFolder images("trovex-cli-e2e");
+    const std::filesystem::path image = images.path() / "batch.rom";
+    ImageContent content;
+    content.type = 0x31;
+    content.versionMajor = 2;
+    content.versionMinor = 16;
+    content.serialRanges[0] = {1, 0xFFFF};
+    content.textLines = {{'b', 'u', 'i', 'l', 'd', ' ', '2', '1', '6'}};
+    content.firmware = Bytes(1200, 0x5A);
+    const Bytes bytes = writeImage(content);
+    std::ofstream(image, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    test::SimulatedBus bus(R"({
+      "converter": {"serial": 1207, "mode": 0, "latency_ms": 0},
+      "controllers": [
+        {"serial": 1234, "address": 5, "type": 49, "firmware_major": 2, "firmware_minor": 15, "latency_ms": 0,
+         "loader": {"image": "batch.rom", "restart_ms": 100, "new_firmware_major": 2, "new_firmware_minor": 16}},
+        {"serial": 4321, "address": 7, "type": 49, "firmware_major": 3, "firmware_minor": 2, "latency_ms": 0,
+         "loader": {"image": "batch.rom", "start_ms": 60000}},
+        {"serial": 777, "address": 9, "type": 49, "firmware_major": 1, "firmware_minor": 4, "bootloader": true,
+         "latency_ms": 0, "loader": {"image": "batch.rom", "restart_ms": 100}}
+      ]
+    })",
+                           {image});
+    ASSERT_TRUE(bus.waitUntilReady());
+
+    test::ChildProcess program(TROVEX_EXE, {"update", "--image", image.string(), "--serial", "1234", "--serial", "4321",
+                                            "--serial", "777", "--yes", "--json", "--port", bus.linkPath()});
+    EXPECT_EQ(program.finish(), 1) << program.err();
+
+    std::vector<std::pair<int, bool>> results;
+    for (const std::string& line : linesOf(program.out())) {
+        const nlohmann::json result = nlohmann::json::parse(line);
+        results.emplace_back(result["serial"], result["ok"]);
+    }
+    EXPECT_EQ(results, (std::vector<std::pair<int, bool>>{{1234, true}, {4321, false}, {777, true}}));
+    const Lines err = linesOf(program.err());
+    ASSERT_GE(err.size(), 4u);
+    const Lines summary(err.end() - 4, err.end());
+    const std::regex seconds(R"( +[0-9]+\.[0-9] s$)");
+    Lines withoutTimes;
+    for (const std::string& line : summary) withoutTimes.push_back(std::regex_replace(line, seconds, ""));
+    EXPECT_EQ(withoutTimes,
+              (Lines{"S/N   Old   New   Result                                   Time",
+                     "1234  2.15  2.16  Firmware program successfully completed", "4321  3.2   -     Wrong answer",
+                     "777   1.4   2.16  Firmware program successfully completed"}))
+        << program.err();
 }
 
 // With nothing on the bus the direct scan asks all 255 addresses, 1.8 s each: Ctrl+C stops it

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace trovex::cli {
+
+// One controller's line in the summary of a batch update.
+struct UpdateRow {
+    int serialNo = 0;
+    std::string oldVersion;  // "-" when unknown
+    std::string newVersion;  // "-" unless the update succeeded
+    std::string result;
+    double seconds = 0;
+    bool succeeded = false;  // not a column: the exit status reads it
+};
+
+// The summary as text: a header line, then one line per controller, the columns aligned.
+std::string summaryTable(const std::vector<UpdateRow>& rows);
+
+}  // namespace trovex::cli

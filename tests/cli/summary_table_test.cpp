@@ -1,0 +1,22 @@
+#include "cli/summary_table.h"
+
+#include <gtest/gtest.h>
+
+namespace trovex::cli {
+namespace {
+
+// Columns line up by characters, so a Russian result text does not push the times out.
+TEST(SummaryTable, AlignsColumnsByCharacters) {
+    const std::string table = summaryTable({
+        {1234, "2.15", "2.16", "Прошивка успешно завершена", 11.04, true},
+        {777, "1.4", "-", "Wrong answer", 1.96, false},
+    });
+
+    EXPECT_EQ(table,
+              "S/N   Old   New   Result                      Time\n"
+              "1234  2.15  2.16  Прошивка успешно завершена  11.0 s\n"
+              "777   1.4   -     Wrong answer                2.0 s\n");
+}
+
+}  // namespace
+}  // namespace trovex::cli
