@@ -42,8 +42,7 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "trovex-update: cannot write the trace to %s\n", tracePath);
     }
 
-    trovex::TfmMain fmMain(traced ? static_cast<trovex::SerialFacility&>(*traced) : linuxSerial,
-                           trovex::logFolder());
+    trovex::TfmMain fmMain(traced ? static_cast<trovex::SerialFacility&>(*traced) : linuxSerial, trovex::logFolder());
     fmMain.show();
     return QApplication::exec();
 }
