@@ -39,6 +39,7 @@ CLI::Validator decimalIn(int min, int max) {
 const CLI::Validator kSerialNo = decimalIn(1, 65535);
 const CLI::Validator kNetAdr = decimalIn(1, 255);
 const CLI::Validator kNewNetAdr = decimalIn(1, 254);
+const CLI::Validator kExistingFile = CLI::Validator(CLI::ExistingFile).description("");
 
 void addCommonOptions(CLI::App& app, CommonOptions& common) {
     app.add_option("--port", common.port,
@@ -120,12 +121,13 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
         ->required();
     app.get_subcommand("image")
         ->add_option("FILE", invocation.imageFile, "The firmware image file")
-        ->check(CLI::ExistingFile)
+        ->type_name("")
+        ->check(kExistingFile)
         ->required();
     CLI::App& update = *app.get_subcommand("update");
     update.add_option("--image", invocation.imageFile, "The firmware image file")
         ->type_name("FILE")
-        ->check(CLI::ExistingFile)
+        ->check(kExistingFile)
         ->required();
     update.add_option("--serial", invocation.serialNos, "Serial number of a controller (1-65535); repeat for more")
         ->type_name("N")
