@@ -28,9 +28,11 @@ struct Session {
     ConsoleWindow& window;
     OperationContext& ctx;
 
-    // One result for scripts, on standard output, when --json asks for it.
+    // One result for scripts, on standard output, when --json asks for it. A file name need not
+    // be UTF-8; what is not goes out as replacement characters.
     void result(const nlohmann::json& object) const {
-        if (invocation.common.json) console.out << object.dump() << '\n' << std::flush;
+        if (!invocation.common.json) return;
+        console.out << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
     }
 };
 

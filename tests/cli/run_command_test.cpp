@@ -240,6 +240,18 @@ TEST_F(TrovexWithAnImage, UpdateGoesThroughEveryControllerAndSumsThemUp) {
 }
 
 // The image command opens no port: it describes the file, or shows why it is refused.
+// File names on Linux are bytes; one that is not UTF-8 still gives a result that parses.
+TEST_F(TrovexWithAnImage, JsonResultTakesAFileNameThatIsNotUtf8) {
+    const std::string oddName = (folder.path() / "door\xFF.rom").string();
+    std::filesystem::copy_file(image, oddName);
+
+    EXPECT_EQ(run({"image", oddName, "--json"}), 0);
+
+    const nlohmann::json result = nlohmann::json::parse(out.str());
+    EXPECT_EQ(result["ok"], true);
+    EXPECT_EQ(result["file"], (folder.path() / "door\uFFFD.rom").string());
+}
+
 TEST_F(TrovexWithAnImage, ImageShowsTheDescriptionOrTheRefusal) {
     EXPECT_EQ(run({"image", image}), 0);
     EXPECT_THAT(outLines(), ElementsAre("File \"door.rom\"", "Controller type is 0x3C. Version firmware 2.16",
