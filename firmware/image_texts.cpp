@@ -27,7 +27,7 @@ std::string serialRangesText(const ImageDescription& description, const TextLook
         } else if (first == last) {
             shown += std::to_string(first);
         } else {
-            shown += "(" + std::to_string(first) + "-" + std::to_string(last) + ")";
+            shown.append("(").append(std::to_string(first)).append("-").append(std::to_string(last)).append(")");
         }
     }
     return shown;

@@ -17,10 +17,10 @@ constexpr const char* kNetworkAddressIs = " Network Address is";
 constexpr const char* kSerialNumberIs = " Serial number is";
 constexpr const char* kInfoLineIndent = "   ";
 
-std::string quoted(int value) { return " \"" + std::to_string(value) + "\"."; }
+std::string quoted(int value) { return std::string(" \"").append(std::to_string(value)).append("\"."); }
 
 std::string deviceLine(std::int32_t number, const DeviceInfo& info, std::uint16_t serialNo) {
-    std::string line = "#" + std::to_string(number);
+    std::string line = std::string("#").append(std::to_string(number));
     // A reply too short to hold the address is taken for a loader's.
     if (info.LoaderActive() || !info.NetAdr)
         line += kActiveBootloader;
