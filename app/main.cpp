@@ -1,4 +1,4 @@
-#include "app/shell/log_folder.h"
+#include "core/shell/log_folder.h"
 #include "app/window/file_version.h"
 #include "app/window/main_window.h"
 #include "app/window/qt_translations.h"

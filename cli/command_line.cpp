@@ -76,6 +76,7 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     Invocation invocation;
     CLI::App app("Trovex door controllers from a terminal: converters, queries, addresses, firmware.", "trovex");
     app.footer(kExitStatus);
+    app.set_version_flag("--version", std::string("trovex ") + TROVEX_VERSION, "Print the version and exit");
     app.require_subcommand(0, 1);  // a missing command gets a message of our own
     app.fallthrough();             // the common options may follow the command
     addCommonOptions(app, invocation.common);
@@ -150,6 +151,9 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
         app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::CallForHelp&) {
         out << app.help();  // the chosen command's help, when there is one
+        return kSuccess;
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << '\n';
         return kSuccess;
     } catch (const CLI::ParseError& error) {
         err << "trovex: " << error.what() << '\n';

@@ -1,6 +1,6 @@
 #include "cli/console_log.h"
 
-#include "app/shell/log_lines.h"
+#include "core/shell/log_lines.h"
 
 namespace trovex::cli {
 namespace {

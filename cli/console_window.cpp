@@ -1,7 +1,7 @@
 #include "cli/console_window.h"
 
-#include "app/shell/field_rules.h"
-#include "app/shell/log_file.h"
+#include "core/shell/field_rules.h"
+#include "core/shell/log_file.h"
 
 #include <algorithm>
 #include <cctype>

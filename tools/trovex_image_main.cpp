@@ -1,6 +1,6 @@
 // trovex-image: writes a firmware image file from a payload and a description,
 // and shows an image's description as the tool's "Load image" shows it.
-#include "app/catalogue/catalogue.h"
+#include "core/catalogue/catalogue.h"
 #include "firmware/image_file.h"
 #include "firmware/image_messages.h"
 #include "firmware/image_reader.h"

@@ -1,6 +1,6 @@
 #include "app/window/log_view.h"
 
-#include "app/shell/log_lines.h"
+#include "core/shell/log_lines.h"
 #include "app/window/qt_text.h"
 
 #include <QMouseEvent>

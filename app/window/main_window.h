@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/catalogue/catalogue.h"
+#include "core/catalogue/catalogue.h"
 #include "core/shared_state.h"
 #include "core/window.h"
 #include "link/operation_context.h"
@@ -28,7 +28,7 @@ class TfmMain : public QMainWindow, public Window {
     Q_OBJECT
 
 public:
-    // `logFolder` is where the log file goes, chosen once at start-up (app/shell/log_folder.h).
+    // `logFolder` is where the log file goes, chosen once at start-up (core/shell/log_folder.h).
     explicit TfmMain(SerialFacility& serial, std::filesystem::path logFolder, QWidget* parent = nullptr);
 
     OperationContext context();

@@ -1,7 +1,7 @@
 // The controls of the main window, placed in pixels as at 96 dpi.
 #include "app/window/main_window.h"
 
-#include "app/shell/field_rules.h"
+#include "core/shell/field_rules.h"
 #include "app/window/log_view.h"
 #include "app/window/number_field.h"
 #include "app/window/port_box.h"

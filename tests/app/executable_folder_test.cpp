@@ -1,4 +1,4 @@
-#include "app/shell/executable_folder.h"
+#include "core/shell/executable_folder.h"
 
 #include <gtest/gtest.h>
 

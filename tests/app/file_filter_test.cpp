@@ -1,4 +1,4 @@
-#include "app/shell/file_filter.h"
+#include "core/shell/file_filter.h"
 
 #include <gtest/gtest.h>
 

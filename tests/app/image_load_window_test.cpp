@@ -1,5 +1,5 @@
 // "Load image" on the Qt window: the file dialog and the question as they show.
-#include "app/shell/executable_folder.h"
+#include "core/shell/executable_folder.h"
 #include "app/window/main_window.h"
 #include "core/code_page.h"
 #include "firmware/image_writer.h"

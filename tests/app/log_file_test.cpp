@@ -1,4 +1,4 @@
-#include "app/shell/log_file.h"
+#include "core/shell/log_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"
 

@@ -1,5 +1,5 @@
-#include "app/shell/log_folder.h"
-#include "app/shell/executable_folder.h"
+#include "core/shell/log_folder.h"
+#include "core/shell/executable_folder.h"
 #include "tests/support/fresh_folder.h"
 
 #include <sys/stat.h>

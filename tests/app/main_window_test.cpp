@@ -1,5 +1,5 @@
 #include "app/window/main_window.h"
-#include "app/catalogue/catalogue.h"
+#include "core/catalogue/catalogue.h"
 #include "tests/app/virtual_bus.h"
 #include "tests/app/window_controls.h"
 #include "tests/support/file_bytes.h"

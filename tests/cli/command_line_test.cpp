@@ -118,5 +118,14 @@ TEST(CommandLine, HelpOnEachCommandNamesItsOptionsAndTheExitStatus) {
     }
 }
 
+TEST(CommandLine, VersionIsTheProjectVersion) {
+    const Parsed parsed = parse({"--version"});
+
+    ASSERT_TRUE(std::holds_alternative<int>(parsed.result));
+    EXPECT_EQ(std::get<int>(parsed.result), 0);
+    EXPECT_EQ(parsed.out, std::string("trovex ") + TROVEX_VERSION + "\n");
+    EXPECT_EQ(parsed.err, "");
+}
+
 }  // namespace
 }  // namespace trovex::cli

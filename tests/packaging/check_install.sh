@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs BUILD_DIR into a fresh prefix and checks that exactly the expected files land there,
 # that the icons have their sizes, that the desktop entry is valid and starts what was
-# installed, and that the installed tool tells its version.
+# installed, and that the installed programs tell their version.
 # Usage: check_install.sh BUILD_DIR VERSION [FURTHER_EXPECTED_FILE...]
 set -euo pipefail
 build=$1
@@ -63,7 +63,10 @@ if [[ -f $entry ]]; then
         fail "the desktop entry's icon '$icon_name' is not installed"
 fi
 
-told=$("$prefix/bin/trovex-update" --version) || fail "trovex-update --version failed"
-[[ $told == "trovex-update $version" ]] || fail "trovex-update --version says '$told', not 'trovex-update $version'"
+for program in trovex-update trovex; do
+    [[ -x $prefix/bin/$program ]] || continue
+    told=$("$prefix/bin/$program" --version) || fail "$program --version failed"
+    [[ $told == "$program $version" ]] || fail "$program --version says '$told', not '$program $version'"
+done
 
 ((failures == 0))

@@ -1,7 +1,7 @@
 #include "tests/support/recording_window.h"
 
-#include "app/shell/field_rules.h"
-#include "app/shell/log_lines.h"
+#include "core/shell/field_rules.h"
+#include "core/shell/log_lines.h"
 
 #include <algorithm>
 

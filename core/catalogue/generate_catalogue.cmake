@@ -52,7 +52,7 @@ endfunction()
 # The message keys, in the catalogue's order. The English text stands beside each key, in
 # quotes, so no text can end the comment early or run it on into the next line.
 function(write_text_ids)
-    set(h "// Generated from app/catalogue/catalogue.json; edit that file instead.\n")
+    set(h "// Generated from core/catalogue/catalogue.json; edit that file instead.\n")
     string(APPEND h "#pragma once\n\nnamespace trovex {\n\n")
     string(APPEND h "// Keys of the message catalogue. The numbers are the catalogue's own and have gaps.\n")
     string(APPEND h "enum TextId : int {\n")
@@ -69,7 +69,7 @@ endfunction()
 
 function(write_tables)
     set(cpp "// Generated from catalogue.json; edit that file instead.\n")
-    string(APPEND cpp "#include \"app/catalogue/catalogue.h\"\n#include \"core/text_id.h\"\n\nnamespace trovex::catalogue {\nnamespace {\n\n")
+    string(APPEND cpp "#include \"core/catalogue/catalogue.h\"\n#include \"core/text_id.h\"\n\nnamespace trovex::catalogue {\nnamespace {\n\n")
 
     string(APPEND cpp "const MessageRow messageRows[] = {\n")
     string(JSON count LENGTH "${json}" messages)

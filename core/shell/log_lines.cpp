@@ -1,4 +1,4 @@
-#include "app/shell/log_lines.h"
+#include "core/shell/log_lines.h"
 
 namespace trovex {
 

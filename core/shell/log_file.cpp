@@ -1,4 +1,4 @@
-#include "app/shell/log_file.h"
+#include "core/shell/log_file.h"
 
 #include "core/unique_fd.h"
 

@@ -1,4 +1,4 @@
-#include "app/catalogue/catalogue.h"
+#include "core/catalogue/catalogue.h"
 
 #include <algorithm>
 

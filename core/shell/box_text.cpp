@@ -1,4 +1,4 @@
-#include "app/shell/box_text.h"
+#include "core/shell/box_text.h"
 
 namespace trovex {
 

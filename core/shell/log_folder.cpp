@@ -1,6 +1,6 @@
-#include "app/shell/log_folder.h"
+#include "core/shell/log_folder.h"
 
-#include "app/shell/executable_folder.h"
+#include "core/shell/executable_folder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
