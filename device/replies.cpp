@@ -1,6 +1,9 @@
 #include "device/replies.h"
 
 #include "core/code_page.h"
+#include "core/little_endian.h"
+
+#include <span>
 
 namespace trovex {
 namespace {
@@ -13,8 +16,8 @@ constexpr std::size_t kFwMajorAt = 6;
 constexpr std::size_t kFwMinorAt = 7;
 constexpr std::size_t kInfoFlagsAt = 8;
 constexpr std::size_t kDevInfoNetAdrAt = 9;
-constexpr std::size_t kSerialNoLowAt = 11;
-constexpr std::size_t kSerialNoHighAt = 12;
+constexpr std::size_t kSerialNoAt = 11;
+constexpr std::size_t kSerialNoSize = 2;
 
 constexpr std::size_t kMemSizeAt = 3;
 constexpr std::size_t kDevModeAt = 4;
@@ -33,8 +36,8 @@ std::optional<DeviceInfo> readDeviceInfo(const Bytes& reply) {
     info.FwMinor = reply[kFwMinorAt];
     info.InfoFlags = reply[kInfoFlagsAt];
     if (holds(reply, kDevInfoNetAdrAt)) info.NetAdr = reply[kDevInfoNetAdrAt];
-    if (holds(reply, kSerialNoHighAt)) {
-        info.SerialNo = static_cast<std::uint16_t>(reply[kSerialNoLowAt] + 256 * reply[kSerialNoHighAt]);
+    if (holds(reply, kSerialNoAt + kSerialNoSize - 1)) {
+        info.SerialNo = static_cast<std::uint16_t>(littleEndian(std::span(reply).subspan(kSerialNoAt, kSerialNoSize)));
     }
     return info;
 }

@@ -18,8 +18,9 @@ enum class LoaderRequest : std::uint8_t {
 
 // Loader replies: bytes 0-3 are the loader's own and go back to it unchanged.
 constexpr std::size_t kLoaderRequestAt = 4;
-constexpr std::size_t kBlockOffsetAt = 5;  // 24-bit little-endian payload offset
-constexpr std::size_t kBlockCountAt = 8;
+constexpr std::size_t kBlockOffsetAt = 5;  // little-endian payload offset
+constexpr std::size_t kBlockOffsetSize = 3;
+constexpr std::size_t kBlockCountAt = kBlockOffsetAt + kBlockOffsetSize;
 constexpr std::size_t kEndStatusAt = 5;
 // The block and name answers start with this much of the loader's request.
 constexpr std::size_t kEchoedRequestLength = 9;

@@ -23,8 +23,7 @@ bool isBootNotice(const Bytes& reply, std::string_view bootKeyword) {
 
 LoaderReply blockRequest(const Bytes& reply) {
     if (reply.size() <= kBlockCountAt) return {};
-    const std::uint32_t offset =
-        reply[kBlockOffsetAt] | reply[kBlockOffsetAt + 1] << 8 | reply[kBlockOffsetAt + 2] << 16;
+    const std::uint32_t offset = littleEndian(std::span(reply).subspan(kBlockOffsetAt, kBlockOffsetSize));
     return {.kind = Kind::block, .blockOffset = offset, .blockCount = reply[kBlockCountAt]};
 }
 

@@ -1,11 +1,13 @@
 #include "scan/subnet_scan.h"
 
+#include "core/little_endian.h"
 #include "device/requests.h"
 #include "link/exchange.h"
 #include "scan/device_report.h"
 #include "scan/scan_requests.h"
 
 #include <optional>
+#include <span>
 #include <string>
 
 namespace trovex {
@@ -17,8 +19,8 @@ constexpr int kNotReadyPauseMs = 100;
 constexpr std::size_t kShortestReply = 6;
 constexpr std::size_t kReadyAt = 4;
 constexpr std::size_t kCountAt = 5;
-constexpr std::size_t kSerialNoLowAt = 4;
-constexpr std::size_t kSerialNoHighAt = 5;
+constexpr std::size_t kSerialNoAt = 4;
+constexpr std::size_t kSerialNoSize = 2;
 
 // Fixed English text, not in the catalogue.
 constexpr const char* kNoControllers = " No controllers are connected to the";
@@ -55,7 +57,8 @@ void ScanSubnet(ScanState& scan, std::uint16_t serialNo) {
             ExPack(ctx, *scan.port, rqSubnetEntry(serialNo, static_cast<std::uint8_t>(entry)), kReplyWaitMs);
         // Too short to hold a serial number: the converter has stopped answering properly.
         if (reply.size() < kShortestReply) return;
-        const auto controller = static_cast<std::uint16_t>(reply[kSerialNoLowAt] + 256 * reply[kSerialNoHighAt]);
+        const auto controller =
+            static_cast<std::uint16_t>(littleEndian(std::span(reply).subspan(kSerialNoAt, kSerialNoSize)));
         if (ctx.state.ScanIdle) return;
         ReportDevice(scan, controller);
     }
