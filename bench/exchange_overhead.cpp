@@ -1,6 +1,7 @@
 // The request exchange's own overhead over a pseudo-terminal: the time from the reply's
 // last byte leaving the simulated bus to ExPack returning, and the CPU the tool spends
 // while it waits. The simulator's pty server runs in-process on a thread.
+#include "bench/benchmark_main.h"
 #include "bench/in_process_bus.h"
 #include "device/requests.h"
 #include "link/exchange.h"
@@ -122,12 +123,4 @@ bool run() {
 }  // namespace
 }  // namespace trovex
 
-int main() {
-    // Caught here so that the folder and the bus are cleaned up on the way out.
-    try {
-        return trovex::run() ? 0 : 1;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "exchange benchmark: %s\n", error.what());
-        return 1;
-    }
-}
+int main() { return trovex::bench::benchmarkMain("exchange", trovex::run); }

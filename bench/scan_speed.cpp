@@ -3,6 +3,7 @@
 // the request, the device's answer time and the wire time of its answer, or, when nothing
 // answers, the full listen (100 ms) or reply wait (600 ms) that the request's own wire time
 // lies within; and the pauses while a Torvo-Net converter's list is not ready.
+#include "bench/benchmark_main.h"
 #include "bench/in_process_bus.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
@@ -171,12 +172,4 @@ bool run() {
 }  // namespace
 }  // namespace trovex
 
-int main() {
-    // Caught here so that the folder and the bus are cleaned up on the way out.
-    try {
-        return trovex::run() ? 0 : 1;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "scan benchmark: %s\n", error.what());
-        return 1;
-    }
-}
+int main() { return trovex::bench::benchmarkMain("scan", trovex::run); }

@@ -4,6 +4,7 @@
 // full reply wait when nothing answers), and the pauses the update must make: 100 ms after the
 // activating "PROG", 120 ms per wait request, 1000 ms after the end report, 200 ms per failed
 // poll. The loader starts and the new firmware restarts within those pauses.
+#include "bench/benchmark_main.h"
 #include "bench/in_process_bus.h"
 #include "firmware/image_file.h"
 #include "firmware/image_reader.h"
@@ -14,6 +15,7 @@
 #include "link/linux/linux_serial_facility.h"
 #include "link/request_decoding.h"
 #include "sim/sim_time.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"
 #include "tests/support/recording_window.h"
 
@@ -23,7 +25,6 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -68,10 +69,8 @@ std::filesystem::path writeImageFile(const std::filesystem::path& folder, std::s
     content.listEnd = kTextListEnd;
     for (std::size_t i = 0; i + kLengthFieldSize < payloadSize; ++i)
         content.firmware.push_back(static_cast<std::uint8_t>(i * 7));
-    const Bytes image = writeImage(content);
     const std::filesystem::path path = folder / "bench.rom";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    test::writeFileBytes(path, writeImage(content));
     return path;
 }
 
@@ -226,15 +225,11 @@ bool measureBestOf(const Scenario& scenario) {
 }  // namespace trovex
 
 int main() {
-    // Caught here so that the folders and the buses are cleaned up on the way out.
-    try {
+    return trovex::bench::benchmarkMain("update", [] {
         const bool loader = trovex::measureBestOf(
             {"128 KiB to a controller in its loader (loader link, 256000 baud)", 128 * 1024, true});
         const bool firmware = trovex::measureBestOf(
             {"16 KiB to a controller running its firmware (normal link, 19200 baud)", 16 * 1024, false});
-        return loader && firmware ? 0 : 1;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "update benchmark: %s\n", error.what());
-        return 1;
-    }
+        return loader && firmware;
+    });
 }

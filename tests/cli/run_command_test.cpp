@@ -2,11 +2,11 @@
 // they print where.
 #include "cli/run_command.h"
 
-#include "firmware/image_writer.h"
 #include "sim/controller.h"
 #include "sim/converter.h"
 #include "sim/virtual_serial.h"
 #include "tests/support/fresh_folder.h"
+#include "tests/support/update_image.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -195,16 +195,7 @@ TEST_F(Trovex, TraceFileThatCannotBeWrittenIsBadUsageAndNothingIsSent) {
 class TrovexWithAnImage : public Trovex {
 protected:
     TrovexWithAnImage() {
-        ImageContent content;
-        content.type = 0x3C;
-        content.versionMajor = 2;
-        content.versionMinor = 16;
-        content.serialRanges[0] = {1, 0xFFFF};
-        content.textLines = {{'b', 'u', 'i', 'l', 'd', ' ', '2', '1', '6'}};
-        content.firmware = Bytes(600, 0xA5);
-        const Bytes bytes = writeImage(content);
-        std::ofstream(image, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        test::writeUpdateImage(image, 0x3C, Bytes(600, 0xA5));
         std::ofstream(notAnImage) << "no image";
     }
 

@@ -2,13 +2,13 @@
 // shows the lines the window shows.
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
-#include "firmware/image_writer.h"
 #include "link/converter_discovery.h"
 #include "scan/bus_scan.h"
 #include "tests/e2e/simulated_bus.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fresh_folder.h"
 #include "tests/support/recording_window.h"
+#include "tests/support/update_image.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -160,16 +160,7 @@ TEST_F(TrovexOnTheDemoBus, ScanReportsEveryControllerTheWindowsScanFindsInJson) 
 TEST(TrovexUpdate, BatchGoesOnPastARefusingControllerAndSumsUpAllThree) {
     test::FreshFolder images("trovex-cli-e2e");
     const std::filesystem::path image = images.path() / "batch.rom";
-    ImageContent content;
-    content.type = 0x31;
-    content.versionMajor = 2;
-    content.versionMinor = 16;
-    content.serialRanges[0] = {1, 0xFFFF};
-    content.textLines = {{'b', 'u', 'i', 'l', 'd', ' ', '2', '1', '6'}};
-    content.firmware = Bytes(1200, 0x5A);
-    const Bytes bytes = writeImage(content);
-    std::ofstream(image, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    test::writeUpdateImage(image, 0x31, Bytes(1200, 0x5A));
     test::SimulatedBus bus(R"({
       "converter": {"serial": 1207, "mode": 0, "latency_ms": 0},
       "controllers": [
