@@ -49,7 +49,7 @@ void runScan(ScanState& scan) {
     }
     searchRanges(scan);
     if (ctx.portFailed) return;
-    if (scan.FoundCount == 0)
+    if (scan.FoundCount() == 0)
         DirectScan(scan);
     else
         scanSubnets(scan);

@@ -51,10 +51,9 @@ void ReportDevice(ScanState& scan, std::uint16_t serialNo) {
     const auto info = readDeviceInfo(ExPack(ctx, *scan.port, rqDevInfoSN(serialNo), kReplyWaitMs));
     if (!info) return;
 
-    ++scan.FoundCount;
     scan.found.push_back({serialNo, *info, std::nullopt});
     window.addLine(" ");
-    window.addLine(deviceLine(scan.FoundCount, *info, serialNo));
+    window.addLine(deviceLine(scan.FoundCount(), *info, serialNo));
     window.WriteLog(foundLogLine(window, *info, serialNo));
     window.addLine(typeLine(window, *info));
     if (info->LoaderActive()) return;

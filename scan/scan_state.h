@@ -33,10 +33,11 @@ struct ScanState {
     Bytes frame;                       // what SendAndListen writes
     std::uint16_t RangeLow = 0;        // the window of serial numbers asked, both ends included
     std::uint16_t RangeHigh = 0;
-    bool RangeHeard = false;  // a window answered whose serial number is not isolated yet
-    std::int32_t FoundCount = 0;
+    bool RangeHeard = false;                // a window answered whose serial number is not isolated yet
     std::vector<FoundDevice> found;         // the devices reported in this scan, in order
     std::vector<std::uint16_t> SubnetList;  // in the order reported
+
+    std::int32_t FoundCount() const { return static_cast<std::int32_t>(found.size()); }
 };
 
 }  // namespace trovex

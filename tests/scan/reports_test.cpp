@@ -83,7 +83,7 @@ TEST(ReportDevice, LinesFollowTheReplyLengthAndTheLoaderFlag) {
 
         EXPECT_EQ(world.window.log, c.log);
         EXPECT_EQ(world.window.logFile, c.logFile);
-        EXPECT_EQ(world.scan.FoundCount, c.log.empty() ? 0 : 1);
+        EXPECT_EQ(world.scan.FoundCount(), c.log.empty() ? 0 : 1);
         EXPECT_EQ(world.scan.found.size(), c.log.empty() ? 0u : 1u);
         const auto requests = world.requests();
         EXPECT_EQ(std::count(requests.begin(), requests.end(), rqInfoLine(kSerial, 1)), c.infoLineAsked ? 1 : 0);
@@ -108,7 +108,7 @@ TEST(ReportDevice, ConverterBeyondTheListsRoomIsReportedNotKept) {
     config.devType = 0x27;
     world.addController(config);
     world.openScanPort();
-    world.scan.FoundCount = 200;
+    world.scan.found.resize(200);  // reported before
     world.scan.SubnetList.assign(kSubnetListCapacity, 1);
 
     ReportDevice(world.scan, kSerial);
@@ -164,7 +164,7 @@ TEST(ScanSubnet, ReportsTheListOnceReadyContinuingTheNumbering) {
     ScanFixture world;
     world.addTorvoNet(converter(2, 1));
     world.openScanPort();
-    world.scan.FoundCount = 3;
+    world.scan.found.resize(3);  // reported before
 
     ScanSubnet(world.scan, 3000);
 
@@ -225,7 +225,7 @@ TEST(ScanSubnet, ShortReplyEndsTheConvertersScan) {
 
         EXPECT_EQ(world.requests(), c.requests);
         EXPECT_TRUE(world.window.log.empty());
-        EXPECT_EQ(world.scan.FoundCount, 0);
+        EXPECT_EQ(world.scan.FoundCount(), 0);
     }
 }
 
