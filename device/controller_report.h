@@ -12,13 +12,14 @@ namespace trovex {
 // results and exit status); the log view shows the same.
 struct ControllerReport {
     DeviceInfo info;
-    std::optional<int> serialNo;  // as the serial-number field holds it
-    std::optional<int> netAdr;
+    std::optional<int> serialNo;  // as the serial-number field holds it: 0 reads back as 1
+    std::optional<int> netAdr;    // learnt from the controller
     std::optional<DeviceConfig> config;
     std::vector<std::string> infoLines;
     // The query ran to its end: false when it stopped on the way (an address not learnt, a
     // missing information line, a failed port).
     bool complete = false;
+    bool portFailed = false;
 };
 
 }  // namespace trovex

@@ -4,9 +4,8 @@
 
 namespace trovex {
 
-// Door opening: sends the open-door command to the controller at the address
-// in seNetAdr. The reply is not examined: true once the command went out on
-// a port that did not fail.
-bool openDoor(OperationContext& ctx);
+// Door opening: sends the open-door command to the controller at `netAdr`. The reply is not
+// examined: true once the command went out on a port that did not fail.
+bool openDoor(OperationContext& ctx, int netAdr);
 
 }  // namespace trovex

@@ -5,13 +5,12 @@
 namespace trovex {
 
 std::unique_ptr<SerialPort> openForOperation(OperationContext& ctx, TextId opening) {
-    Window& window = ctx.window;
-    startLog(window);
-    window.addLine(window.text(opening));
-    window.processMessages();
+    startLog(ctx.op);
+    ctx.op.addLine(ctx.op.text(opening));
+    ctx.op.processMessages();
 
-    keepLoaderElseNormal(ctx.state);
-    return OpenComInMode(ctx);
+    keepLoaderElseNormal(ctx.bus);
+    return openInLinkMode(ctx);
 }
 
 }  // namespace trovex

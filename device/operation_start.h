@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/shared_state.h"
+#include "core/operator.h"
 #include "core/text_id.h"
-#include "core/window.h"
+#include "link/bus_session.h"
 #include "link/link_mode.h"
 #include "link/operation_context.h"
 #include "link/serial_facility.h"
@@ -12,15 +12,15 @@
 namespace trovex {
 
 // Every controller operation starts with an empty log view that has the focus.
-inline void startLog(Window& window) {
-    window.focusLog();
-    window.clearLog();
+inline void startLog(Operator& op) {
+    op.focusLog();
+    op.clearLog();
 }
 
 // A controller found in its loader is still in it, so the loader mode carries
 // over to the next operation; any other mode becomes the normal one.
-inline void keepLoaderElseNormal(SharedState& state) {
-    if (state.oComMode != cmLoader) state.oComMode = cmNormal;
+inline void keepLoaderElseNormal(BusSession& bus) {
+    if (bus.linkMode != cmLoader) bus.linkMode = cmNormal;
 }
 
 // The start of an operation that talks to the controller at once: an empty log

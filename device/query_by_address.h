@@ -7,12 +7,11 @@
 
 namespace trovex {
 
-// Query by network address: asks the controller at the address in seNetAdr
-// for its type, version and serial number (copied into seSN), its memory size
-// and mode, and its information lines, retrying once in the loader mode when
-// it stays silent. Address 0 belongs to the bus scan, which the window's
-// handler starts instead: this is the rest of that handler, for addresses of
-// 1 or more. Nothing when no controller answered.
-std::optional<ControllerReport> checkNetAddr(OperationContext& ctx);
+// Query by network address: asks the controller at `netAdr` (1 or more; 0 belongs to the bus
+// scan) for its type, version and serial number, its memory size and mode, and its
+// information lines, which it asks with the serial number as the serial-number field holds
+// it (0 reads back as 1). Retries once in the loader mode when it stays silent. Nothing when
+// no controller answered.
+std::optional<ControllerReport> checkNetAddr(OperationContext& ctx, int netAdr);
 
 }  // namespace trovex

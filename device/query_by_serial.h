@@ -7,11 +7,10 @@
 
 namespace trovex {
 
-// Query by serial number: asks the controller whose serial number stands in
-// seSN for its type and version, reports a running loader, learns its network
-// address (copied into seNetAdr), its memory size and mode, and lists up to
-// 30 information lines. Retries once in the loader mode when it stays silent.
-// Nothing when no controller answered.
-std::optional<ControllerReport> checkSN(OperationContext& ctx);
+// Query by serial number: asks the controller `serialNo` for its type and version, reports a
+// running loader, learns its network address, its memory size and mode, and lists up to 30
+// information lines. Retries once in the loader mode when it stays silent. Nothing when no
+// controller answered.
+std::optional<ControllerReport> checkSN(OperationContext& ctx, int serialNo);
 
 }  // namespace trovex

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "device/replies.h"
+#include "firmware/loaded_image.h"
 #include "link/operation_context.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace trovex {
 
@@ -13,16 +15,23 @@ struct UpdateOutcome {
     std::optional<DeviceInfo> device;       // what the device check found, before the update
     std::optional<std::uint8_t> endStatus;  // the loader's end report
     bool restarted = false;                 // the new firmware answered afterwards
+    bool portFailed = false;
+    // What it came to, as the operator read it: the loader's end report, else the line it
+    // ended with, or the error box when the port did not open.
+    std::string ending;
 
     // The loader reported a completed update and the new firmware runs.
     bool succeeded() const { return endStatus == 0 && restarted; }
 };
 
-// Firmware update: checks the controller whose serial number stands in seSN, brings it into
-// its loader, and serves the loader's requests for the image in stmFirmWare; then waits for
-// the new firmware to start and gives the controller back the address in seNetAdr. It cannot
-// be stopped; a loader that stays silent, a block request beyond the image and a port that
-// goes end it, and the port is closed on every path.
-UpdateOutcome btProgClick(OperationContext& ctx);
+// Firmware update of the controller `serialNo` with `image` (none: the "no image" line):
+// checks the controller, brings it into its loader, and serves the loader's requests; then
+// waits for the new firmware to start and gives the controller `netAdr` (1 to 254; others
+// leave its address alone). A stop request is honoured only where the loader's reply could
+// not be used ("Synchronization"), never inside a block, and ends it as a silent loader does;
+// a block request beyond the image and a port that goes end it too, and the port is closed on
+// every path.
+UpdateOutcome updateFirmware(OperationContext& ctx, const std::optional<LoadedImage>& image, int serialNo,
+                             int netAdr);
 
 }  // namespace trovex

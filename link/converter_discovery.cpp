@@ -1,6 +1,7 @@
 #include "link/converter_discovery.h"
 
 #include "link/converter_probe.h"
+#include "link/port_round.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,11 +29,11 @@ constexpr std::size_t kModeDigitDistance = 5;
 constexpr int kModeUnknown = -1;
 constexpr int kModeNormal = 0;
 
-std::vector<PortCandidate> candidates(OperationContext& ctx) {
-    std::vector<PortCandidate> list = ctx.serial.portCandidates();
+std::vector<PortCandidate> candidates(const Operator& op, SerialFacility& serial) {
+    std::vector<PortCandidate> list = serial.portCandidates();
     if (!list.empty()) return list;
     for (int number = 1; number <= kFallbackPortCount; ++number) {
-        list.push_back({ctx.window.text(IDS_85) + std::to_string(number), {}});
+        list.push_back({op.text(IDS_85) + std::to_string(number), {}});
     }
     return list;
 }
@@ -77,79 +78,76 @@ int modeInAnswer(std::string_view answer, const std::string& identification, con
 }
 
 // Asks a converter to identify itself; a port failure counts as no answer.
-int probeMode(OperationContext& ctx, SerialPort& port) {
+int probeMode(const Operator& op, SerialFacility& serial, SerialPort& port) {
     try {
         port.purge(PurgeTxClear | PurgeRxClear);
         port.bytesWaiting();  // clears the port's errors
         port.write(kProbe);
-        ctx.serial.sleep(kProbeAnswerWaitMs);
-        const std::size_t waiting = port.bytesWaiting();
-        if (waiting < kShortestAnswer) return kModeUnknown;
-        const Bytes answer = port.read(waiting);
+        serial.sleep(kProbeAnswerWaitMs);
+        if (port.bytesWaiting() < kShortestAnswer) return kModeUnknown;
+        const Bytes answer = takeWaiting(port);
         // One character per byte; the searched words are plain ASCII.
         const std::string_view text(reinterpret_cast<const char*>(answer.data()), answer.size());
-        return modeInAnswer(text, ctx.window.text(IDS_89), ctx.window.text(IDS_90));
+        return modeInAnswer(text, op.text(IDS_89), op.text(IDS_90));
     } catch (const SerialError&) {
         return kModeUnknown;
     }
 }
 
-void examine(OperationContext& ctx, const PortCandidate& candidate) {
-    Window& window = ctx.window;
+// One port's verdict line; adds the port to `usable` when an operation can use it.
+void examine(Operator& op, SerialFacility& serial, const PortCandidate& candidate, std::vector<std::string>& usable) {
     const std::string portName = portNameOf(candidate);
     if (portName.find('\\') != std::string::npos) {
-        window.addLine(window.text(IDS_86) + candidate.name + "\" -> \"" + portName + "\"");
+        op.addLine(op.text(IDS_86) + candidate.name + "\" -> \"" + portName + "\"");
         return;
     }
 
     std::string line = portName;
     int mode = kModeUnknown;
-    bool usable = false;
+    bool opened = false;
     {
         PortFailure failure;
-        const std::unique_ptr<SerialPort> port = ctx.serial.open(portName, failure);
+        const std::unique_ptr<SerialPort> port = serial.open(portName, failure);
         if (!port) {
-            line += window.text(IDS_94);
+            line += op.text(IDS_94);
         } else if (!port->setLine({kProbeBaud, kUnusedEventByte}, failure)) {
-            line += window.text(IDS_87);
+            line += op.text(IDS_87);
         } else {
-            usable = true;
+            opened = true;
             if (port->setReadsReturnAtOnce(failure)) {
-                mode = probeMode(ctx, *port);
+                mode = probeMode(op, serial, *port);
             } else {
-                line += window.text(IDS_88);
+                line += op.text(IDS_88);
             }
         }
     }  // the port is closed before the verdict, as before the next port is opened
 
-    if (usable) {
+    if (opened) {
         if (mode == kModeUnknown || mode == kModeNormal) {
-            window.addPort(portName);
-            line += window.text(mode == kModeNormal ? IDS_91 : IDS_92);
+            usable.push_back(portName);
+            line += op.text(mode == kModeNormal ? IDS_91 : IDS_92);
         } else {
-            line += window.text(IDS_93);
+            line += op.text(IDS_93);
         }
     }
-    window.addLine(line);
+    op.addLine(line);
 }
 
 }  // namespace
 
-void rescanConverters(OperationContext& ctx, bool startedByOperator) {
-    Window& window = ctx.window;
-    window.clearPorts();
-    window.clearLog();
-    window.processMessages();
+std::vector<std::string> discoverConverters(Operator& op, SerialFacility& serial) {
+    op.clearLog();
+    op.processMessages();
 
-    for (const PortCandidate& candidate : candidates(ctx)) examine(ctx, candidate);
+    std::vector<std::string> usable;
+    for (const PortCandidate& candidate : candidates(op, serial)) examine(op, serial, candidate, usable);
 
-    if (window.portCount() > 0) {
-        window.selectFirstPort();
-        window.addLine("\r\n" + window.text(IDS_95) + std::to_string(window.portCount()) + window.text(IDS_96));
+    if (!usable.empty()) {
+        op.addLine("\r\n" + op.text(IDS_95) + std::to_string(usable.size()) + op.text(IDS_96));
     } else {
-        window.addLine(window.text(IDS_97));
+        op.addLine(op.text(IDS_97));
     }
-    if (startedByOperator) window.focusPorts();
+    return usable;
 }
 
 }  // namespace trovex

@@ -1,14 +1,17 @@
 #pragma once
 
-#include "link/operation_context.h"
+#include "core/operator.h"
+#include "link/serial_facility.h"
+
+#include <string>
+#include <vector>
 
 namespace trovex {
 
-// Rebuilds the port list: probes every serial port the system offers for a
-// converter, lists the ports usable in mode "Normal" (or with an older
-// converter that does not answer the probe) and writes one log-view line per
-// port and a summary. The focus moves to the port list only when the operator
-// started the run.
-void rescanConverters(OperationContext& ctx, bool startedByOperator);
+// Probes every serial port the system offers for a converter and gives the ports usable in
+// mode "Normal" (or with an older converter that does not answer the probe), in the system's
+// order; writes one log-view line per port and a summary. The front end fills its port list
+// from what it gives.
+std::vector<std::string> discoverConverters(Operator& op, SerialFacility& serial);
 
 }  // namespace trovex

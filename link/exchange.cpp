@@ -2,6 +2,7 @@
 
 #include "link/framing.h"
 #include "link/port_failure.h"
+#include "link/port_round.h"
 
 #include <exception>
 
@@ -10,40 +11,35 @@ namespace {
 
 constexpr int kAttempts = 3;
 constexpr std::size_t kLongestRetriedReply = 4;
-const Bytes kTimeoutMarker{'Z'};
 
 }  // namespace
 
-bool isTimeoutMarker(const Bytes& result) { return result == kTimeoutMarker; }
-
-Bytes ExPack(OperationContext& ctx, SerialPort& port, const Bytes& payload, int waitMs) {
-    Bytes result;
-    if (ctx.portFailed) return result;
-    const std::int32_t mode = ctx.state.oComMode;
+ExchangeResult exchange(OperationContext& ctx, SerialPort& port, const Bytes& payload, int waitMs) {
+    using Status = ExchangeResult::Status;
+    ExchangeResult result;
+    if (ctx.portFailed) {
+        result.status = Status::PortFailed;
+        return result;
+    }
+    const std::int32_t mode = ctx.bus.linkMode;
     try {
         const Bytes frame = GetPack(mode, payload);
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            // No purge first: a late reply is read together with the next one.
-            if (!frame.empty()) port.write(frame);
-            port.bytesWaiting();  // clears the port's errors
-            if (!port.waitForEventByte(waitMs)) {
-                result = kTimeoutMarker;
+            const RoundResult round = sendAndCollect(port, frame, RoundWait::EventByte, waitMs, false);
+            if (!round.signalled) {
+                result = {Status::TimedOut, {}};
                 continue;
             }
-            const std::size_t waiting = port.bytesWaiting();
-            if (waiting == 0) {
-                result.clear();
-                continue;
-            }
-            result = UnPack(mode, port.read(waiting));
-            if (result.size() > kLongestRetriedReply) break;
+            result = {Status::Answered, round.received.empty() ? Bytes{} : UnPack(mode, round.received)};
+            if (result.reply.size() > kLongestRetriedReply) break;
         }
     } catch (const SerialError& error) {
-        ctx.window.addLine(ctx.window.text(IDS_2));
+        ctx.op.addLine(ctx.op.text(IDS_2));
         notePortFailure(ctx, error);
+        result.status = Status::PortFailed;
     } catch (const std::exception&) {
         // Wide on purpose: whatever fails inside the exchange, not just the port, ends it with this line.
-        ctx.window.addLine(ctx.window.text(IDS_2));
+        ctx.op.addLine(ctx.op.text(IDS_2));
     }
     return result;
 }

@@ -1,18 +1,25 @@
 #pragma once
 
-#include "core/shared_state.h"
-#include "core/window.h"
+#include "core/operator.h"
+#include "core/stop_request.h"
+#include "link/bus_session.h"
 #include "link/serial_facility.h"
+
+#include <string>
 
 namespace trovex {
 
-// What every operation works with: the window, the serial ports and the shared state.
+// What every operation works with: the operator, the serial ports, its bus and the stop
+// request of its front end.
 struct OperationContext {
-    Window& window;
+    Operator& op;
     SerialFacility& serial;
-    SharedState& state;
+    BusSession& bus;
+    const StopRequest& stop;
     // Set once the port has failed (see port_failure.h); the operation then sends nothing more.
     bool portFailed = false;
+    // The error box's text when the port last failed to open, for front ends that sum up.
+    std::string openError;
 };
 
 }  // namespace trovex

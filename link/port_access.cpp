@@ -17,35 +17,48 @@ constexpr const char* kTimeoutsFor = " timeouts for";
 
 std::string quotedPort(const std::string& portName) { return " \"" + portName + "\"!"; }
 
+void showOpenError(OperationContext& ctx, const std::string& text, const std::string& detail = {}) {
+    ctx.openError = text;
+    ctx.op.showError(text, detail);
+}
+
 }  // namespace
 
-std::unique_ptr<SerialPort> OpenComInMode(OperationContext& ctx) {
-    const std::string portName = ctx.window.portName();
+std::unique_ptr<SerialPort> openInLinkMode(OperationContext& ctx) {
+    const std::string& portName = ctx.bus.portName;
     if (portName.empty()) {
-        ctx.window.showError(kNotSelected);
+        showOpenError(ctx, kNotSelected);
         return nullptr;
     }
 
     PortFailure failure;
     std::unique_ptr<SerialPort> port = ctx.serial.open(portName, failure);
     if (!port) {
-        ctx.window.showError(kCannotOpen + quotedPort(portName), reasonText(ctx.window, failure));
+        showOpenError(ctx, kCannotOpen + quotedPort(portName), reasonText(ctx.op, failure));
         return nullptr;
     }
 
-    const std::int32_t mode = ctx.state.oComMode;
+    const std::int32_t mode = ctx.bus.linkMode;
     const LineSettings settings{kSpeedTable[speedIndex(mode)], kEventByteTable[framingIndex(mode)]};
     if (!port->setLine(settings, failure)) {
-        ctx.window.showError(kCannotConfigure + std::string(kSpeedFor) + quotedPort(portName),
-                             reasonText(ctx.window, failure));
+        showOpenError(ctx, kCannotConfigure + std::string(kSpeedFor) + quotedPort(portName),
+                             reasonText(ctx.op, failure));
         return nullptr;
     }
     if (!port->setReadsReturnAtOnce(failure)) {
-        ctx.window.showError(kCannotConfigure + std::string(kTimeoutsFor) + quotedPort(portName),
-                             reasonText(ctx.window, failure));
+        showOpenError(ctx, kCannotConfigure + std::string(kTimeoutsFor) + quotedPort(portName),
+                             reasonText(ctx.op, failure));
         return nullptr;
     }
     return port;
+}
+
+bool reopenInLoaderLink(OperationContext& ctx, std::unique_ptr<SerialPort>& port, int pauseMs) {
+    ctx.bus.linkMode = cmLoader;
+    port.reset();
+    if (pauseMs > 0) ctx.serial.sleep(pauseMs);
+    port = openInLinkMode(ctx);
+    return port != nullptr;
 }
 
 }  // namespace trovex

@@ -7,9 +7,13 @@
 
 namespace trovex {
 
-// Opens the port named in the port list with the settings of the link mode
-// `ctx.state.oComMode`. On failure it has shown the error box, left nothing
-// open and returns null. Destroying the port closes it.
-std::unique_ptr<SerialPort> OpenComInMode(OperationContext& ctx);
+// Opens the bus's port with the settings of its link mode. On failure it has shown the
+// error box, left nothing open and returns null. Destroying the port closes it.
+std::unique_ptr<SerialPort> openInLinkMode(OperationContext& ctx);
+
+// A controller whose bootloader runs answers only in the loader link: closes `port`, pauses
+// `pauseMs`, and opens the bus's port again in cmLoader, which the bus keeps. False, with
+// `port` null, when it did not open; the error box has said why.
+bool reopenInLoaderLink(OperationContext& ctx, std::unique_ptr<SerialPort>& port, int pauseMs = 0);
 
 }  // namespace trovex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/window.h"
+#include "core/operator.h"
 #include "link/operation_context.h"
 #include "link/serial_facility.h"
 
@@ -9,7 +9,7 @@
 namespace trovex {
 
 // The reason as the operator reads it, in the window's language.
-std::string reasonText(const Window& window, const PortFailure& failure);
+std::string reasonText(const Operator& op, const PortFailure& failure);
 
 // A port the system refuses (unplugged, an I/O error) is not the protocol's business like a
 // bad frame or a silent device: the operation stops using it. Whoever meets the failure

@@ -3,7 +3,6 @@
 #include "link/operation_context.h"
 #include "scan/scan_state.h"
 
-#include <optional>
 #include <vector>
 
 namespace trovex {
@@ -12,14 +11,14 @@ namespace trovex {
 struct ScanOutcome {
     bool completed = false;  // "Scan completed.": no stop, a quiet line and a sound port
     std::vector<FoundDevice> found;
+    bool portFailed = false;
 };
 
-// The bus scan button: starts a scan when none runs. A click that arrives while one runs (its
-// handler nested in the scan's message processing) only asks it to stop; the scan ends at its
-// next test. The scan checks that the line is quiet, searches the serial numbers, then runs the
-// direct address scan when it found nothing, else the sub-network scan of every Torvo-Net
-// converter found; it always ends with the port closed, the final line and the caption "Scan".
-// Gives how the scan it ran ended; nothing when it only asked a running one to stop.
-std::optional<ScanOutcome> startOrStopScan(OperationContext& ctx);
+// The bus scan on the bus's port: checks that the line is quiet, searches the serial numbers,
+// then runs the direct address scan when it found nothing, else the sub-network scan of every
+// Torvo-Net converter found. A stop request ends it at its next test; it always ends with the
+// port closed and the final line. The front end shows "Stop" on its button meanwhile and
+// "Scan" again afterwards.
+ScanOutcome scanBus(OperationContext& ctx);
 
 }  // namespace trovex

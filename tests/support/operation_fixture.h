@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/bytes.h"
-#include "core/shared_state.h"
+#include "core/stop_request.h"
+#include "link/bus_session.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/operation_context.h"
 #include "sim/virtual_serial.h"
-#include "tests/support/recording_window.h"
+#include "tests/support/recording_operator.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,10 @@
 
 namespace trovex {
 
-// One operation's world: the recording window, the virtual serial facility, the shared
-// state and the context handed to the operation. The bus has no ports until a test adds
-// them; every port opened must be closed again by the end.
+// One operation's world: the recording operator, the virtual serial facility, the bus
+// session on port "COM1" in the normal link, the stop request and the context handed to the
+// operation. The bus has no ports until a test adds them; every port opened must be closed
+// again by the end.
 struct OperationFixture {
     OperationFixture() = default;
     OperationFixture(const OperationFixture&) = delete;
@@ -40,10 +42,11 @@ struct OperationFixture {
     static Bytes normal(const Bytes& payload) { return GetPack(cmNormal, payload); }
     static Bytes loader(const Bytes& payload) { return GetPack(cmLoader, payload); }
 
-    RecordingWindow window;
+    RecordingOperator op;
     sim::VirtualSerialFacility serial;
-    SharedState state;
-    OperationContext ctx{window, serial, state};
+    BusSession bus{"COM1", cmNormal};
+    StopRequest stop;
+    OperationContext ctx{op, serial, bus, stop};
 };
 
 }  // namespace trovex

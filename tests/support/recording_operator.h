@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/catalogue/catalogue.h"
-#include "core/window.h"
+#include "core/operator.h"
 
 #include <deque>
 #include <functional>
@@ -11,10 +11,8 @@
 
 namespace trovex {
 
-// A Window for tests: records what the operations show and answers boxes from a
-// script. Its fields start as the main window's do after start-up without a
-// converter discovery: port list "COM1", address 0, serial number 1.
-class RecordingWindow : public Window {
+// An Operator for tests: records what the operations show and answers boxes from a script.
+class RecordingOperator : public Operator {
 public:
     enum class BoxKind { Error, Confirm, Input, OpenFile };
 
@@ -49,26 +47,12 @@ public:
     std::function<void()> onConfirm;          // runs while a question is shown, before its answer
 
     int focusLogCount = 0;
-    int focusPortsCount = 0;
     int updateDepth = 0;  // begin/end update nesting
 
-    std::vector<std::string> ports{"COM1"};
-    std::string portText = "COM1";
-    int portIndex = 0;  // -1: none selected
-
-    std::string checkNetAddrCaption;
-    std::string loadImageCaption;
-    std::string caption;  // the window caption
-    bool identifyVisible = false;
-    bool progEnabled = false;
-
-    RecordingWindow();
-
     Language language() const { return language_; }
-    // Does what the language buttons do to the captions the seam can see.
-    void switchLanguage(Language language);
+    void switchLanguage(Language language) { language_ = language; }
 
-    // --- Window ---
+    // --- Operator ---
     std::string text(TextId id) const override;
 
     void focusLog() override;
@@ -91,28 +75,8 @@ public:
 
     void processMessages() override;
 
-    std::string portName() const override;
-    void clearPorts() override;
-    void addPort(std::string_view name) override;
-    int portCount() const override;
-    void selectFirstPort() override;
-    void focusPorts() override;
-
-    int netAdr() const override;
-    void setNetAdr(int value) override;
-    int serialNo() const override;
-    void setSerialNo(int value) override;
-
-    void setCheckNetAddrCaption(std::string_view caption) override;
-    void setLoadImageCaption(std::string_view caption) override;
-    void setProgEnabled(bool enabled) override;
-    std::string windowCaption() const override;
-    void setWindowCaption(std::string_view caption) override;
-
 private:
     Language language_ = Language::English;
-    int netAdr_ = 0;
-    int serialNo_ = 1;
 };
 
 }  // namespace trovex

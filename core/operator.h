@@ -18,11 +18,13 @@ struct OpenFileRequest {
     bool readOnly = false;  // the dialog changes nothing on disk
 };
 
-// The main window as the operations see it. Texts are UTF-8. Implemented by the
-// Qt window and, in tests, by a recorder; nothing here may need a toolkit.
-class Window {
+// What an operation needs of the person at the front end: the log view, the log file, the
+// boxes and the texts. Texts are UTF-8. Implemented by the Qt window, the console and, in
+// tests, a recorder; nothing here may need a toolkit. The form (fields, captions, the port
+// box) is not part of it: only the front end's own handlers touch that.
+class Operator {
 public:
-    virtual ~Window() = default;
+    virtual ~Operator() = default;
 
     // Catalogue text in the active language; English when the active one is empty,
     // empty for an unknown key.
@@ -50,29 +52,8 @@ public:
                                                 std::string_view defaultText) = 0;
     virtual std::optional<std::string> openFile(const OpenFileRequest& request) = 0;
 
-    // Lets the window repaint and handle clicks once; a click runs its handler nested here.
+    // Lets the front end repaint and take clicks once; a click runs its handler nested here.
     virtual void processMessages() = 0;
-
-    // Port list cbPort.
-    virtual std::string portName() const = 0;  // the text of the field
-    virtual void clearPorts() = 0;             // items and text
-    virtual void addPort(std::string_view name) = 0;
-    virtual int portCount() const = 0;
-    virtual void selectFirstPort() = 0;
-    virtual void focusPorts() = 0;  // only when the list can take the focus
-
-    // Network-address field seNetAdr (0..255); setting it runs the caption rule.
-    virtual int netAdr() const = 0;
-    virtual void setNetAdr(int value) = 0;
-    // Serial-number field seSN; keeps its value within 1..65535.
-    virtual int serialNo() const = 0;
-    virtual void setSerialNo(int value) = 0;
-
-    virtual void setCheckNetAddrCaption(std::string_view caption) = 0;
-    virtual void setLoadImageCaption(std::string_view caption) = 0;
-    virtual void setProgEnabled(bool enabled) = 0;
-    virtual std::string windowCaption() const = 0;
-    virtual void setWindowCaption(std::string_view caption) = 0;
 };
 
 }  // namespace trovex
