@@ -12,6 +12,9 @@ namespace trovex {
 // What every operation works with: the operator, the serial ports, its bus and the stop
 // request of its front end.
 struct OperationContext {
+    OperationContext(Operator& op, SerialFacility& serial, BusSession& bus, const StopRequest& stop)
+        : op(op), serial(serial), bus(bus), stop(stop) {}
+
     Operator& op;
     SerialFacility& serial;
     BusSession& bus;
