@@ -14,46 +14,43 @@ namespace {
 
 ExitStatus statusOf(bool ok) { return ok ? kSuccess : kFailure; }
 
+// The console has no address field: the address change's entry starts from the field's 0.
+constexpr int kShownNetAdr = 0;
+
 }  // namespace
 
 ExitStatus runPorts(const Session& session) {
-    ConsoleWindow& window = session.window;
-    rescanConverters(session.ctx, true);
-    window.finishLog();
-    const bool found = window.portCount() > 0;
-    nlohmann::json result = resultJson("ports", found, window.logLines());
-    result["converters"] = window.ports();
+    const std::vector<std::string> ports = discoverConverters(session.op, session.serial);
+    session.op.finishLog();
+    const bool found = !ports.empty();
+    nlohmann::json result = resultJson("ports", found, session.op.logLines());
+    result["converters"] = ports;
     session.result(result);
     return statusOf(found);
 }
 
 ExitStatus runQuery(const Session& session) {
-    ConsoleWindow& window = session.window;
     const Invocation& invocation = session.invocation;
-    std::optional<ControllerReport> report;
-    if (invocation.netAdr) {
-        window.setNetAdr(*invocation.netAdr);
-        report = checkNetAddr(session.ctx);
-    } else {
-        window.setSerialNo(*invocation.serialNo);
-        report = checkSN(session.ctx);
-    }
-    window.finishLog();
+    BusSession bus{session.port};
+    OperationContext ctx = session.context(bus);
+    const std::optional<ControllerReport> report =
+        invocation.netAdr ? checkNetAddr(ctx, *invocation.netAdr) : checkSN(ctx, *invocation.serialNo);
+    session.op.finishLog();
     const bool ok = report && report->complete;
-    nlohmann::json result = resultJson("query", ok, window.logLines());
+    nlohmann::json result = resultJson("query", ok, session.op.logLines());
     if (report) result["controller"] = controllerJson(*report);
     session.result(result);
     return statusOf(ok);
 }
 
 ExitStatus runSetAddress(const Session& session) {
-    ConsoleWindow& window = session.window;
     const Invocation& invocation = session.invocation;
-    window.setSerialNo(*invocation.serialNo);
-    window.answers.input = std::to_string(*invocation.newNetAdr);
-    const bool ok = setNewNetAdr(session.ctx);
-    window.finishLog();
-    nlohmann::json result = resultJson("set-address", ok, window.logLines());
+    session.op.answers.input = std::to_string(*invocation.newNetAdr);
+    BusSession bus{session.port};
+    OperationContext ctx = session.context(bus);
+    const bool ok = setNewNetAdr(ctx, *invocation.serialNo, kShownNetAdr).ok;
+    session.op.finishLog();
+    nlohmann::json result = resultJson("set-address", ok, session.op.logLines());
     result["serial"] = *invocation.serialNo;
     result["address"] = *invocation.newNetAdr;
     session.result(result);
@@ -61,11 +58,11 @@ ExitStatus runSetAddress(const Session& session) {
 }
 
 ExitStatus runOpenDoor(const Session& session) {
-    ConsoleWindow& window = session.window;
-    window.setNetAdr(*session.invocation.netAdr);
-    const bool ok = openDoor(session.ctx);
-    window.finishLog();
-    nlohmann::json result = resultJson("open-door", ok, window.logLines());
+    BusSession bus{session.port};
+    OperationContext ctx = session.context(bus);
+    const bool ok = openDoor(ctx, *session.invocation.netAdr);
+    session.op.finishLog();
+    nlohmann::json result = resultJson("open-door", ok, session.op.logLines());
     result["address"] = *session.invocation.netAdr;
     session.result(result);
     return statusOf(ok);

@@ -8,13 +8,11 @@
 namespace trovex::cli {
 
 ExitStatus runImage(const Session& session) {
-    ConsoleWindow& window = session.window;
-    window.answers.file = session.invocation.imageFile;
-    window.answers.yes = true;  // showing a description is not yet booting it
-    btLoadImageClick(window, session.ctx.state, std::filesystem::current_path());
-    window.finishLog();
-    const bool loaded = !session.ctx.state.stmFirmWare.empty();
-    nlohmann::json result = resultJson("image", loaded, window.logLines());
+    session.op.answers.file = session.invocation.imageFile;
+    session.op.answers.yes = true;  // showing a description is not yet booting it
+    const bool loaded = loadImage(session.op, std::filesystem::current_path()).image.has_value();
+    session.op.finishLog();
+    nlohmann::json result = resultJson("image", loaded, session.op.logLines());
     result["file"] = session.invocation.imageFile;
     session.result(result);
     return loaded ? kSuccess : kFailure;

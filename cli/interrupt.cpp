@@ -5,24 +5,21 @@
 namespace trovex::cli {
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+StopRequest* interruptStops = nullptr;
 
-void noteInterrupt(int) { interrupted = 1; }
+void requestStop(int) {
+    if (interruptStops != nullptr) interruptStops->request();
+}
 
 }  // namespace
 
-void catchInterrupt() {
+void stopOnInterrupt(StopRequest& stop) {
+    interruptStops = &stop;
     struct sigaction action {};
-    action.sa_handler = noteInterrupt;
+    action.sa_handler = requestStop;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
-}
-
-bool takeInterrupt() {
-    if (interrupted == 0) return false;
-    interrupted = 0;
-    return true;
 }
 
 }  // namespace trovex::cli

@@ -2,10 +2,13 @@
 
 #include "cli/session.h"
 
+#include <optional>
+#include <string>
+
 namespace trovex::cli {
 
-// Sets the port the command talks through: --port, else the first port converter discovery
-// lists, named on standard error. False, after saying so, when discovery lists none.
-bool choosePort(const Session& session);
+// The port the command talks through: --port, else the first port converter discovery lists,
+// named on standard error. Nothing, after saying so, when discovery lists none.
+std::optional<std::string> choosePort(const Session& session);
 
 }  // namespace trovex::cli

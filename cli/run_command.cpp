@@ -6,7 +6,6 @@
 #include "cli/port_choice.h"
 #include "cli/scan_command.h"
 #include "cli/update_command.h"
-#include "core/shared_state.h"
 #include "link/tracing_serial.h"
 
 #include <fstream>
@@ -54,17 +53,21 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
     // With --json the standard output carries the results alone.
     std::ostream& logStream = common.json ? console.err : console.out;
     const bool logIsTerminal = common.json ? console.errIsTerminal : console.outIsTerminal;
-    ConsoleWindow window({logStream, logIsTerminal, console.err, console.in, console.inIsTerminal}, common.language,
-                         common.logFile);
-    SharedState state;
-    OperationContext ctx{window, serial, state};
-    const Session session{invocation, console, window, ctx};
+    ConsoleOperator op({logStream, logIsTerminal, console.err, console.in, console.inIsTerminal}, common.language,
+                       common.logFile);
+    StopRequest stop;
+    Session session{invocation, console, op, serial, stop, {}};
 
-    window.WriteLog(window.text(IDS_120));
+    op.WriteLog(op.text(IDS_120));
     ExitStatus status = kFailure;
-    if (!choosesPortFirst(invocation.command) || choosePort(session)) status = runCommand(session);
-    window.finishLog();
-    window.WriteLog(window.text(IDS_119));
+    if (!choosesPortFirst(invocation.command)) {
+        status = runCommand(session);
+    } else if (const std::optional<std::string> port = choosePort(session)) {
+        session.port = *port;
+        status = runCommand(session);
+    }
+    op.finishLog();
+    op.WriteLog(op.text(IDS_119));
     return status;
 }
 

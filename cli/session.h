@@ -1,13 +1,17 @@
 #pragma once
 
 #include "cli/command_line.h"
-#include "cli/console_window.h"
+#include "cli/console_operator.h"
+#include "core/stop_request.h"
+#include "link/bus_session.h"
 #include "link/operation_context.h"
+#include "link/serial_facility.h"
 
 #include <nlohmann/json.hpp>
 
 #include <istream>
 #include <ostream>
+#include <string>
 
 namespace trovex::cli {
 
@@ -25,8 +29,13 @@ struct Console {
 struct Session {
     const Invocation& invocation;
     const Console& console;
-    ConsoleWindow& window;
-    OperationContext& ctx;
+    ConsoleOperator& op;
+    SerialFacility& serial;
+    StopRequest& stop;  // Ctrl+C requests it
+    std::string port;  // the port chosen, for the commands that talk to the bus
+
+    // What an operation on `bus` works with.
+    OperationContext context(BusSession& bus) const { return OperationContext{op, serial, bus, stop}; }
 
     // One result for scripts, on standard output, when --json asks for it. A file name need not
     // be UTF-8; what is not goes out as replacement characters.

@@ -5,7 +5,6 @@
 #include "cli/progress_line.h"
 #include "cli/summary_table.h"
 #include "firmware/end_status.h"
-#include "firmware/firmware_stream.h"
 #include "firmware/image_file.h"
 #include "firmware/image_load.h"
 #include "firmware/image_reader.h"
@@ -28,48 +27,43 @@ std::string versionText(std::uint8_t major, std::uint8_t minor) {
 }
 
 // The version the image carries, read again from its description.
-std::string imageVersion(const Window& window, const std::string& path) {
+std::string imageVersion(const Operator& op, const std::string& path) {
     try {
         ImageFile file(path);
         const auto description =
-            readImageDescription(file, descriptionKeywords([&window](TextId id) { return window.text(id); }));
+            readImageDescription(file, descriptionKeywords([&op](TextId id) { return op.text(id); }));
         if (description) return versionText(description->versionMajor, description->versionMinor);
     } catch (const ImageFileError&) {
     }
     return kUnknown;
 }
 
-// What the update came to: the loader's report, or else the line or the box it ended with.
-std::string resultText(ConsoleWindow& window, const UpdateOutcome& outcome) {
+// What the update came to: the loader's report when it stands, else what the update ended with.
+std::string resultText(const Operator& op, const UpdateOutcome& outcome) {
     if (outcome.endStatus && (*outcome.endStatus != 0 || outcome.restarted))
-        return endStatusText(window, *outcome.endStatus);
-    const std::string box = window.takeLastError();
-    if (window.lastLine().empty() && !box.empty()) return box;
-    return window.lastLine();
+        return endStatusText(op, *outcome.endStatus);
+    return outcome.ending;
 }
 
-UpdateRow updateOne(const Session& session, int serialNo, const std::string& newVersion) {
-    ConsoleWindow& window = session.window;
-    SerialFacility& serial = session.ctx.serial;
-    window.setSerialNo(serialNo);
-    if (session.invocation.netAdr) window.setNetAdr(*session.invocation.netAdr);
-    window.showProgress(ProgressLine(window.text(IDS_66), payloadLength(session.ctx.state.stmFirmWare),
-                                     [&serial] { return serial.now(); }));
-    window.takeLastError();
+UpdateRow updateOne(const Session& session, const LoadedImage& image, BusSession bus, int serialNo,
+                    const std::string& newVersion) {
+    ConsoleOperator& op = session.op;
+    SerialFacility& serial = session.serial;
+    op.showProgress(ProgressLine(op.text(IDS_66), image.payloadLength, [&serial] { return serial.now(); }));
 
     // Each controller's update is an operation of its own, as a click on the button is.
-    OperationContext ctx{window, serial, session.ctx.state};
+    OperationContext ctx = session.context(bus);
     const auto start = serial.now();
-    const UpdateOutcome outcome = btProgClick(ctx);
+    const UpdateOutcome outcome = updateFirmware(ctx, image, serialNo, session.invocation.netAdr.value_or(0));
     const double seconds = std::chrono::duration<double>(serial.now() - start).count();
-    window.endProgress();
-    window.finishLog();
+    op.endProgress();
+    op.finishLog();
 
     return UpdateRow{
         .serialNo = serialNo,
         .oldVersion = outcome.device ? versionText(outcome.device->FwMajor, outcome.device->FwMinor) : kUnknown,
         .newVersion = outcome.succeeded() ? newVersion : kUnknown,
-        .result = resultText(window, outcome),
+        .result = resultText(op, outcome),
         .seconds = seconds,
         .succeeded = outcome.succeeded(),
     };
@@ -78,27 +72,31 @@ UpdateRow updateOne(const Session& session, int serialNo, const std::string& new
 }  // namespace
 
 ExitStatus runUpdate(const Session& session) {
-    ConsoleWindow& window = session.window;
+    ConsoleOperator& op = session.op;
     const Invocation& invocation = session.invocation;
-    window.answers.file = invocation.imageFile;
-    window.answers.yes = invocation.yes;
-    btLoadImageClick(window, session.ctx.state, std::filesystem::current_path());
-    window.finishLog();
-    if (session.ctx.state.stmFirmWare.empty() || !choosePort(session)) return kFailure;
+    op.answers.file = invocation.imageFile;
+    op.answers.yes = invocation.yes;
+    const std::optional<LoadedImage> image = loadImage(op, std::filesystem::current_path()).image;
+    op.finishLog();
+    if (!image) return kFailure;
+    const std::optional<std::string> port = choosePort(session);
+    if (!port) return kFailure;
 
-    const std::string newVersion = imageVersion(window, invocation.imageFile);
+    // Every controller starts in the link the batch started in, whatever the one before left.
+    const BusSession batchStart{*port};
+    const std::string newVersion = imageVersion(op, invocation.imageFile);
     std::vector<UpdateRow> rows;
     bool allSucceeded = true;
     for (std::size_t i = 0; i < invocation.serialNos.size(); ++i) {
         const int serialNo = invocation.serialNos[i];
         if (invocation.serialNos.size() > 1)
-            window.aside("--- S/N " + std::to_string(serialNo) + " (" + std::to_string(i + 1) + " of " +
-                         std::to_string(invocation.serialNos.size()) + ") ---");
-        const UpdateRow row = updateOne(session, serialNo, newVersion);
+            op.aside("--- S/N " + std::to_string(serialNo) + " (" + std::to_string(i + 1) + " of " +
+                     std::to_string(invocation.serialNos.size()) + ") ---");
+        const UpdateRow row = updateOne(session, *image, batchStart, serialNo, newVersion);
         allSucceeded = allSucceeded && row.succeeded;
         rows.push_back(row);
 
-        nlohmann::json result = resultJson("update", row.succeeded, window.logLines());
+        nlohmann::json result = resultJson("update", row.succeeded, op.logLines());
         result["serial"] = row.serialNo;
         result["old_firmware"] = row.oldVersion;
         result["new_firmware"] = row.newVersion;
@@ -106,7 +104,7 @@ ExitStatus runUpdate(const Session& session) {
         result["seconds"] = row.seconds;
         session.result(result);
     }
-    window.aside("\n" + summaryTable(rows));
+    op.aside("\n" + summaryTable(rows));
     return allSucceeded ? kSuccess : kFailure;
 }
 

@@ -51,8 +51,6 @@ TfmMain::TfmMain(SerialFacility& serial, std::filesystem::path logFolder, QWidge
     FormCreate(this);
 }
 
-OperationContext TfmMain::context() { return OperationContext{*this, serial_, state_}; }
-
 void TfmMain::connectHandlers() {
     connect(seNetAdr, &QSpinBox::valueChanged, this, [this] { seNetAdrChange(seNetAdr); });
     connect(Memo1, &LogView::doubleClicked, this, [this] { Memo1DblClick(Memo1); });
@@ -73,15 +71,36 @@ void TfmMain::connectHandlers() {
 void TfmMain::FormCreate(QObject*) {
     WriteLog(text(IDS_120));
     btCOMrescanClick(nullptr);
-    state_.stmFirmWare.clear();
     versionPanel->setText(toQString(text(IDS_121) + GetFileVersionText()));
 }
 
 void TfmMain::FormClose(QObject*) { WriteLog(text(IDS_119)); }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
+    if (!running_.empty()) {
+        // The operation ends first, with its port closed and its last lines written.
+        closeAsked_ = true;
+        for (RunningOperation* operation : running_) operation->stop.request();
+        event->ignore();
+        return;
+    }
     FormClose(this);
     event->accept();
+}
+
+template <typename Operation>
+auto TfmMain::runOperation(Operation operation) {
+    RunningOperation running{{portName(), linkMode_}, {}};
+    running_.push_back(&running);
+    OperationContext ctx(*this, serial_, running.bus, running.stop);
+    auto outcome = operation(ctx);
+    running_.pop_back();
+    linkMode_ = running.bus.linkMode;
+    return outcome;
+}
+
+void TfmMain::closeIfAsked() {
+    if (closeAsked_ && running_.empty()) close();
 }
 
 void TfmMain::seNetAdrChange(QObject*) {
@@ -98,47 +117,86 @@ void TfmMain::btnRussianClick(QObject*) { switchLanguage(Language::Russian); }
 
 // A null sender means start-up: the focus then stays where it is.
 void TfmMain::btCOMrescanClick(QObject* sender) {
-    OperationContext ctx = context();
-    rescanConverters(ctx, sender != nullptr);
+    clearPorts();
+    const std::vector<std::string> ports = discoverConverters(*this, serial_);
+    for (const std::string& port : ports) addPort(port);
+    selectFirstPort();
+    if (sender != nullptr) focusPorts();
 }
 
 void TfmMain::btCheckNetAddrClick(QObject*) {
-    if (netAdr() == 0) {
+    const int address = netAdr();
+    if (address == 0) {
         btScanCtrlClick(btCheckNetAddr);
         return;
     }
-    OperationContext ctx = context();
-    checkNetAddr(ctx);
+    const auto report = runOperation([address](OperationContext& ctx) { return checkNetAddr(ctx, address); });
+    if (report && report->serialNo) setSerialNo(*report->serialNo);
+    closeIfAsked();
 }
 
 void TfmMain::btCheckSNClick(QObject*) {
-    OperationContext ctx = context();
-    checkSN(ctx);
+    const int serial = serialNo();
+    const auto report = runOperation([serial](OperationContext& ctx) { return checkSN(ctx, serial); });
+    if (report && report->netAdr) setNetAdr(*report->netAdr);
+    closeIfAsked();
 }
 
 void TfmMain::btSetNewNAClick(QObject*) {
-    OperationContext ctx = context();
-    setNewNetAdr(ctx);
+    const int serial = serialNo();
+    const int shown = netAdr();
+    const AddressChangeOutcome outcome =
+        runOperation([serial, shown](OperationContext& ctx) { return setNewNetAdr(ctx, serial, shown); });
+    if (outcome.changedTo) setNetAdr(*outcome.changedTo);
+    closeIfAsked();
 }
 
 void TfmMain::btIdentifyClick(QObject*) {
-    OperationContext ctx = context();
-    openDoor(ctx);
+    const int address = netAdr();
+    runOperation([address](OperationContext& ctx) { return openDoor(ctx, address); });
+    closeIfAsked();
 }
 
-void TfmMain::btLoadImageClick(QObject*) { trovex::btLoadImageClick(*this, state_, executableFolder()); }
+// One image per run: once one is accepted the button shows its description again.
+void TfmMain::btLoadImageClick(QObject*) {
+    if (!imageInfo_.empty()) {
+        showImageInfo(*this, imageInfo_);
+        return;
+    }
+    ImageLoadOutcome outcome = loadImage(*this, executableFolder());
+    if (!outcome.accepted) return;
+    imageInfo_ = outcome.description;
+    image_ = std::move(outcome.image);
+    setWindowCaption(windowCaption() + "  <" + std::filesystem::path(outcome.path).filename().string() + ">");
+    btLoadImage->setText(toQString(text(IDS_118)));
+    btProg->setEnabled(true);
+}
 
 void TfmMain::btProgClick(QObject*) {
-    OperationContext ctx = context();
-    trovex::btProgClick(ctx);
+    const int serial = serialNo();
+    const int address = netAdr();
+    runOperation([this, serial, address](OperationContext& ctx) { return updateFirmware(ctx, image_, serial, address); });
+    closeIfAsked();
 }
 
+// A click while a scan runs only asks it to stop; the scan ends at its next test.
 void TfmMain::btScanCtrlClick(QObject*) {
-    OperationContext ctx = context();
-    startOrStopScan(ctx);
+    if (scanStop_ != nullptr) {
+        scanStop_->request();
+        return;
+    }
+    btCheckNetAddr->setText(toQString(text(IDS_132)));
+    runOperation([this](OperationContext& ctx) {
+        scanStop_ = &running_.back()->stop;
+        const ScanOutcome outcome = scanBus(ctx);
+        scanStop_ = nullptr;
+        return outcome;
+    });
+    btCheckNetAddr->setText(toQString(text(IDS_114)));
+    closeIfAsked();
 }
 
-// --- Window: texts and the log ---
+// --- Operator: texts and the log ---
 
 std::string TfmMain::text(TextId id) const { return std::string(catalogue::message(id, language_)); }
 
@@ -158,7 +216,7 @@ void TfmMain::WriteLog(std::string_view text) {
     }
 }
 
-// --- Window: boxes and messages ---
+// --- Operator: boxes and messages ---
 
 void TfmMain::showError(std::string_view text, std::string_view detail) {
     QMessageBox box(QMessageBox::Critical, toQString(catalogue::caption("TfmMain", language_)),
@@ -207,7 +265,7 @@ std::optional<std::string> TfmMain::openFile(const OpenFileRequest& request) {
 
 void TfmMain::processMessages() { QCoreApplication::processEvents(); }
 
-// --- Window: fields and captions ---
+// --- The form ---
 
 std::string TfmMain::portName() const { return toStdString(cbPort->currentText()); }
 
@@ -242,15 +300,11 @@ void TfmMain::focusPorts() {
     }
 }
 
-// Reading a field brings what was typed into its range first.
 int TfmMain::netAdr() const { return seNetAdr->committedValue(); }
 void TfmMain::setNetAdr(int value) { seNetAdr->setValue(value); }
 int TfmMain::serialNo() const { return seSN->committedValue(); }
 void TfmMain::setSerialNo(int value) { seSN->setValue(value); }
 
-void TfmMain::setCheckNetAddrCaption(std::string_view caption) { btCheckNetAddr->setText(toQString(caption)); }
-void TfmMain::setLoadImageCaption(std::string_view caption) { btLoadImage->setText(toQString(caption)); }
-void TfmMain::setProgEnabled(bool enabled) { btProg->setEnabled(enabled); }
 std::string TfmMain::windowCaption() const { return toStdString(windowTitle()); }
 void TfmMain::setWindowCaption(std::string_view caption) { setWindowTitle(toQString(caption)); }
 

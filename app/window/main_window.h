@@ -1,14 +1,20 @@
 #pragma once
 
 #include "core/catalogue/catalogue.h"
-#include "core/shared_state.h"
-#include "core/window.h"
+#include "core/operator.h"
+#include "core/stop_request.h"
+#include "firmware/loaded_image.h"
+#include "link/bus_session.h"
 #include "link/operation_context.h"
 #include "link/serial_facility.h"
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -23,18 +29,17 @@ namespace trovex {
 class LogView;
 class NumberField;
 
-// The main window fmMain: its controls, the shared state and the operations' window.
-class TfmMain : public QMainWindow, public Window {
+// The main window fmMain: its form, its handlers, and the operator the operations talk to.
+class TfmMain : public QMainWindow, public Operator {
     Q_OBJECT
 
 public:
     // `logFolder` is where the log file goes, chosen once at start-up (core/shell/log_folder.h).
     explicit TfmMain(SerialFacility& serial, std::filesystem::path logFolder, QWidget* parent = nullptr);
 
-    OperationContext context();
     Language language() const { return language_; }
 
-    // --- Window ---
+    // --- Operator ---
     std::string text(TextId id) const override;
 
     void focusLog() override;
@@ -57,28 +62,41 @@ public:
 
     void processMessages() override;
 
-    std::string portName() const override;
-    void clearPorts() override;
-    void addPort(std::string_view name) override;
-    int portCount() const override;
-    void selectFirstPort() override;
-    void focusPorts() override;
+    // --- The form ---
+    std::string portName() const;  // the text of cbPort
+    void clearPorts();             // items and text
+    void addPort(std::string_view name);
+    int portCount() const;
+    void selectFirstPort();
+    void focusPorts();  // only when the list can take the focus
 
-    int netAdr() const override;
-    void setNetAdr(int value) override;
-    int serialNo() const override;
-    void setSerialNo(int value) override;
+    // seNetAdr (0..255); setting it runs the caption rule. seSN keeps within 1..65535.
+    // Reading a field brings what was typed into its range first.
+    int netAdr() const;
+    void setNetAdr(int value);
+    int serialNo() const;
+    void setSerialNo(int value);
 
-    void setCheckNetAddrCaption(std::string_view caption) override;
-    void setLoadImageCaption(std::string_view caption) override;
-    void setProgEnabled(bool enabled) override;
-    std::string windowCaption() const override;
-    void setWindowCaption(std::string_view caption) override;
+    std::string windowCaption() const;
+    void setWindowCaption(std::string_view caption);
 
 protected:
+    // During an operation it stops the operation and closes once that has ended.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // What one operation works on while it runs: its own copy of the bus, its stop request.
+    struct RunningOperation {
+        BusSession bus;
+        StopRequest stop;
+    };
+
+    // Runs `operation` on the port in cbPort, in the link mode kept from the last one; keeps
+    // the mode it leaves. Closes the window afterwards when that was asked meanwhile.
+    template <typename Operation>
+    auto runOperation(Operation operation);
+    void closeIfAsked();
+
     void createControls();
     void createPortGroup(QWidget* panel);
     void createFirmwareGroup(QWidget* panel);
@@ -110,8 +128,13 @@ private:
     void applyFonts();
 
     SerialFacility& serial_;
-    SharedState state_;
     std::filesystem::path logFolder_;
+    std::int32_t linkMode_ = cmNormal;  // the bus's link mode, kept from one operation to the next
+    std::vector<RunningOperation*> running_;  // the innermost last: a click nests an operation
+    StopRequest* scanStop_ = nullptr;  // the running scan's, which its button's second click requests
+    bool closeAsked_ = false;
+    std::optional<LoadedImage> image_;
+    std::string imageInfo_;  // the accepted image's description; empty until one is accepted
     Language language_ = Language::English;
 
     QWidget* Panel1 = nullptr;

@@ -232,6 +232,21 @@ TEST_F(MainWindow, NumberFieldsKeepWhatIsTypedAndBringItIntoRangeWhenLeftOrRead)
     EXPECT_EQ(caption("btCheckNetAddr"), "Check");
 }
 
+TEST_F(MainWindow, PortListKeepsItsSelectionWhileFilledAndSelectsTheFirstOnRequest) {
+    fmMain->clearPorts();
+    EXPECT_EQ(fmMain->portName(), "");
+    EXPECT_EQ(fmMain->portCount(), 0);
+    fmMain->selectFirstPort();
+    EXPECT_EQ(fmMain->portName(), "");
+
+    fmMain->addPort("ttyUSB0");
+    fmMain->addPort("ttyUSB1");
+    EXPECT_EQ(fmMain->portCount(), 2);
+    EXPECT_EQ(fmMain->portName(), "") << "adding leaves the selection alone";
+    fmMain->selectFirstPort();
+    EXPECT_EQ(fmMain->portName(), "ttyUSB0");
+}
+
 TEST_F(MainWindow, LogViewTakesUpResizes) {
     showActive();
     const int memoHeight = control("Memo1")->height();
@@ -287,9 +302,9 @@ TEST_F(MainWindow, LanguageRoundTripRestoresEveryCaption) {
 
 TEST_F(MainWindow, LanguageSwitchOverwritesStateCaptionsAndNothingElse) {
     fmMain->setNetAdr(5);
-    fmMain->setLoadImageCaption("View info");
+    control<QToolButton>("btLoadImage")->setText("View info");
     fmMain->setWindowCaption("Trovex update V1.7  <fw.rom>");
-    fmMain->setProgEnabled(true);
+    control("btProg")->setEnabled(true);
     fmMain->addLine("Available 1 converter(s).");
     control<QComboBox>("cbPort")->setEditText("ttyUSB3");
     control<QAction>("ppmWriteLogInfo")->setChecked(false);

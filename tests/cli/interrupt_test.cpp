@@ -7,17 +7,17 @@
 namespace trovex::cli {
 namespace {
 
-// The first Ctrl+C is only noted; the second finds the system's handler, which ends the program.
-TEST(Interrupt, FirstIsNotedOnceThenTheSystemsHandlerIsBack) {
+// The first Ctrl+C requests the stop; the second finds the system's handler, which ends the program.
+TEST(Interrupt, FirstRequestsTheStopThenTheSystemsHandlerIsBack) {
     struct sigaction before {};
     sigaction(SIGINT, nullptr, &before);
-    catchInterrupt();
-    EXPECT_FALSE(takeInterrupt());
+    StopRequest stop;
+    stopOnInterrupt(stop);
+    EXPECT_FALSE(stop.requested());
 
     std::raise(SIGINT);
 
-    EXPECT_TRUE(takeInterrupt());
-    EXPECT_FALSE(takeInterrupt());
+    EXPECT_TRUE(stop.requested());
     struct sigaction now {};
     sigaction(SIGINT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);

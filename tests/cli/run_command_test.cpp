@@ -230,6 +230,44 @@ TEST_F(TrovexWithAnImage, UpdateGoesThroughEveryControllerAndSumsThemUp) {
     EXPECT_EQ(err.str(), "");
 }
 
+// A mistyped serial number or a controller in its bootloader leaves the next controllers
+// starting in the normal link, as the batch did.
+TEST_F(TrovexWithAnImage, EveryControllerOfABatchStartsInTheLinkTheBatchStartedIn) {
+    sim::ControllerConfig inItsLoader = controller4660();
+    inItsLoader.serialNo = 777;
+    inItsLoader.netAdr = 9;
+    inItsLoader.loaderRunning = true;
+    com1.attach<sim::Controller>(inItsLoader);
+    sim::ControllerConfig another = controller4660();
+    another.serialNo = 4661;
+    another.netAdr = 6;
+    com1.attach<sim::Controller>(another);
+
+    EXPECT_EQ(run({"update", "--image", image, "--serial", "999", "--serial", "777", "--serial", "4660", "--serial",
+                   "4661", "--yes", "--port", "COM1"}),
+              1);
+
+    const std::vector<std::string> lines = outLines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_THAT(std::vector<std::string>(lines.end() - 4, lines.end()),
+                ElementsAre(::testing::MatchesRegex("999 +- +- +Wrong answer .*"),
+                            ::testing::MatchesRegex("777 +2\\.7 +2\\.16 +Firmware program successfully completed .*"),
+                            ::testing::MatchesRegex("4660 +2\\.7 +2\\.16 +Firmware program successfully completed .*"),
+                            ::testing::MatchesRegex("4661 +2\\.7 +2\\.16 +Firmware program successfully completed .*")));
+}
+
+// The loader's report of success is not enough: the new firmware must answer too.
+TEST_F(TrovexWithAnImage, UpdateWhoseNewFirmwareNeverAnswersFails) {
+    controller.config().loader.restartMs = 60000;
+
+    EXPECT_EQ(run({"update", "--image", image, "--serial", "4660", "--yes", "--port", "COM1", "--json"}), 1);
+
+    const nlohmann::json result = nlohmann::json::parse(outLines().at(0));
+    EXPECT_EQ(result["ok"], false);
+    EXPECT_EQ(result["new_firmware"], "-");
+    EXPECT_EQ(result["result"], "Not found running firmware. Try restarting the device.");
+}
+
 // The image command opens no port: it describes the file, or shows why it is refused.
 // File names on Linux are bytes; one that is not UTF-8 still gives a result that parses.
 TEST_F(TrovexWithAnImage, JsonResultTakesAFileNameThatIsNotUtf8) {

@@ -7,7 +7,7 @@
 #include "tests/e2e/simulated_bus.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fresh_folder.h"
-#include "tests/support/recording_window.h"
+#include "tests/support/recording_operator.h"
 #include "tests/support/update_image.h"
 
 #include <gtest/gtest.h>
@@ -64,12 +64,12 @@ protected:
 
     // The log view after the window's operation on the same bus.
     Lines windowLines(const std::function<void(OperationContext&)>& operation) {
-        RecordingWindow window;
-        window.portText = bus.linkPath();
-        SharedState state;
-        OperationContext ctx{window, bus.serial(), state};
+        RecordingOperator op;
+        BusSession session{bus.linkPath()};
+        StopRequest stop;
+        OperationContext ctx{op, bus.serial(), session, stop};
         operation(ctx);
-        return window.log;
+        return op.log;
     }
 
     test::SimulatedBus bus;
@@ -79,7 +79,7 @@ TEST_F(TrovexOnSimulatedBus, PortsListsTheConverterAsRescanDoes) {
     const Run run = trovex({"ports"});
 
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(linesOf(run.out), windowLines([](OperationContext& ctx) { rescanConverters(ctx, true); }));
+    EXPECT_EQ(linesOf(run.out), windowLines([](OperationContext& ctx) { discoverConverters(ctx.op, ctx.serial); }));
     EXPECT_EQ(linesOf(run.out).front(), bus.linkPath() + " (Ok) - K640-Torvo switched mode \"Normal\".");
     EXPECT_EQ(run.err, "");
 }
@@ -90,15 +90,9 @@ TEST_F(TrovexOnSimulatedBus, QueriesShowTheWindowsLines) {
         std::function<void(OperationContext&)> operation;
     } cases[] = {
         {{"query", "--address", "5"},
-         [](OperationContext& ctx) {
-             ctx.window.setNetAdr(5);
-             checkNetAddr(ctx);
-         }},
+         [](OperationContext& ctx) { checkNetAddr(ctx, 5); }},
         {{"query", "--serial", "4321"},
-         [](OperationContext& ctx) {
-             ctx.window.setSerialNo(4321);
-             checkSN(ctx);
-         }},
+         [](OperationContext& ctx) { checkSN(ctx, 4321); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.back());
@@ -139,8 +133,7 @@ TEST_F(TrovexOnTheDemoBus, ScanReportsEveryControllerTheWindowsScanFindsInJson) 
     }
     std::vector<int> found;
     const Lines window = windowLines([&found](OperationContext& ctx) {
-        const std::optional<ScanOutcome> outcome = startOrStopScan(ctx);
-        for (const FoundDevice& device : outcome->found) found.push_back(device.serialNo);
+        for (const FoundDevice& device : scanBus(ctx).found) found.push_back(device.serialNo);
     });
     EXPECT_EQ(reported, found);
     EXPECT_EQ(reported, (std::vector<int>{1234, 3000, 4321, 5001, 5002}));

@@ -6,7 +6,7 @@
 #include "link/link_mode.h"
 #include "link/port_access.h"
 #include "tests/e2e/simulated_bus.h"
-#include "tests/support/recording_window.h"
+#include "tests/support/recording_operator.h"
 
 #include <gtest/gtest.h>
 
@@ -17,34 +17,33 @@ class SimulatedBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(bus.waitUntilReady()) << bus.trace();
-        window.portText = bus.linkPath();
+        session.portName = bus.linkPath();
     }
 
-    Bytes exchange(std::int32_t mode, const Bytes& payload) {
-        state.oComMode = mode;
-        const auto port = OpenComInMode(ctx);
+    Bytes exchangeIn(std::int32_t mode, const Bytes& payload) {
+        session.linkMode = mode;
+        const auto port = openInLinkMode(ctx);
         if (!port) return {};
-        return ExPack(ctx, *port, payload, 600);
+        return exchange(ctx, *port, payload, 600).reply;
     }
 
     test::SimulatedBus bus;
-    RecordingWindow window;
-    SharedState state;
-    OperationContext ctx{window, bus.serial(), state};
+    RecordingOperator op;
+    BusSession session;
+    StopRequest stop;
+    OperationContext ctx{op, bus.serial(), session, stop};
 };
 
 TEST_F(SimulatedBusTest, DiscoveryFindsTheSimulatedConverter) {
-    rescanConverters(ctx, false);
-
-    ASSERT_EQ(window.ports, std::vector<std::string>{bus.linkPath()});
-    ASSERT_GE(window.log.size(), 1u);
-    EXPECT_EQ(window.log.front(), bus.linkPath() + " (Ok) - K640-Torvo switched mode \"Normal\".");
-    EXPECT_EQ(window.log.back(), "Available 1 converter(s).");
+    ASSERT_EQ(discoverConverters(op, bus.serial()), std::vector<std::string>{bus.linkPath()});
+    ASSERT_GE(op.log.size(), 1u);
+    EXPECT_EQ(op.log.front(), bus.linkPath() + " (Ok) - K640-Torvo switched mode \"Normal\".");
+    EXPECT_EQ(op.log.back(), "Available 1 converter(s).");
     EXPECT_NE(bus.trace().find("230400"), std::string::npos) << bus.trace();
 }
 
 TEST_F(SimulatedBusTest, DeviceInformationInNormalFramesAt19200) {
-    const auto info = readDeviceInfo(exchange(cmNormal, rqDevInfoNA(5)));
+    const auto info = readDeviceInfo(exchangeIn(cmNormal, rqDevInfoNA(5)));
 
     ASSERT_TRUE(info.has_value()) << bus.trace();
     EXPECT_EQ(info->DevType, 49);
@@ -52,11 +51,11 @@ TEST_F(SimulatedBusTest, DeviceInformationInNormalFramesAt19200) {
     EXPECT_EQ(info->FwMinor, 15);
     EXPECT_EQ(info->SerialNo, 1234);
     EXPECT_FALSE(info->LoaderActive());
-    EXPECT_TRUE(window.boxes.empty());
+    EXPECT_TRUE(op.boxes.empty());
 }
 
 TEST_F(SimulatedBusTest, DeviceInformationInLoaderFramesAt256000) {
-    const auto info = readDeviceInfo(exchange(cmLoader, rqDevInfoNA(9)));
+    const auto info = readDeviceInfo(exchangeIn(cmLoader, rqDevInfoNA(9)));
 
     ASSERT_TRUE(info.has_value()) << bus.trace();
     EXPECT_TRUE(info->LoaderActive());
@@ -65,15 +64,14 @@ TEST_F(SimulatedBusTest, DeviceInformationInLoaderFramesAt256000) {
 }
 
 TEST_F(SimulatedBusTest, ConverterVanishingMidOperationIsReportedByTheExchange) {
-    state.oComMode = cmNormal;
-    const auto port = OpenComInMode(ctx);
+    const auto port = openInLinkMode(ctx);
     ASSERT_NE(port, nullptr);
     bus.unplug();
 
-    EXPECT_EQ(ExPack(ctx, *port, rqDevInfoNA(5), 600), Bytes{});
-    ASSERT_EQ(window.log.size(), 2u);
-    EXPECT_EQ(window.log[0], "Ex - Except");
-    EXPECT_TRUE(window.log[1].ends_with("ttySIM0: the device was disconnected")) << window.log[1];
+    EXPECT_TRUE(exchange(ctx, *port, rqDevInfoNA(5), 600).portFailed());
+    ASSERT_EQ(op.log.size(), 2u);
+    EXPECT_EQ(op.log[0], "Ex - Except");
+    EXPECT_TRUE(op.log[1].ends_with("ttySIM0: the device was disconnected")) << op.log[1];
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "cli/console_window.h"
+#include "cli/console_operator.h"
 
 #include "tests/support/fresh_folder.h"
 
@@ -27,7 +27,7 @@ struct Console {
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in;
-    ConsoleWindow window;
+    ConsoleOperator window;
 };
 
 // What an operation does to its log view: a status line the next clear removes, a progress
@@ -102,7 +102,7 @@ TEST(ConsoleLog, ProgressIsABarOnATerminalAndOneLinePerTenPercentElsewhere) {
     }
 }
 
-TEST(ConsoleWindow, ErrorBoxGoesToStandardErrorWithTheReasonAfterTheOpenLine) {
+TEST(ConsoleOperator, ErrorBoxGoesToStandardErrorWithTheReasonAfterTheOpenLine) {
     for (const bool terminal : {true, false}) {
         Console console(terminal);
         console.window.addLine("Checking ...");
@@ -116,7 +116,7 @@ TEST(ConsoleWindow, ErrorBoxGoesToStandardErrorWithTheReasonAfterTheOpenLine) {
     }
 }
 
-TEST(ConsoleWindow, ConfirmationIsAnsweredByYesByTheOperatorOrRefused) {
+TEST(ConsoleOperator, ConfirmationIsAnsweredByYesByTheOperatorOrRefused) {
     struct Case {
         const char* name;
         bool yes;
@@ -145,7 +145,7 @@ TEST(ConsoleWindow, ConfirmationIsAnsweredByYesByTheOperatorOrRefused) {
     }
 }
 
-TEST(ConsoleWindow, InputBoxAndOpenFileDialogAreAnsweredFromTheArguments) {
+TEST(ConsoleOperator, InputBoxAndOpenFileDialogAreAnsweredFromTheArguments) {
     Console console(false);
     EXPECT_EQ(console.window.inputBox("Setting a new network address", "Enter a new address (1-254):", "5"),
               std::nullopt);
@@ -158,7 +158,7 @@ TEST(ConsoleWindow, InputBoxAndOpenFileDialogAreAnsweredFromTheArguments) {
     EXPECT_EQ(console.err.str(), "");
 }
 
-TEST(ConsoleWindow, WriteLogAppendsTimeStampedLinesOnlyWithALogFile) {
+TEST(ConsoleOperator, WriteLogAppendsTimeStampedLinesOnlyWithALogFile) {
     test::FreshFolder folder("trovex-cli-test");
     const std::filesystem::path logFile = folder.path() / "site.log";
     {
