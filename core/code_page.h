@@ -13,7 +13,8 @@ std::string ansiToUtf8(const Bytes& ansi);
 // A character the code page cannot hold becomes "?".
 Bytes utf8ToAnsi(std::string_view utf8);
 
-// Whether the system converts text of the named code page (an iconv name) to and from UTF-8.
+// Whether the system converts text of the named code page (an iconv name such as
+// "WINDOWS-1251" or "CP1251") to and from UTF-8.
 bool codePageConvertible(const char* name);
 // The same for the controllers' code page. Without it the two conversions above give
 // nothing, and whoever shows converted text says why.

@@ -1,10 +1,6 @@
 #include "core/shell/log_file.h"
 
-#include "core/unique_fd.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include "core/shell/log_file_system.h"
 
 #include <array>
 #include <cstdio>
@@ -58,24 +54,10 @@ void appendLogLine(const std::filesystem::path& folder, std::string_view fileNam
     if (folder.empty()) {
         return;
     }
-    const std::filesystem::path path = folder / std::filesystem::path(std::string(fileName));
-    const UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
-    if (!file.valid()) {
-        return;
-    }
-    // While the line is written others may read but not write; a file another
-    // writer holds loses the line, as an open refused for sharing would.
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
-        return;
-    }
-
-    const std::time_t now = std::time(nullptr);
-    std::tm localTime{};
-    localtime_r(&now, &localTime);
-    std::string line = formatLogTimestamp(timestampFormat, localTime);
+    std::string line = formatLogTimestamp(timestampFormat, localTimeNow());
     line += text;
     line += "\r\n";
-    [[maybe_unused]] const ssize_t written = ::write(file.get(), line.data(), line.size());
+    appendUnlessHeld(folder / std::filesystem::path(std::string(fileName)), line);
 }
 
 }  // namespace trovex

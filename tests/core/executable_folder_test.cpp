@@ -8,7 +8,7 @@ namespace {
 TEST(ExecutableFolder, HoldsThisTest) {
     const std::filesystem::path folder = executableFolder();
     ASSERT_FALSE(folder.empty());
-    EXPECT_TRUE(std::filesystem::exists(folder / "trovex_app_tests"));
+    EXPECT_TRUE(std::filesystem::exists(folder / TEST_EXECUTABLE_NAME));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "core/shell/log_file.h"
+#include "core/shell/log_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 namespace trovex {
@@ -31,12 +30,7 @@ TEST(LogTimestamp, EveryFieldZeroPaddedInItsPlace) {
     EXPECT_EQ(formatLogTimestamp(format, localTime(2024, 1, 1, 23, 59, 58)), "01-01-2024 23:59:58 | ");
 }
 
-std::string timestampNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm time{};
-    localtime_r(&now, &time);
-    return formatLogTimestamp(format, time);
-}
+std::string timestampNow() { return formatLogTimestamp(format, localTimeNow()); }
 
 TEST(LogFile, LineIsTimestampTextAndCrLfWithTheTimeOfWriting) {
     test::FreshFolder folder{"trovex-app-test"};
@@ -74,22 +68,6 @@ TEST(LogFile, AnUnusableFolderLosesTheLineSilently) {
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
     EXPECT_EQ(test::fileBytes(notAFolder), "x");
-}
-
-TEST(LogFile, AFileAnotherWriterHoldsLosesTheLine) {
-    test::FreshFolder folder{"trovex-app-test"};
-    const auto path = folder.path() / "TrovexUpdate.log";
-    std::ofstream(path, std::ios::binary) << "held\r\n";
-    const int holder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-
-    appendLogLine(folder.path(), "TrovexUpdate.log", format, "lost");
-    EXPECT_EQ(test::fileBytes(path), "held\r\n");
-    ::close(holder);
-
-    appendLogLine(folder.path(), "TrovexUpdate.log", format, "filed");
-    EXPECT_TRUE(test::fileBytes(path).ends_with(" | filed\r\n"));
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <stdlib.h>
-
-#include <cerrno>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -15,10 +13,16 @@ class FreshFolder {
 public:
     // The folder's name is `prefix` and a unique ending.
     explicit FreshFolder(const std::string& prefix) {
-        std::string name = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (::mkdtemp(name.data()) == nullptr)
-            throw std::system_error(errno, std::generic_category(), "mkdtemp " + name);
-        path_ = name;
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        std::error_code error;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(random()));
+            // False without an error when the name is taken: try another.
+            if (std::filesystem::create_directory(path_, error)) return;
+            if (error) break;
+        }
+        throw std::system_error(error, "no fresh folder for " + prefix);
     }
     ~FreshFolder() {
         std::error_code ignored;
