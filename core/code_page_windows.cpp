@@ -67,8 +67,7 @@ std::optional<UINT> codePageNumber(std::string_view name) {
     for (const std::string_view prefix : {"WINDOWS-", "CP"}) {
         if (!upper.starts_with(prefix)) continue;
         const std::string digits = upper.substr(prefix.size());
-        if (digits.empty() || digits.size() > 5 ||
-            digits.find_first_not_of("0123456789") != std::string::npos)
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
             return std::nullopt;
         return static_cast<UINT>(std::stoul(digits));
     }

@@ -30,7 +30,7 @@ TEST(CodePage, ConvertsTheControllersTextBothWays) {
 }
 
 TEST(CodePage, AByteTheCodePageLeavesUndefinedReadsAsTheReplacementCharacter) {
-    EXPECT_EQ(ansiToUtf8({'a', 0x98, 'b'}), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(ansiToUtf8({'a', 0x98, 'z'}), "a\xEF\xBF\xBDz");
 }
 
 TEST(CodePage, WhatTheCodePageCannotHoldOrIsNotUtf8BecomesOneQuestionMarkEach) {
@@ -40,11 +40,11 @@ TEST(CodePage, WhatTheCodePageCannotHoldOrIsNotUtf8BecomesOneQuestionMarkEach) {
     } cases[] = {
         {"Grüße", {'G', 'r', '?', '?', 'e'}},
         {"日本", {'?', '?'}},
-        {"a\xF0\x9F\x98\x80" "b", {'a', '?', 'b'}},  // beyond the 16-bit plane
-        {"a\xFF" "b", {'a', '?', 'b'}},              // no character starts so
-        {"a\xD0" "b", {'a', '?', 'b'}},              // a sequence cut short
-        {"a\xE0\x80\x80" "b", {'a', '?', 'b'}},      // a character spelt too long, with its continuation bytes
-        {"\xD0", {'?'}},                             // cut short at the end
+        {"a\xF0\x9F\x98\x80z", {'a', '?', 'z'}},  // beyond the 16-bit plane
+        {"a\xFFz", {'a', '?', 'z'}},              // no character starts so
+        {"a\xD0z", {'a', '?', 'z'}},              // a sequence cut short
+        {"a\xE0\x80\x80z", {'a', '?', 'z'}},      // a character spelt too long, with its continuation bytes
+        {"\xD0", {'?'}},                          // cut short at the end
     };
     for (const auto& c : cases) EXPECT_EQ(utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
 }

@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 const FolderWritable readOnly = [](const fs::path&) { return false; };
 
 EnvironmentReader environment(const std::string& xdgDataHome, const std::string& home) {
-    return [=](const std::string_view name) { return name == "XDG_DATA_HOME" ? xdgDataHome : name == "HOME" ? home : ""; };
+    return [=](const std::string_view name) {
+        return name == "XDG_DATA_HOME" ? xdgDataHome : name == "HOME" ? home : "";
+    };
 }
 
 TEST(LogFolder, AReadOnlyExecutableFolderSendsTheLogToTheUserDataFolder) {
