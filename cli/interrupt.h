@@ -4,9 +4,9 @@
 
 namespace trovex::cli {
 
-// Ctrl+C (SIGINT) while a command that can be stopped runs: the first one requests `stop`,
-// which must outlive the command; the handler is then the system's again, so a second one ends
-// the program at once and the system closes its port.
+// Ctrl+C (SIGINT on Linux, the console's control event on Windows) while a command that can be
+// stopped runs: the first one requests `stop`, which must outlive the command; a second one then
+// finds the system's handler, which ends the program at once, and the system closes its port.
 void stopOnInterrupt(StopRequest& stop);
 
 }  // namespace trovex::cli
