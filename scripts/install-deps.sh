@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12 (run as root).
+# Installs what building, running and testing need on Debian 12 (run as root): the Windows
+# cross build and Wine, which runs its tests, included.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
     xvfb xauth
     fonts-dejavu-core fonts-liberation
     librsvg2-bin desktop-file-utils
+    g++-mingw-w64-x86-64-posix wine wine64 zip unzip
 )
 
 missing=()
