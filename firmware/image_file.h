@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/unique_fd.h"
 #include "firmware/image_source.h"
 
+#include <memory>
 #include <string>
 
 namespace trovex {
@@ -14,13 +14,15 @@ class ImageFile final : public ImageSource {
 public:
     // Throws ImageFileError (Open) when the file cannot be opened or is held.
     explicit ImageFile(const std::string& path);
+    ~ImageFile() override;
 
     std::uint64_t size() const override { return size_; }
 
 private:
     Bytes readInside(std::uint64_t offset, std::uint64_t count) override;
 
-    UniqueFd fd_;
+    struct Held;  // the system's hold on the file, one kind per system
+    std::unique_ptr<Held> file_;
     std::uint64_t size_ = 0;
 };
 
