@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine with a bus that trovex-sim simulates as a COM port of the
 # Wine prefix ($WINEPREFIX): the prefix's dosdevices link for the port leads to the simulator's
-# pseudo-terminal, and the program finds the port's name in TROVEX_TEST_PORT. A program that makes
+# link to its pseudo-terminal. The program finds the port's name in TROVEX_TEST_PORT and the
+# simulator's link, which Linux programs open, in TROVEX_TEST_LINK. A program that makes
 # the file TROVEX_TEST_UNPLUG names (a Windows path) has the simulator ended, so that the port
 # vanishes under it; the file is gone again once it has.
 # Usage: with_simulated_port.sh SIM BUS SHIM PORT -- PROGRAM [ARGUMENT...]
@@ -15,6 +16,8 @@ shift 5
 : "${WINEPREFIX:?the Wine prefix to run in}"
 
 work=$(mktemp -d)
+link="$work/ttySIM"
+dosdevice="$WINEPREFIX/dosdevices/${port,,}"
 sim_pid=
 end_simulator() {
     [[ -n $sim_pid ]] || return 0
@@ -22,9 +25,8 @@ end_simulator() {
     wait "$sim_pid" 2>/dev/null || true
     sim_pid=
 }
-trap 'end_simulator; rm -rf "$work"' EXIT
+trap 'end_simulator; rm -f "$dosdevice"; rm -rf "$work"' EXIT
 
-link="$WINEPREFIX/dosdevices/${port,,}"
 "$sim" --bus "$bus" --link "$link" --trace "$work/trace.log" >"$work/sim.out" 2>&1 &
 sim_pid=$!
 for _ in $(seq 100); do
@@ -36,8 +38,9 @@ grep -q '^ready' "$work/sim.out" || { echo "trovex-sim did not start:" >&2; cat 
 # A pseudo-terminal starts at speed 0, which Wine cannot read back as a COM port's speed; a
 # serial port always has one.
 stty -F "$(readlink "$link")" 9600
+ln -sfn "$link" "$dosdevice"
 
-export TROVEX_TEST_PORT=$port
+export TROVEX_TEST_PORT=$port TROVEX_TEST_LINK=$link
 export TROVEX_TEST_UNPLUG="Z:${work//\//\\}\\unplug"
 LD_PRELOAD=$shim "$@" &
 program=$!
