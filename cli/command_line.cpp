@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/exit_status.h"
+#include "core/utf8_path.h"
 
 #include <CLI/CLI.hpp>
 
@@ -54,12 +55,19 @@ void addCommonOptions(CLI::App& app, CommonOptions& common) {
            "Language of the texts (default en)")
         ->type_name("en|ru")
         ->check(CLI::IsMember({"en", "ru"}).description(""));
-    app.add_option("--log", common.logFile, "Append the log file's time-stamped lines to FILE")->type_name("FILE");
+    app.add_option_function<std::string>(
+           "--log", [&common](const std::string& file) { common.logFile = pathFromUtf8(file); },
+           "Append the log file's time-stamped lines to FILE")
+        ->type_name("FILE");
     app.add_flag("--json", common.json,
                  "One JSON object per result on standard output;\nthe log lines go to standard error then");
-    app.add_option("--trace", common.traceFile, "Record every frame on the serial line in FILE")->type_name("FILE");
-    app.add_option("--port-folder", common.portFolder,
-                   "Offer only the links to pseudo-terminals in DIR\n(a bus that trovex-sim simulates)")
+    app.add_option_function<std::string>(
+           "--trace", [&common](const std::string& file) { common.traceFile = pathFromUtf8(file); },
+           "Record every frame on the serial line in FILE")
+        ->type_name("FILE");
+    app.add_option_function<std::string>(
+           "--port-folder", [&common](const std::string& folder) { common.portFolder = pathFromUtf8(folder); },
+           "Offer only the links to pseudo-terminals in DIR\n(a bus that trovex-sim simulates)")
         ->type_name("DIR");
 }
 

@@ -1,6 +1,7 @@
 #include "core/shell/log_file.h"
 
 #include "core/shell/log_file_system.h"
+#include "core/utf8_path.h"
 
 #include <array>
 #include <cstdio>
@@ -57,7 +58,7 @@ void appendLogLine(const std::filesystem::path& folder, std::string_view fileNam
     std::string line = formatLogTimestamp(timestampFormat, localTimeNow());
     line += text;
     line += "\r\n";
-    appendUnlessHeld(folder / std::filesystem::path(std::string(fileName)), line);
+    appendUnlessHeld(folder / pathFromUtf8(fileName), line);
 }
 
 }  // namespace trovex
