@@ -257,5 +257,41 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
     }
 }
 
+// A port that goes during the change ends it there: a failed probe is neither an answer at
+// the wanted address nor the silence that frees it, and nothing more is sent.
+TEST(AddressChangeChecks, PortThatGoesEndsTheChange) {
+    struct Case {
+        const char* name;
+        int ioCallsBeforeUnplug;
+        std::vector<Bytes> requests;  // every payload that went out, in order
+    };
+    const Bytes probe = rqConfig(7);
+    const Bytes info = rqDevInfoSN(4660);
+    // The device information is answered in five I/O calls; each unanswered probe takes three.
+    const Case cases[] = {
+        {"on the first probe", 5, {info}},
+        {"on the last probe", 11, {info, probe, probe}},
+        {"on the change itself", 14, {info, probe, probe, probe}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddressChangeFixture t;
+        t.port.unplugAfter(c.ioCallsBeforeUnplug);
+        t.enter("7");
+
+        const auto outcome = t.change();
+
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.changedTo, std::nullopt);
+        EXPECT_TRUE(outcome.portFailed);
+        EXPECT_THAT(t.errorBoxes(), IsEmpty());
+        EXPECT_THAT(t.op.log, ElementsAre("Ex - Except", "COM1: the device was disconnected"));
+        std::vector<Bytes> frames;
+        for (const auto& payload : c.requests) frames.push_back(ControllerFixture::normal(payload));
+        EXPECT_EQ(t.written(), frames);
+        EXPECT_EQ(t.controller.config().netAdr, 5);
+    }
+}
+
 }  // namespace
 }  // namespace trovex

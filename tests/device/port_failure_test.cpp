@@ -121,5 +121,65 @@ TEST(DeviceOperations, PortThatGoesBeforeAnyAnswerIsNotReopened) {
     }
 }
 
+// A query whose port goes after the controller answered hands back what it learnt with the
+// failure in it, so that its caller can tell a failed port from a controller with less to say.
+TEST(DeviceOperations, QueryOnAFailedPortSaysSoInItsReport) {
+    struct Case {
+        const char* name;
+        std::optional<ControllerReport> (*query)(OperationContext&);
+        std::optional<int> ioCallsBeforeUnplug;  // none: the port stays
+        std::vector<std::string> log;
+    };
+    const auto byAddress = [](OperationContext& ctx) { return checkNetAddr(ctx, kNetAdr); };
+    const auto bySerialNo = [](OperationContext& ctx) { return checkSN(ctx, 4660); };
+    const std::string lost = "COM1: the device was disconnected";
+    // An answered exchange takes five I/O calls.
+    const Case cases[] = {
+        {"by address, port stays",
+         byAddress,
+         std::nullopt,
+         {"Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660", "Memory size is 8 kb", "", ">> one",
+          ">> two"}},
+        {"by address, gone on the configuration",
+         byAddress,
+         5,
+         {"Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660", "Ex - Except", lost, ""}},
+        {"by address, gone on the second line",
+         byAddress,
+         15,
+         {"Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660", "Memory size is 8 kb", "", ">> one",
+          "Ex - Except", lost, ">> "}},
+        {"by serial number, port stays",
+         bySerialNo,
+         std::nullopt,
+         {"Type Ctrl is 0x3C", "Version firmware is 2.7", "Network address is 5", "Memory size is 8 kb", "", "one",
+          "two"}},
+        {"by serial number, gone on the address",
+         bySerialNo,
+         5,
+         {"Type Ctrl is 0x3C", "Version firmware is 2.7", "Ex - Except", lost, "Error detect network address!"}},
+        {"by serial number, gone on the second line",
+         bySerialNo,
+         20,
+         {"Type Ctrl is 0x3C", "Version firmware is 2.7", "Network address is 5", "Memory size is 8 kb", "", "one",
+          "Ex - Except", lost, "Wrong data! Break."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerFixture world;
+        auto config = standardController();
+        config.infoLines = {"one", "two"};
+        world.addController(config);
+        if (c.ioCallsBeforeUnplug) world.port.unplugAfter(*c.ioCallsBeforeUnplug);
+
+        const auto report = c.query(world.ctx);
+
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(report->portFailed, c.ioCallsBeforeUnplug.has_value());
+        EXPECT_EQ(report->complete, !c.ioCallsBeforeUnplug.has_value());
+        EXPECT_EQ(world.op.log, c.log);
+    }
+}
+
 }  // namespace
 }  // namespace trovex
