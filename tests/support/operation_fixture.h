@@ -46,7 +46,7 @@ struct OperationFixture {
     sim::VirtualSerialFacility serial;
     BusSession bus{"COM1", cmNormal};
     StopRequest stop;
-    OperationContext ctx{op, serial, bus, stop, /*portFailed=*/false, /*openError=*/{}};
+    OperationContext ctx{op, serial, bus, stop};
 };
 
 }  // namespace trovex
