@@ -6,10 +6,12 @@
 #include "scan/bus_scan.h"
 #include "scan/scan_state.h"
 #include "sim/device_framing.h"
+#include "sim/sim_device.h"
 #include "sim/torvo_net.h"
 #include "tests/device/controller_fixture.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,8 +30,8 @@ inline std::ostream& operator<<(std::ostream& out, const AskedWindow& window) {
     return out << '[' << window.low << ", " << window.high << ']';
 }
 
-// A bus scan's world: COM1 with simulated devices behind it. Whole scans run through
-// startOrStopScan; the routines of one scan run on `scan`, its port opened by openScanPort.
+// A bus scan's world: COM1 with simulated devices behind it. Whole scans run through scanBus;
+// the routines of one scan run on `scan`, its port opened by openScanPort.
 struct ScanFixture : ControllerFixture {
     // A controller running its firmware at the given serial number and address.
     sim::Controller& addControllerAt(std::uint16_t serialNo, std::uint8_t netAdr) {
@@ -41,13 +43,19 @@ struct ScanFixture : ControllerFixture {
 
     sim::TorvoNet& addTorvoNet(sim::TorvoNetConfig config) { return port.attach<sim::TorvoNet>(std::move(config)); }
 
-    void runScan() { startOrStopScan(ctx); }
+    // Runs `action` at the moment the devices hear the PC write `frame` in the normal link, with
+    // how many times they have heard it: the operator pressing Stop, or the adapter going,
+    // while that request is out.
+    void onHearing(Bytes frame, std::function<void(int timesHeard)> action) {
+        port.attach<Bystander>(std::move(frame), std::move(action));
+    }
 
-    // As a running scan has it: the port open in the normal link mode, no stop asked for.
+    ScanOutcome runScan() { return scanBus(ctx); }
+
+    // As a running scan has it: the port open in the normal link mode, no stop requested.
     void openScanPort() {
-        state.ScanIdle = false;
-        state.oComMode = cmNormal;
-        scan.port = OpenComInMode(ctx);
+        bus.linkMode = cmNormal;
+        scan.port = openInLinkMode(ctx);
         ASSERT_TRUE(scan.port);
     }
 
@@ -75,6 +83,26 @@ struct ScanFixture : ControllerFixture {
     }
 
     ScanState scan{ctx};
+
+private:
+    // Hears every normal-link write and never answers.
+    class Bystander : public sim::SimDevice {
+    public:
+        Bystander(Bytes frame, std::function<void(int)> action)
+            : frame_(std::move(frame)), action_(std::move(action)) {}
+        std::uint32_t baud() const override { return sim::kFirmwareBaud; }
+
+    protected:
+        std::optional<sim::DeviceAnswer> answer(const Bytes& write) override {
+            if (write == frame_) action_(++timesHeard_);
+            return std::nullopt;
+        }
+
+    private:
+        Bytes frame_;
+        std::function<void(int)> action_;
+        int timesHeard_ = 0;
+    };
 };
 
 // The normal reply frame a device sends with this payload.
