@@ -14,26 +14,26 @@ std::string hexByte(std::uint8_t value) {
     return digits;
 }
 
-void addTypeAndVersion(Window& window, const DeviceInfo& info) {
-    window.addLine(window.text(IDS_7) + hexByte(info.DevType));
-    window.addLine(window.text(IDS_8) + std::to_string(info.FwMajor) + "." + std::to_string(info.FwMinor));
+void addTypeAndVersion(Operator& op, const DeviceInfo& info) {
+    op.addLine(op.text(IDS_7) + hexByte(info.DevType));
+    op.addLine(op.text(IDS_8) + std::to_string(info.FwMajor) + "." + std::to_string(info.FwMinor));
 }
 
-std::string detectLine(const Window& window, const DeviceInfo& info, std::optional<int> serialNo) {
-    std::string line = window.text(IDS_10) + hexByte(info.DevType);
-    if (info.NetAdr) line += window.text(IDS_11) + std::to_string(*info.NetAdr);
-    if (serialNo) line += window.text(IDS_12) + std::to_string(*serialNo);
+std::string detectLine(const Operator& op, const DeviceInfo& info, std::optional<int> serialNo) {
+    std::string line = op.text(IDS_10) + hexByte(info.DevType);
+    if (info.NetAdr) line += op.text(IDS_11) + std::to_string(*info.NetAdr);
+    if (serialNo) line += op.text(IDS_12) + std::to_string(*serialNo);
     return line + ".";
 }
 
-void addConfig(Window& window, const std::optional<DeviceConfig>& config) {
+void addConfig(Operator& op, const std::optional<DeviceConfig>& config) {
     if (!config) return;
-    window.addLine(window.text(IDS_13) + std::to_string(config->MemSize) + window.text(IDS_14));
-    if (config->wiegand()) window.addLine(window.text(IDS_15));
+    op.addLine(op.text(IDS_13) + std::to_string(config->MemSize) + op.text(IDS_14));
+    if (config->wiegand()) op.addLine(op.text(IDS_15));
 }
 
-void addCodePageNote(Window& window, int lineCount) {
-    if (lineCount > 0 && !ansiConvertible()) window.addLine(window.text(IDS_207));
+void addCodePageNote(Operator& op, int lineCount) {
+    if (lineCount > 0 && !ansiConvertible()) op.addLine(op.text(IDS_207));
 }
 
 }  // namespace trovex
