@@ -27,9 +27,9 @@ TEST(FirmwareUpdatePortFailure, UnpluggedConverterEndsTheUpdateAtOnce) {
             world.config().loaderRunning = loaderRunning;
             world.port.unplugAfter(ioCalls);
 
-            EXPECT_NO_THROW(btProgClick(world.ctx));
+            EXPECT_NO_THROW(world.update());
 
-            const auto& log = world.window.log;
+            const auto& log = world.op.log;
             EXPECT_LT(world.serial.elapsed(), std::chrono::seconds(10));
             if (!world.ctx.portFailed) continue;
             ASSERT_GE(log.size(), 2u);
@@ -37,7 +37,7 @@ TEST(FirmwareUpdatePortFailure, UnpluggedConverterEndsTheUpdateAtOnce) {
             EXPECT_EQ(log[log.size() - 2], kReason);
             EXPECT_EQ(std::count(log.begin(), log.end(), kReason), 1);
             EXPECT_LE(std::count(log.begin(), log.end(), "Ex - Except"), 1);
-            EXPECT_TRUE(world.window.boxes.empty());
+            EXPECT_TRUE(world.op.boxes.empty());
         }
     }
 }
