@@ -18,9 +18,10 @@ namespace trovex {
 // whose last four bytes are the payload length.
 constexpr std::size_t kPayloadStart = kLengthFieldSize;
 
-// The payload length; 0 when the firmware is too short to hold it.
+// The payload length: the firmware's last four bytes. A payload shorter than that shares them
+// with the description length field before it, so only firmware under four bytes has none.
 inline std::uint32_t payloadLength(const Bytes& firmware) {
-    if (firmware.size() < kPayloadStart + kLengthFieldSize) return 0;
+    if (firmware.size() < kLengthFieldSize) return 0;
     return littleEndian(std::span(firmware).last(kLengthFieldSize));
 }
 

@@ -1,6 +1,7 @@
 // The transfer's handling of each loader message, against scripted loader answers.
 #include "firmware/update.h"
 
+#include "firmware/firmware_payload.h"
 #include "link/link_mode.h"
 #include "tests/firmware/scripted_loader.h"
 
@@ -79,6 +80,24 @@ TEST(FirmwareTransfer, ServesTheWorkedExampleByteForByte) {
                             "Error - filesize \"/home/tech/images/door-2.8.rom\" does not match the request"));
     EXPECT_THAT(world.progressShown(), ElementsAre("Progress - 0%", "Progress - 50%"));
     EXPECT_THAT(world.op.logFile, ElementsAre("Upload firmware to S/N=4660"));
+}
+
+// A payload shorter than its length field shares that field's first bytes with the description
+// length before it: the firmware's last four bytes still give its length.
+TEST(FirmwareTransfer, PayloadOfThreeBytesIsServed) {
+    Transfer world;
+    world.image = makeLoadedImage(kImagePath, "", imageFirmware({0x00, 0x00, 0x00}, 0x0300'0031));
+    ASSERT_EQ(world.image->firmware, (Bytes{0x31, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00}));
+    world.asksFor(0, 3);
+    world.endsWith(0);
+
+    world.update();
+
+    ASSERT_FALSE(world.answers().empty());
+    EXPECT_EQ(world.answers().front(), withData(Transfer::block(0, 3), {0x00, 0x00, 0x00}));
+    EXPECT_THAT(world.op.log,
+                ElementsAre(kType, kVersion, kLoaderLine, "Progress - 0%", "Firmware program successfully completed",
+                            "Waiting for startup of the new firmware...", "Firmware started successfully."));
 }
 
 TEST(FirmwareTransfer, BlockEndingAtThePayloadEndIsServedAndOneBeyondIsNot) {
