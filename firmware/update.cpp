@@ -123,6 +123,8 @@ private:
             case LoaderReply::Kind::silent:
                 return endWith(IDS_51);
             case LoaderReply::Kind::unusable:
+                // Between blocks, so the only place a stop can end the transfer; it ends as silence does.
+                if (ctx_.stop.requested()) return endWith(IDS_51);
                 if (!send(keyword(kNextKeyword))) return State::end;
                 addLine(IDS_62);
                 return State::transfer;

@@ -3,6 +3,7 @@
 
 #include "firmware/firmware_payload.h"
 #include "link/link_mode.h"
+#include "link/request_decoding.h"
 #include "tests/firmware/scripted_loader.h"
 
 #include <gmock/gmock.h>
@@ -245,6 +246,26 @@ TEST(FirmwareTransfer, SilentLoaderEndsAndUnusableRepliesAskForTheNextMessage) {
             EXPECT_THAT(world.op.log, ElementsAre(kType, kVersion, kLoaderLine, "Wrong answer"));
         }
     }
+}
+
+// The transfer sets no limit to a loader that keeps sending what cannot be used; a stop ends it
+// at the next "Synchronization" point, as a silent loader ends it.
+TEST(FirmwareTransfer, StopEndsALoaderThatOnlySendsUnusableReplies) {
+    Transfer world;
+    for (int reply = 0; reply < 20; ++reply) world.says({0x33});  // enough to outlast the stop
+    int nexts = 0;
+    world.loader.onWrite = [&world, &nexts](const Bytes& write) {
+        if (decodeLoaderRequest(write) == UpdateFixture::keyword("NEXT") && ++nexts == 3) world.stop.request();
+    };
+
+    const UpdateOutcome outcome = world.update();
+
+    EXPECT_THAT(world.op.log, ElementsAre(kType, kVersion, kLoaderLine, "Synchronization", "Synchronization",
+                                          "Synchronization", "Wrong answer"));
+    EXPECT_EQ(nexts, 3);
+    EXPECT_EQ(outcome.ending, "Wrong answer");
+    EXPECT_FALSE(outcome.portFailed);
+    EXPECT_EQ(world.serial.openPortCount(), 0);
 }
 
 TEST(FirmwareTransfer, EveryEndStatusHasItsText) {

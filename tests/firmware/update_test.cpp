@@ -119,6 +119,35 @@ TEST(FirmwareUpdate, ControllerInItsFirmwareGetsProgTwice) {
     EXPECT_EQ(std::count(writes.begin(), writes.end(), ControllerFixture::normal(UpdateFixture::keyword("PROG"))), 2);
 }
 
+// A stop is looked at only where the loader's reply cannot be used, never inside a block: a
+// transfer without such a reply runs to its end, and one with it ends there.
+TEST(FirmwareUpdate, StopIsHonouredOnlyWhereAReplyCannotBeUsed) {
+    struct Case {
+        const char* name;
+        std::vector<sim::BlockFault> faults;
+        Lines tail;
+    };
+    const Case cases[] = {
+        {"every request sound", {}, {kCompleted, kWaiting, kRunning}},
+        {"the second block request truncated",
+         {{sim::BlockFault::Kind::truncated, 1, 1}},
+         {"Progress - 0%", "Wrong answer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture world;
+        world.loader().blockFaults = c.faults;
+        world.stop.request();
+
+        world.update();
+
+        const auto& log = world.op.log;
+        ASSERT_GE(log.size(), c.tail.size());
+        EXPECT_EQ(Lines(log.end() - static_cast<std::ptrdiff_t>(c.tail.size()), log.end()), c.tail);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Synchronization"), 0);
+    }
+}
+
 TEST(FirmwareUpdate, WithoutAnImageOnlySaysSo) {
     UpdateFixture world;
     world.image.reset();
