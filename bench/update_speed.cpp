@@ -183,7 +183,7 @@ std::optional<double> measure(const Scenario& scenario) {
         std::fprintf(stderr, "%s: the update ended with \"%s\"\n", scenario.name, outcome.ending.c_str());
         for (auto& l : op.log) std::fprintf(stderr, "LOG %s\n", l.c_str());
         std::fprintf(stderr, "%s", sim::dumpWire(bus.frames()).c_str());
-        return false;
+        return std::nullopt;
     }
     Floor floor = floorOf(bus.frames(), !scenario.inItsLoader);
     std::sort(floor.overheads.begin(), floor.overheads.end());
