@@ -6,10 +6,13 @@
 // poll. The loader starts and the new firmware restarts within those pauses.
 #include "bench/benchmark_main.h"
 #include "bench/in_process_bus.h"
+#include "core/stop_request.h"
+#include "firmware/firmware_payload.h"
 #include "firmware/image_file.h"
 #include "firmware/image_reader.h"
 #include "firmware/image_writer.h"
 #include "firmware/update.h"
+#include "link/bus_session.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/linux/linux_serial_facility.h"
@@ -17,7 +20,7 @@
 #include "sim/sim_time.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"
-#include "tests/support/recording_window.h"
+#include "tests/support/recording_operator.h"
 
 #include <sys/resource.h>
 
@@ -163,29 +166,24 @@ std::optional<double> measure(const Scenario& scenario) {
     const std::filesystem::path image = writeImageFile(folder.path(), scenario.payloadSize);
     const InProcessBus bus(folder.path() / "ttyTrovexBench", benchBus(image, scenario.inItsLoader));
     LinuxSerialFacility serial;
-    RecordingWindow window;
-    window.portText = bus.portName();
-    window.setSerialNo(1234);
-    window.setNetAdr(5);
-    SharedState state;
-    state.oComMode = scenario.inItsLoader ? cmLoader : cmNormal;
+    RecordingOperator op;
+    BusSession session{bus.portName(), scenario.inItsLoader ? cmLoader : cmNormal};
+    StopRequest stop;
+    OperationContext ctx{op, serial, session, stop};
     ImageFile file(image.string());
-    state.stmFirmWare = readFirmware(file);
-    state.ProgFile = image.string();
-    OperationContext ctx{window, serial, state};
+    const LoadedImage loaded = makeLoadedImage(image.string(), {}, readFirmware(file));
 
     const auto start = Clock::now();
     const Seconds cpuStart = cpuTimeOfThisThread();
-    btProgClick(ctx);
+    const UpdateOutcome outcome = updateFirmware(ctx, loaded, 1234, 5);
     const Seconds cpu = cpuTimeOfThisThread() - cpuStart;
     const Seconds wall = Clock::now() - start;
 
-    if (window.log.empty() || window.log.back() != "Firmware started successfully.") {
-        std::fprintf(stderr, "%s: the update ended with \"%s\"\n", scenario.name,
-                     window.log.empty() ? "" : window.log.back().c_str());
-        for (auto& l : window.log) std::fprintf(stderr, "LOG %s\n", l.c_str());
+    if (!outcome.succeeded()) {
+        std::fprintf(stderr, "%s: the update ended with \"%s\"\n", scenario.name, outcome.ending.c_str());
+        for (auto& l : op.log) std::fprintf(stderr, "LOG %s\n", l.c_str());
         std::fprintf(stderr, "%s", sim::dumpWire(bus.frames()).c_str());
-        return false;
+        return std::nullopt;
     }
     Floor floor = floorOf(bus.frames(), !scenario.inItsLoader);
     std::sort(floor.overheads.begin(), floor.overheads.end());

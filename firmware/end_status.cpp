@@ -21,11 +21,11 @@ constexpr std::array<KnownStatus, 5> kKnownErrors{{
 
 }  // namespace
 
-std::string endStatusText(const Window& window, std::uint8_t endStatus) {
-    if (endStatus == kSuccess) return window.text(IDS_72);
+std::string endStatusText(const Operator& op, std::uint8_t endStatus) {
+    if (endStatus == kSuccess) return op.text(IDS_72);
     for (const KnownStatus& known : kKnownErrors)
-        if (known.status == endStatus) return window.text(IDS_79) + window.text(known.text);
-    return window.text(IDS_79) + window.text(IDS_78) + std::to_string(endStatus) + "]";
+        if (known.status == endStatus) return op.text(IDS_79) + op.text(known.text);
+    return op.text(IDS_79) + op.text(IDS_78) + std::to_string(endStatus) + "]";
 }
 
 }  // namespace trovex

@@ -9,17 +9,33 @@
 #include "tests/firmware/firmware_image.h"
 #include "tests/firmware/update_fixture.h"
 
+#include <functional>
 #include <initializer_list>
+#include <optional>
+#include <vector>
 
 namespace trovex {
 
+// A scripted device that lets a test act on each write it hears, before it answers: ask
+// for a stop, pull the plug.
+class WatchedScriptedDevice : public sim::ScriptedDevice {
+public:
+    using ScriptedDevice::ScriptedDevice;
+
+    std::function<void(const Bytes& write)> onWrite;
+
+protected:
+    std::optional<sim::DeviceAnswer> answer(const Bytes& write) override {
+        if (onWrite) onWrite(write);
+        return ScriptedDevice::answer(write);
+    }
+};
+
 // An update against scripted answers, one device in each link: every write the tool makes
 // at a link's speed takes the next answer of that link's script; a used-up script is silent.
-struct ScriptedUpdate : ControllerFixture {
-    ScriptedUpdate() {
-        putImage(state, imagePayload(8), kImagePath);
-        window.setSerialNo(kSerialNo);
-    }
+// The address given is 0, so the restarted controller keeps its own.
+struct ScriptedUpdate : UpdateWorld {
+    ScriptedUpdate() { image = loadedImage(imagePayload(8), kImagePath); }
 
     // One exchange's worth of script: a reply taken at once, three silent attempts ("Z"), or
     // three spoilt frames (an empty result).
@@ -57,7 +73,7 @@ struct ScriptedUpdate : ControllerFixture {
     }
 
     sim::ScriptedDevice& firmware = port.attach<sim::ScriptedDevice>(sim::kFirmwareBaud);
-    sim::ScriptedDevice& loader = port.attach<sim::ScriptedDevice>(sim::kLoaderBaud);
+    WatchedScriptedDevice& loader = port.attach<WatchedScriptedDevice>(sim::kLoaderBaud);
 };
 
 }  // namespace trovex
