@@ -222,10 +222,11 @@ private:
     void addLine(TextId text) { op_.addLine(op_.text(text)); }
 
     State endWith(TextId text) { return endWith(op_.text(text)); }
-    // After the loader's end report, that report stays what the update came to.
+    // A loader's report of failure, or of success that the new firmware bore out, stays what
+    // the update came to; otherwise the line it ends with says it.
     State endWith(const std::string& line) {
         op_.addLine(line);
-        if (!outcome_.endStatus) outcome_.ending = line;
+        if (!outcome_.endStatus || (*outcome_.endStatus == 0 && !outcome_.restarted)) outcome_.ending = line;
         return State::end;
     }
 

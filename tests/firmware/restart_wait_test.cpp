@@ -51,7 +51,7 @@ TEST(FirmwareUpdateRestart, OnlyASixByteReplyShowsTheNewFirmware) {
         EXPECT_EQ(tailOf(world.op.log, 2), (Lines{kWaiting, c.last}));
         EXPECT_EQ(outcome.endStatus, 0);
         EXPECT_EQ(outcome.succeeded(), c.last == kRunning);
-        EXPECT_EQ(outcome.ending, "Firmware program successfully completed");
+        EXPECT_EQ(outcome.ending, c.last == kRunning ? "Firmware program successfully completed" : c.last);
         const auto sent = polls(world);
         ASSERT_EQ(sent.size(), c.polls);
         for (std::size_t i = 1; i < sent.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "sim/sim_device.h"
 #include "sim/torvo_net.h"
 #include "tests/device/controller_fixture.h"
+#include "tests/support/frame_listener.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,7 +48,7 @@ struct ScanFixture : ControllerFixture {
     // how many times they have heard it: the operator pressing Stop, or the adapter going,
     // while that request is out.
     void onHearing(Bytes frame, std::function<void(int timesHeard)> action) {
-        port.attach<Bystander>(std::move(frame), std::move(action));
+        port.attach<test::FrameListener>(sim::kFirmwareBaud, std::move(frame), std::move(action));
     }
 
     ScanOutcome runScan() { return scanBus(ctx); }
@@ -83,26 +84,6 @@ struct ScanFixture : ControllerFixture {
     }
 
     ScanState scan{ctx};
-
-private:
-    // Hears every normal-link write and never answers.
-    class Bystander : public sim::SimDevice {
-    public:
-        Bystander(Bytes frame, std::function<void(int)> action)
-            : frame_(std::move(frame)), action_(std::move(action)) {}
-        std::uint32_t baud() const override { return sim::kFirmwareBaud; }
-
-    protected:
-        std::optional<sim::DeviceAnswer> answer(const Bytes& write) override {
-            if (write == frame_) action_(++timesHeard_);
-            return std::nullopt;
-        }
-
-    private:
-        Bytes frame_;
-        std::function<void(int)> action_;
-        int timesHeard_ = 0;
-    };
 };
 
 // The normal reply frame a device sends with this payload.
