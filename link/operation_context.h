@@ -19,7 +19,7 @@ struct OperationContext {
     // Set once the port has failed (see port_failure.h); the operation then sends nothing more.
     bool portFailed = false;
     // The error box's text when the port last failed to open, for front ends that sum up.
-    std::string openError;
+    std::string openError{};
 };
 
 }  // namespace trovex

@@ -9,7 +9,7 @@
 #include "sim/device_framing.h"
 #include "sim/scripted_device.h"
 #include "sim/virtual_serial.h"
-#include "tests/support/recording_window.h"
+#include "tests/support/recording_operator.h"
 
 #include <gtest/gtest.h>
 
@@ -101,9 +101,10 @@ protected:
     sim::VirtualPort& com1 = serial.addPort("COM1");
     std::ostringstream trace;
     TracingSerialFacility tracing{serial, trace};
-    RecordingWindow window;
-    SharedState state;
-    OperationContext ctx{window, tracing, state};
+    RecordingOperator op;
+    BusSession bus{"COM1", cmNormal};
+    StopRequest stop;
+    OperationContext ctx{op, tracing, bus, stop};
 };
 
 TEST_F(FrameTrace, ExchangesInBothLinkModesAreTracedAsOnTheWire) {
@@ -121,10 +122,10 @@ TEST_F(FrameTrace, ExchangesInBothLinkModesAreTracedAsOnTheWire) {
     const Bytes request9{0x20, 0x09, 0xFF, 0xFD, 0x00};
     std::vector<Bytes> replies;
     for (const auto& [mode, request] : {std::pair{cmNormal, request5}, std::pair{cmLoader, request9}}) {
-        state.oComMode = mode;
-        const auto port = OpenComInMode(ctx);
+        bus.linkMode = mode;
+        const auto port = openInLinkMode(ctx);
         ASSERT_NE(port, nullptr);
-        replies.push_back(ExPack(ctx, *port, request, 600));
+        replies.push_back(exchange(ctx, *port, request, 600).reply);
         ASSERT_GE(replies.back().size(), 9u) << trace.str();
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/port_failure.h"
-#include "tests/support/recording_window.h"
+#include "tests/support/recording_operator.h"
 
 #include <ostream>
 #include <string>
@@ -9,7 +9,7 @@
 namespace trovex {
 
 // A port failure as an English-speaking operator reads it, for tests' messages.
-inline std::string englishReason(const PortFailure& failure) { return reasonText(RecordingWindow{}, failure); }
+inline std::string englishReason(const PortFailure& failure) { return reasonText(RecordingOperator{}, failure); }
 
 inline std::ostream& operator<<(std::ostream& out, const PortFailure& failure) { return out << englishReason(failure); }
 
