@@ -23,9 +23,8 @@ public:
 
     std::vector<std::string> steps;
 
-    std::unique_ptr<SerialPort> open(const std::string& portName, PortFailure& failure) override {
-        std::unique_ptr<SerialPort> port = inner_.open(portName, failure);
-        if (!port) return nullptr;
+    std::unique_ptr<SerialPort> open(const std::string& portName) override {
+        std::unique_ptr<SerialPort> port = inner_.open(portName);
         steps.push_back("open " + portName);
         return std::make_unique<RecordedPort>(*this, portName, std::move(port));
     }
@@ -46,11 +45,11 @@ private:
             recorder_.steps.push_back("close " + name_);
         }
 
-        bool setLine(const LineSettings& settings, PortFailure& failure) override {
+        void setLine(const LineSettings& settings) override {
             recorder_.steps.push_back("line " + std::to_string(settings.baud));
-            return inner_->setLine(settings, failure);
+            inner_->setLine(settings);
         }
-        bool setReadsReturnAtOnce(PortFailure& failure) override { return inner_->setReadsReturnAtOnce(failure); }
+        void setReadsReturnAtOnce() override { inner_->setReadsReturnAtOnce(); }
         void purge(unsigned purgeFlags) override { inner_->purge(purgeFlags); }
         std::size_t bytesWaiting() override { return inner_->bytesWaiting(); }
         void write(const Bytes& bytes) override { inner_->write(bytes); }

@@ -152,11 +152,9 @@ TEST_F(FrameTrace, ExchangesInBothLinkModesAreTracedAsOnTheWire) {
 TEST_F(FrameTrace, ReplyReadInPiecesCarriesItsPayloadOnTheReadThatCompletesIt) {
     const Bytes reply = sim::encodeNormalReply(0x20, 0x05, {0x31, 0x02});
     com1.attach<sim::ScriptedDevice>(19200).then(reply);
-    PortFailure failure;
     {
-        const auto port = tracing.open("COM1", failure);
-        ASSERT_NE(port, nullptr);
-        ASSERT_TRUE(port->setLine({19200, 0xF5}, failure));
+        const auto port = tracing.open("COM1");
+        port->setLine({19200, 0xF5});
         port->write({0xFA, 0x20, 0x05, 0xFF, 0x03, 0xFD, 0x00, 0x02, 0xF5});
         ASSERT_TRUE(port->waitForAnyByte(600));
         const Bytes first = port->read(2);
@@ -178,11 +176,9 @@ TEST_F(FrameTrace, ReplyReadInPiecesCarriesItsPayloadOnTheReadThatCompletesIt) {
 
 TEST_F(FrameTrace, ProbeSpeedIsTracedWithoutADecodedPayload) {
     com1.attach<sim::ScriptedDevice>(230400).then({'K', '6', '4', '0'});
-    PortFailure failure;
     {
-        const auto port = tracing.open("COM1", failure);
-        ASSERT_NE(port, nullptr);
-        ASSERT_TRUE(port->setLine({230400, 0x00}, failure));
+        const auto port = tracing.open("COM1");
+        port->setLine({230400, 0x00});
         port->write({0xC8, 0x0D, 0xC8, 0x0D});
         serial.sleep(220);
         port->read(port->bytesWaiting());
