@@ -2,8 +2,9 @@
 
 #include "link/framing.h"
 #include "link/link_mode.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "link/port_access.h"
-#include "sim/device_framing.h"
 #include "sim/scripted_device.h"
 #include "tests/support/operation_fixture.h"
 
@@ -32,7 +33,7 @@ const Bytes kNineBytes{0x31, 0x01, 0x02, 0x34, 0x12, 0x05, 0xFA, 0xF5, 0xFF};
 constexpr int kWaitMs = 600;
 
 // A controller's reply echoes the request's two leading bytes.
-Bytes normalReply(const Bytes& data) { return sim::encodeNormalReply(kRequest[0], kRequest[1], data); }
+Bytes normalReply(const Bytes& data) { return normal_frame::encodeReply(kRequest[0], kRequest[1], data); }
 
 class Exchange : public testing::Test, protected OperationFixture {
 protected:
@@ -90,7 +91,7 @@ TEST_F(Exchange, ShortRepliesAreAskedForThreeTimesAndTheLastStands) {
 }
 
 TEST_F(Exchange, BadCheckIsAskedForAgain) {
-    controller.then(sim::encodeNormalReply(kRequest[0], kRequest[1], kNineBytes, /*badCheck=*/true))
+    controller.then(normal_frame::encodeReply(kRequest[0], kRequest[1], kNineBytes, /*badCheck=*/true))
         .then(normalReply(kNineBytes));
 
     EXPECT_EQ(exchangeOnTheBus().reply, kNineBytes);
@@ -119,7 +120,7 @@ TEST_F(Exchange, EndByteWithoutValidFrameGivesEmpty) {
 TEST_F(Exchange, FramesInTheLoaderFormatOnAPortOpenedForTheLoader) {
     sim::VirtualPort& com2 = serial.addPort("COM2");
     auto& bootloader = com2.attach<sim::ScriptedDevice>(256000);
-    bootloader.then(sim::encodeLoaderReply(kNineBytes));
+    bootloader.then(loader_frame::encodeReply(kNineBytes));
     bus = {"COM2", cmLoader};
 
     EXPECT_EQ(exchangeOnTheBus().reply, kNineBytes);
@@ -209,7 +210,7 @@ TEST(ExchangeLateReply, IsReadWithTheNextReply) {
     };
     const Case cases[] = {
         {"normal framing", cmNormal, 19200, normalReply, false},
-        {"loader framing", cmLoader, 256000, [](const Bytes& payload) { return sim::encodeLoaderReply(payload); },
+        {"loader framing", cmLoader, 256000, [](const Bytes& payload) { return loader_frame::encodeReply(payload); },
          true},
     };
     const Bytes late{0x31, 0x01, 0x02, 0x03, 0x04, 0x05};

@@ -3,10 +3,10 @@
 #include "link/exchange.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
+#include "link/normal_frame_codec.h"
 #include "link/port_access.h"
 #include "link/wire_trace.h"
 #include "sim/controller.h"
-#include "sim/device_framing.h"
 #include "sim/scripted_device.h"
 #include "sim/virtual_serial.h"
 #include "tests/support/recording_operator.h"
@@ -150,7 +150,7 @@ TEST_F(FrameTrace, ExchangesInBothLinkModesAreTracedAsOnTheWire) {
 }
 
 TEST_F(FrameTrace, ReplyReadInPiecesCarriesItsPayloadOnTheReadThatCompletesIt) {
-    const Bytes reply = sim::encodeNormalReply(0x20, 0x05, {0x31, 0x02});
+    const Bytes reply = normal_frame::encodeReply(0x20, 0x05, {0x31, 0x02});
     com1.attach<sim::ScriptedDevice>(19200).then(reply);
     {
         const auto port = tracing.open("COM1");
