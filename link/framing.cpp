@@ -12,8 +12,8 @@ constexpr int kLoaderFraming = 2;
 
 }  // namespace
 
-Bytes GetPack(std::int32_t oComMode, const Bytes& payload) {
-    switch (framingIndex(oComMode)) {
+Bytes GetPack(std::int32_t linkMode, const Bytes& payload) {
+    switch (framingIndex(linkMode)) {
         case kNormalFraming:
             return normal_frame::encodeRequest(payload);
         case kLoaderFraming:
@@ -23,8 +23,8 @@ Bytes GetPack(std::int32_t oComMode, const Bytes& payload) {
     }
 }
 
-Bytes UnPack(std::int32_t oComMode, const Bytes& received) {
-    switch (framingIndex(oComMode)) {
+Bytes UnPack(std::int32_t linkMode, const Bytes& received) {
+    switch (framingIndex(linkMode)) {
         case kNormalFraming:
             return normal_frame::decodeReply(received);
         case kLoaderFraming:
