@@ -106,19 +106,19 @@ void examine(Operator& op, SerialFacility& serial, const PortCandidate& candidat
     int mode = kModeUnknown;
     bool opened = false;
     {
-        PortFailure failure;
-        const std::unique_ptr<SerialPort> port = serial.open(portName, failure);
-        if (!port) {
-            line += op.text(IDS_94);
-        } else if (!port->setLine({kProbeBaud, kUnusedEventByte}, failure)) {
-            line += op.text(IDS_87);
-        } else {
+        std::unique_ptr<SerialPort> port;
+        // The line names the step that failed.
+        TextId failedStep = IDS_94;
+        try {
+            port = serial.open(portName);
+            failedStep = IDS_87;
+            port->setLine({kProbeBaud, kUnusedEventByte});
             opened = true;
-            if (port->setReadsReturnAtOnce(failure)) {
-                mode = probeMode(op, serial, *port);
-            } else {
-                line += op.text(IDS_88);
-            }
+            failedStep = IDS_88;
+            port->setReadsReturnAtOnce();
+            mode = probeMode(op, serial, *port);
+        } catch (const SerialError&) {
+            line += op.text(failedStep);
         }
     }  // the port is closed before the verdict, as before the next port is opened
 

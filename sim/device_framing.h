@@ -1,17 +1,20 @@
 #pragma once
 
 #include "core/bytes.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 
 #include <cstdint>
 
 namespace trovex::sim {
 
-// The device's side of the two frame formats: it frames replies (link/request_decoding.h reads
-// the requests).
-
-// A normal reply frame: two leading bytes, the reply data and its check byte.
-Bytes encodeNormalReply(std::uint8_t lead0, std::uint8_t lead1, const Bytes& data, bool badCheck = false);
-// A loader reply frame: check byte and payload, escaped, then the end byte.
-Bytes encodeLoaderReply(const Bytes& payload, bool badCheck = false);
+// A device's reply frame by the name of its format, for the tests that script replies this
+// way; the codecs do it.
+inline Bytes encodeNormalReply(std::uint8_t lead0, std::uint8_t lead1, const Bytes& data, bool badCheck = false) {
+    return normal_frame::encodeReply(lead0, lead1, data, badCheck);
+}
+inline Bytes encodeLoaderReply(const Bytes& payload, bool badCheck = false) {
+    return loader_frame::encodeReply(payload, badCheck);
+}
 
 }  // namespace trovex::sim
