@@ -10,7 +10,8 @@
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/linux/linux_serial_facility.h"
-#include "link/request_decoding.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "scan/bus_scan.h"
 #include "sim/sim_time.h"
 #include "tests/support/fresh_folder.h"
@@ -87,7 +88,7 @@ Floor floorOf(const std::vector<WireFrame>& frames) {
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const WireFrame& write = *writes[i];
         const std::optional<SimDuration> next = i + 1 < writes.size() ? std::optional(writes[i + 1]->at) : std::nullopt;
-        const std::optional<Bytes> request = decodeNormalRequest(write.bytes);
+        const std::optional<Bytes> request = normal_frame::decodeRequest(write.bytes);
         if (!request) continue;
         ++floor.requests;
         const bool listen = isListen(*request);

@@ -16,7 +16,8 @@
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/linux/linux_serial_facility.h"
-#include "link/request_decoding.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "sim/sim_time.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"
@@ -135,7 +136,8 @@ Floor floorOf(const std::vector<WireFrame>& frames, bool activated) {
         const std::optional<SimDuration> next = i + 1 < writes.size() ? std::optional(writes[i + 1]->at) : std::nullopt;
         const std::int32_t mode = write.baud == kSpeedTable[speedIndex(cmLoader)] ? cmLoader : cmNormal;
         const Bytes request =
-            (mode == cmLoader ? decodeLoaderRequest(write.bytes) : decodeNormalRequest(write.bytes)).value_or(Bytes{});
+            (mode == cmLoader ? loader_frame::decodeRequest(write.bytes) : normal_frame::decodeRequest(write.bytes))
+                .value_or(Bytes{});
         const Answer answer = answerTo(frames, write.at, next);
         const Bytes reply = UnPack(mode, answer.bytes);
         ++floor.writes;

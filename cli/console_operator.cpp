@@ -17,7 +17,8 @@ bool isYes(std::string answer) {
 
 }  // namespace
 
-ConsoleOperator::ConsoleOperator(ConsoleStreams streams, Language language, std::optional<std::filesystem::path> logFile)
+ConsoleOperator::ConsoleOperator(ConsoleStreams streams, Language language,
+                                 std::optional<std::filesystem::path> logFile)
     : streams_(streams),
       language_(language),
       logFile_(logFile ? std::optional(std::filesystem::absolute(*logFile)) : std::nullopt),
@@ -32,7 +33,7 @@ std::string ConsoleOperator::text(TextId id) const { return std::string(catalogu
 
 void ConsoleOperator::WriteLog(std::string_view text) {
     if (!logFile_) return;
-    appendLogLine(logFile_->parent_path(), logFile_->filename().string(), this->text(IDS_1), text);
+    appendLogLine(logFile_->parent_path(), logFile_->filename().string(), this->text(TextId::logTimeFormat), text);
 }
 
 void ConsoleOperator::showError(std::string_view text, std::string_view detail) {

@@ -41,7 +41,8 @@ UpdateRow updateOne(const Session& session, const LoadedImage& image, BusSession
                     const std::string& newVersion) {
     ConsoleOperator& op = session.op;
     SerialFacility& serial = session.serial;
-    op.showProgress(ProgressLine(op.text(IDS_66), image.payloadLength, [&serial] { return serial.now(); }));
+    op.showProgress(
+        ProgressLine(op.text(TextId::progressPrefix), image.payloadLength, [&serial] { return serial.now(); }));
 
     // Each controller's update is an operation of its own, as a click on the button is.
     OperationContext ctx = session.context(bus);

@@ -35,7 +35,8 @@ AddressChangeOutcome hasAddress(std::optional<int> changedTo) { return {true, ch
 
 AddressChangeOutcome changeAddress(OperationContext& ctx, int serialNo, int shownNetAdr) {
     Operator& op = ctx.op;
-    const auto entry = op.inputBox(op.text(IDS_16), op.text(IDS_17), std::to_string(shownNetAdr));
+    const auto entry =
+        op.inputBox(op.text(TextId::newAddressTitle), op.text(TextId::newAddressPrompt), std::to_string(shownNetAdr));
     if (!entry || entry->empty() || *entry == "0") return {};
 
     startLog(op);
@@ -43,7 +44,7 @@ AddressChangeOutcome changeAddress(OperationContext& ctx, int serialNo, int show
 
     const int wanted = entryValue(*entry);
     if (wanted < kMinNetAdr || wanted > kMaxNetAdr) {
-        op.showError(op.text(IDS_18) + *entry + "\"!");
+        op.showError(op.text(TextId::invalidAddress) + *entry + "\"!");
         return {};
     }
     const auto wantedByte = static_cast<std::uint8_t>(wanted);
@@ -55,44 +56,44 @@ AddressChangeOutcome changeAddress(OperationContext& ctx, int serialNo, int show
 
     const auto info = readDeviceInfo(exchange(ctx, *port, rqDevInfoSN(serialNoOnWire), kReplyWaitMs).reply);
     if (!info) {
-        op.addLine(op.text(IDS_5));
+        op.addLine(op.text(TextId::noAnswer));
         return {};
     }
     if (info->LoaderActive()) {
-        op.showError(op.text(IDS_20));
+        op.showError(op.text(TextId::deviceInLoader));
         return {};
     }
     if (info->NetAdr == wantedByte) {
-        op.addLine(op.text(IDS_21));
+        op.addLine(op.text(TextId::addressAlreadySet));
         return hasAddress(std::nullopt);
     }
     // Anything at all answering at the wanted address means it is taken; only silence frees it.
     const ExchangeResult probe = exchange(ctx, *port, rqConfig(wantedByte), kReplyWaitMs);
     if (probe.portFailed()) return {};
     if (!probe.timedOut()) {
-        op.showError(op.text(IDS_22));
-        op.addLine(op.text(IDS_22));
+        op.showError(op.text(TextId::addressInUse));
+        op.addLine(op.text(TextId::addressInUse));
         return {};
     }
 
     const ExchangeResult confirmation = exchange(ctx, *port, rqSetNetAdr(serialNoOnWire, wantedByte), kSetNetAdrWaitMs);
     if (confirmation.portFailed()) return {};
     if (confirmation.timedOut()) {
-        op.addLine(op.text(IDS_24));
+        op.addLine(op.text(TextId::addressNotConfirmed));
         return {};
     }
     const auto confirmed = readNetAdr(confirmation.reply);
     if (!confirmed) {
-        op.addLine(op.text(IDS_25));
+        op.addLine(op.text(TextId::addressWrongAnswer));
         return {};
     }
     if (*confirmed != wantedByte) {
-        op.addLine(op.text(IDS_26));
+        op.addLine(op.text(TextId::addressNotSet));
         return {};
     }
 
-    const std::string success =
-        op.text(IDS_27) + std::to_string(shownNetAdr) + op.text(IDS_28) + std::to_string(wanted) + ".";
+    const std::string success = op.text(TextId::addressChangedFrom) + std::to_string(shownNetAdr) +
+                                op.text(TextId::addressChangedTo) + std::to_string(wanted) + ".";
     op.addLine(success);
     op.WriteLog(success);
     return hasAddress(wanted);

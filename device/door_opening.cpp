@@ -8,10 +8,10 @@
 namespace trovex {
 
 bool openDoor(OperationContext& ctx, int netAdr) {
-    auto port = openForOperation(ctx, IDS_98);
+    auto port = openForOperation(ctx, TextId::openingDoor);
     if (!port) return false;
     exchange(ctx, *port, rqOpenDoor(netAdrByte(netAdr)), kReplyWaitMs);
-    ctx.op.addLine(ctx.op.text(IDS_82));
+    ctx.op.addLine(ctx.op.text(TextId::openDoorSent));
     return !ctx.portFailed;
 }
 

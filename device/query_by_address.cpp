@@ -17,9 +17,9 @@ namespace {
 
 std::optional<ControllerReport> askController(OperationContext& ctx, int netAdr) {
     Operator& op = ctx.op;
-    auto port = openForOperation(ctx, IDS_3);
+    auto port = openForOperation(ctx, TextId::checking);
     if (!port) return std::nullopt;
-    op.WriteLog(op.text(IDS_4) + std::to_string(netAdr));
+    op.WriteLog(op.text(TextId::checkingNetAdr) + std::to_string(netAdr));
 
     ExchangeResult infoReply = exchange(ctx, *port, rqDevInfoNA(netAdrByte(netAdr)), kReplyWaitMs);
     if (infoReply.timedOut()) {
@@ -39,8 +39,8 @@ std::optional<ControllerReport> askController(OperationContext& ctx, int netAdr)
     const auto info = readDeviceInfo(infoReply.reply);
     if (!info) {
         ctx.bus.linkMode = cmNormal;
-        op.addLine(op.text(IDS_5));
-        op.WriteLog(op.text(IDS_5));
+        op.addLine(op.text(TextId::noAnswer));
+        op.WriteLog(op.text(TextId::noAnswer));
         return std::nullopt;
     }
 
@@ -51,7 +51,7 @@ std::optional<ControllerReport> askController(OperationContext& ctx, int netAdr)
     addTypeAndVersion(op, *info);
     if (info->SerialNo) {
         report.serialNo = asSerialNoField(*info->SerialNo);
-        op.addLine(op.text(IDS_9) + std::to_string(*report.serialNo));
+        op.addLine(op.text(TextId::serialNumber) + std::to_string(*report.serialNo));
     }
     op.WriteLog(detectLine(op, *info, report.serialNo));
     const int lineCount = info->offeredLines();

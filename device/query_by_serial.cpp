@@ -18,9 +18,9 @@ constexpr int kMaxInfoLines = 30;
 
 std::optional<ControllerReport> askController(OperationContext& ctx, int serialNo) {
     Operator& op = ctx.op;
-    auto port = openForOperation(ctx, IDS_3);
+    auto port = openForOperation(ctx, TextId::checking);
     if (!port) return std::nullopt;
-    op.WriteLog(op.text(IDS_32) + std::to_string(serialNo));
+    op.WriteLog(op.text(TextId::checkingSerialNo) + std::to_string(serialNo));
     const std::uint16_t serialNoOnWire = serialNoBytes(serialNo);
 
     ExchangeResult infoReply = exchange(ctx, *port, rqDevInfoSN(serialNoOnWire), kReplyWaitMs);
@@ -31,14 +31,14 @@ std::optional<ControllerReport> askController(OperationContext& ctx, int serialN
         // An empty reply here gives the normal mode back; a timeout leaves the loader mode set.
         if (!infoReply.timedOut() && infoReply.reply.empty()) {
             ctx.bus.linkMode = cmNormal;
-            op.addLine(op.text(IDS_5));
+            op.addLine(op.text(TextId::noAnswer));
             return std::nullopt;
         }
     }
 
     const auto info = readDeviceInfo(infoReply.reply);
     if (!info) {
-        op.addLine(op.text(IDS_5));
+        op.addLine(op.text(TextId::noAnswer));
         return std::nullopt;
     }
 
@@ -48,8 +48,8 @@ std::optional<ControllerReport> askController(OperationContext& ctx, int serialN
     op.clearLog();
     addTypeAndVersion(op, *info);
     if (info->LoaderActive()) {
-        op.addLine(op.text(IDS_37));
-        op.WriteLog(op.text(IDS_37));
+        op.addLine(op.text(TextId::loaderActive));
+        op.WriteLog(op.text(TextId::loaderActive));
         report.complete = true;
         return report;
     }
@@ -58,11 +58,11 @@ std::optional<ControllerReport> askController(OperationContext& ctx, int serialN
 
     const auto netAdr = readNetAdr(exchange(ctx, *port, rqGetNetAdr(serialNoOnWire), kReplyWaitMs).reply);
     if (!netAdr) {
-        op.addLine(op.text(IDS_42));
+        op.addLine(op.text(TextId::netAdrNotDetected));
         return report;
     }
     report.netAdr = *netAdr;
-    op.addLine(op.text(IDS_43) + std::to_string(*netAdr));
+    op.addLine(op.text(TextId::networkAddress) + std::to_string(*netAdr));
 
     report.config = readConfig(exchange(ctx, *port, rqConfig(*netAdr), kReplyWaitMs).reply);
     addConfig(op, report.config);
@@ -74,7 +74,7 @@ std::optional<ControllerReport> askController(OperationContext& ctx, int serialN
         const auto text = readInfoLine(
             exchange(ctx, *port, rqInfoLine(serialNoOnWire, static_cast<std::uint8_t>(line)), kReplyWaitMs).reply);
         if (!text) {
-            op.addLine(op.text(IDS_47));
+            op.addLine(op.text(TextId::wrongData));
             return report;
         }
         report.infoLines.push_back(*text);

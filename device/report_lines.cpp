@@ -15,25 +15,25 @@ std::string hexByte(std::uint8_t value) {
 }
 
 void addTypeAndVersion(Operator& op, const DeviceInfo& info) {
-    op.addLine(op.text(IDS_7) + hexByte(info.DevType));
-    op.addLine(op.text(IDS_8) + std::to_string(info.FwMajor) + "." + std::to_string(info.FwMinor));
+    op.addLine(op.text(TextId::controllerType) + hexByte(info.DevType));
+    op.addLine(op.text(TextId::firmwareVersion) + std::to_string(info.FwMajor) + "." + std::to_string(info.FwMinor));
 }
 
 std::string detectLine(const Operator& op, const DeviceInfo& info, std::optional<int> serialNo) {
-    std::string line = op.text(IDS_10) + hexByte(info.DevType);
-    if (info.NetAdr) line += op.text(IDS_11) + std::to_string(*info.NetAdr);
-    if (serialNo) line += op.text(IDS_12) + std::to_string(*serialNo);
+    std::string line = op.text(TextId::detectedType) + hexByte(info.DevType);
+    if (info.NetAdr) line += op.text(TextId::detectedNetAdr) + std::to_string(*info.NetAdr);
+    if (serialNo) line += op.text(TextId::detectedSerialNo) + std::to_string(*serialNo);
     return line + ".";
 }
 
 void addConfig(Operator& op, const std::optional<DeviceConfig>& config) {
     if (!config) return;
-    op.addLine(op.text(IDS_13) + std::to_string(config->MemSize) + op.text(IDS_14));
-    if (config->wiegand()) op.addLine(op.text(IDS_15));
+    op.addLine(op.text(TextId::memorySize) + std::to_string(config->MemSize) + op.text(TextId::kilobytes));
+    if (config->wiegand()) op.addLine(op.text(TextId::wiegandMode));
 }
 
 void addCodePageNote(Operator& op, int lineCount) {
-    if (lineCount > 0 && !ansiConvertible()) op.addLine(op.text(IDS_207));
+    if (lineCount > 0 && !ansiConvertible()) op.addLine(op.text(TextId::noAnsiConversion));
 }
 
 }  // namespace trovex

@@ -34,9 +34,9 @@ std::optional<ImageDescription> readDescriptionOf(const std::string& path, const
 OpenFileRequest imageFileRequest(const Operator& op, const std::filesystem::path& initialFolder) {
     return OpenFileRequest{
         .title = kDialogTitle,
-        .filter = kFilterName + op.text(IDS_115),
-        .defaultExtension = op.text(IDS_116),
-        .initialName = op.text(IDS_117),
+        .filter = kFilterName + op.text(TextId::imageFileFilter),
+        .defaultExtension = op.text(TextId::imageExtension),
+        .initialName = op.text(TextId::imageInitialName),
         .initialFolder = initialFolder.string(),
         .readOnly = true,
     };

@@ -79,15 +79,15 @@ private:
                 if (!reopenInLoaderLink(ctx_, port_)) return portDidNotOpen();
                 continue;
             }
-            if (lastReply_.reply.empty() && !lastReply_.timedOut() && attempt > 1) return endWith(IDS_5);
+            if (lastReply_.reply.empty() && !lastReply_.timedOut() && attempt > 1) return endWith(TextId::noAnswer);
             break;
         }
         const auto info = readDeviceInfo(lastReply_.reply);
-        if (!info) return endWith(IDS_51);
+        if (!info) return endWith(TextId::wrongAnswer);
         outcome_.device = info;
         addTypeAndVersion(op_, *info);
         if (info->LoaderActive()) {
-            addLine(IDS_37);
+            addLine(TextId::loaderActive);
             return State::transferStart;
         }
         return State::loaderActivation;
@@ -100,19 +100,19 @@ private:
             port_->purge(PurgeRxClear);  // whatever the firmware said on its way out
         } catch (const SerialError& error) {
             notePortFailure(ctx_, error);
-            return endWith(IDS_51);
+            return endWith(TextId::wrongAnswer);
         }
         if (!send(rqDevInfoSN(serialNo_))) return State::end;
         const auto info = readDeviceInfo(lastReply_.reply);
-        if (!info) return endWith(IDS_51);
-        if (!info->LoaderActive()) return endWith(IDS_57);
-        addLine(IDS_58);
+        if (!info) return endWith(TextId::wrongAnswer);
+        if (!info->LoaderActive()) return endWith(TextId::loaderNotStarted);
+        addLine(TextId::loaderActivated);
         return State::transferStart;
     }
 
     State transferStart() {
         if (!send(keyword(kProgKeyword))) return State::end;
-        op_.WriteLog(op_.text(IDS_60) + std::to_string(serialNo_));
+        op_.WriteLog(op_.text(TextId::uploadToSerialNo) + std::to_string(serialNo_));
         return State::transfer;
     }
 
@@ -121,20 +121,20 @@ private:
         const LoaderReply request = readLoaderReply(lastReply_);
         switch (request.kind) {
             case LoaderReply::Kind::silent:
-                return endWith(IDS_51);
+                return endWith(TextId::wrongAnswer);
             case LoaderReply::Kind::unusable:
                 // Between blocks, so the only place a stop can end the transfer; it ends as silence does.
-                if (ctx_.stop.requested()) return endWith(IDS_51);
+                if (ctx_.stop.requested()) return endWith(TextId::wrongAnswer);
                 if (!send(keyword(kNextKeyword))) return State::end;
-                addLine(IDS_62);
+                addLine(TextId::synchronization);
                 return State::transfer;
             case LoaderReply::Kind::bootNotice:
-                addLine(IDS_65);
+                addLine(TextId::updateStarted);
                 return send(keyword(kNextKeyword)) ? State::transfer : State::end;
             case LoaderReply::Kind::block:
                 return serveBlock(request);
             case LoaderReply::Kind::name:
-                op_.replaceLastLine(op_.text(IDS_70));
+                op_.replaceLastLine(op_.text(TextId::progressComplete));
                 return send(rqFileName(lastReply_.reply, imageFileName())) ? State::transfer : State::end;
             case LoaderReply::Kind::wait:
                 ctx_.serial.sleep(kLoaderWaitMs);
@@ -152,7 +152,7 @@ private:
         const auto block = blockEnd <= payloadSize
                                ? payloadBytes(image_.firmware, request.blockOffset, request.blockCount)
                                : std::nullopt;
-        if (!block) return endWith(op_.text(IDS_68) + image_.path + op_.text(IDS_69));
+        if (!block) return endWith(op_.text(TextId::fileSizeError) + image_.path + op_.text(TextId::fileSizeMismatch));
         showProgress(request.blockOffset, payloadSize);
         return send(rqBlockData(lastReply_.reply, *block)) ? State::transfer : State::end;
     }
@@ -160,9 +160,9 @@ private:
     // One progress line, replaced in place; the bracket lets the log view show the change once.
     void showProgress(std::uint32_t offset, std::uint32_t payloadSize) {
         const std::uint64_t percent = offset >= payloadSize ? 100 : std::uint64_t{offset} * 100 / payloadSize;
-        const std::string progress = op_.text(IDS_66) + std::to_string(percent) + "%";
+        const std::string progress = op_.text(TextId::progressPrefix) + std::to_string(percent) + "%";
         op_.beginUpdate();
-        if (op_.lastLine().find(op_.text(IDS_67)) != std::string::npos)
+        if (op_.lastLine().find(op_.text(TextId::progressWord)) != std::string::npos)
             op_.replaceLastLine(progress);
         else
             op_.addLine(progress);
@@ -173,7 +173,7 @@ private:
         outcome_.ending = endStatusText(op_, *outcome_.endStatus);
         op_.addLine(outcome_.ending);
         op_.WriteLog(outcome_.ending);
-        addLine(IDS_80);
+        addLine(TextId::waitingForFirmware);
         ctx_.serial.sleep(kStartupPauseMs);
         return State::restartWait;
     }
@@ -183,13 +183,13 @@ private:
             if (!send(rqGetNetAdr(serialNo_))) return State::end;
             if (lastReply_.reply.size() == kRestartReplyLength) {
                 outcome_.restarted = true;
-                addLine(IDS_81);
+                addLine(TextId::firmwareStarted);
                 restoreNetAdr(*readNetAdr(lastReply_.reply));
                 return State::end;
             }
             ctx_.serial.sleep(kRestartPollPauseMs);
         }
-        return endWith(IDS_83);
+        return endWith(TextId::firmwareNotRunning);
     }
 
     // The loader may have started the new firmware at another address.
@@ -198,14 +198,14 @@ private:
         const auto netAdr = static_cast<std::uint8_t>(netAdr_);
         if (!send(rqSetNetAdr(serialNo_, netAdr))) return;
         if (!send(rqOpenDoor(netAdr))) return;
-        addLine(IDS_82);
+        addLine(TextId::openDoorSent);
     }
 
     // One exchange, whose result becomes lastReply_. A port that has failed ends the update.
     bool send(const Bytes& request) {
         lastReply_ = exchange(ctx_, *port_, request, kReplyWaitMs);
         if (!lastReply_.portFailed()) return true;
-        endWith(IDS_51);
+        endWith(TextId::wrongAnswer);
         return false;
     }
 
@@ -247,7 +247,7 @@ UpdateOutcome updateFirmware(OperationContext& ctx, const std::optional<LoadedIm
     ctx.op.processMessages();
     if (!image) {
         UpdateOutcome outcome;
-        outcome.ending = ctx.op.text(IDS_48);
+        outcome.ending = ctx.op.text(TextId::imageNotLoaded);
         ctx.op.addLine(outcome.ending);
         return outcome;
     }

@@ -14,12 +14,12 @@ namespace {
 
 void reportNoisyLine(Operator& op) {
     op.addLine("");
-    op.addLine(op.text(IDS_135));
-    op.addLine(op.text(IDS_136));
-    op.addLine(op.text(IDS_137));
-    op.addLine(op.text(IDS_138));
-    op.addLine(op.text(IDS_135));
-    op.WriteLog(op.text(IDS_136));
+    op.addLine(op.text(TextId::errorBanner));
+    op.addLine(op.text(TextId::scanImpossible));
+    op.addLine(op.text(TextId::converterDefective));
+    op.addLine(op.text(TextId::checkWiring));
+    op.addLine(op.text(TextId::errorBanner));
+    op.WriteLog(op.text(TextId::scanImpossible));
 }
 
 // The converters found during a sub-network scan join the list and get theirs in turn.
@@ -39,8 +39,8 @@ void runScan(ScanState& scan) {
         scan.broken = true;  // the error box has said why
         return;
     }
-    op.addLine(op.text(IDS_133));
-    op.WriteLog(op.text(IDS_134));
+    op.addLine(op.text(TextId::scanStarted));
+    op.WriteLog(op.text(TextId::scanStartedLog));
 
     if (!LineIsQuiet(scan)) {
         if (!ctx.portFailed) reportNoisyLine(op);
@@ -62,7 +62,7 @@ bool endScan(ScanState& scan) {
     scan.port.reset();
     op.addLine("");
     const bool completed = !ctx.stop.requested() && !scan.broken && !ctx.portFailed;
-    const TextId outcome = completed ? IDS_142 : IDS_141;
+    const TextId outcome = completed ? TextId::scanCompleted : TextId::scanInterrupted;
     op.addLine(op.text(outcome));
     op.WriteLog(op.text(outcome));
     return completed;

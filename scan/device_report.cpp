@@ -30,13 +30,13 @@ std::string deviceLine(std::int32_t number, const DeviceInfo& info, std::uint16_
 }
 
 std::string foundLogLine(const Operator& op, const DeviceInfo& info, std::uint16_t serialNo) {
-    return op.text(IDS_10) + hexByte(info.DevType) + op.text(IDS_11) + std::to_string(info.NetAdr.value_or(0)) +
-           op.text(IDS_12) + std::to_string(serialNo) + ".";
+    return op.text(TextId::detectedType) + hexByte(info.DevType) + op.text(TextId::detectedNetAdr) +
+           std::to_string(info.NetAdr.value_or(0)) + op.text(TextId::detectedSerialNo) + std::to_string(serialNo) + ".";
 }
 
 std::string typeLine(const Operator& op, const DeviceInfo& info) {
-    return op.text(IDS_122) + hexByte(info.DevType) + op.text(IDS_123) + hexByte(info.FwMajor) + "." +
-           hexByte(info.FwMinor);
+    return op.text(TextId::scanTypeLabel) + hexByte(info.DevType) + op.text(TextId::scanVersionLabel) +
+           hexByte(info.FwMajor) + "." + hexByte(info.FwMinor);
 }
 
 void recordTorvoNet(ScanState& scan, std::uint16_t serialNo) {

@@ -25,12 +25,12 @@ void DirectScan(ScanState& scan) {
         scan.broken = true;
         return;
     }
-    op.addLine(op.text(IDS_127));
-    op.WriteLog(op.text(IDS_127));
+    op.addLine(op.text(TextId::directScanStarted));
+    op.WriteLog(op.text(TextId::directScanStarted));
 
     op.addLine(kBlankLine);  // the progress line from here on
     for (int address = kFirstAddress; address <= kLastAddress; ++address) {
-        op.replaceLastLine(op.text(IDS_129) + std::to_string(address));
+        op.replaceLastLine(op.text(TextId::seekingAddress) + std::to_string(address));
         op.processMessages();
         if (ctx.stop.requested()) break;
 

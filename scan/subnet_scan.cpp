@@ -44,12 +44,12 @@ std::optional<int> readyControllerCount(ScanState& scan, std::uint16_t serialNo)
 void ScanSubnet(ScanState& scan, std::uint16_t serialNo) {
     OperationContext& ctx = scan.ctx;
     Operator& op = ctx.op;
-    op.WriteLog(op.text(IDS_130) + std::to_string(serialNo));
+    op.WriteLog(op.text(TextId::scanningSubnet) + std::to_string(serialNo));
 
     const std::optional<int> count = readyControllerCount(scan, serialNo);
     if (!count) return;
     if (*count == 0) {
-        op.addLine(kNoControllers + op.text(IDS_131) + std::to_string(serialNo));
+        op.addLine(kNoControllers + op.text(TextId::subnetLabel) + std::to_string(serialNo));
         return;
     }
     for (int entry = 1; entry <= *count; ++entry) {

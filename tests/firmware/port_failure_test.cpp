@@ -2,7 +2,8 @@
 #include "firmware/update.h"
 
 #include "link/link_mode.h"
-#include "link/request_decoding.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "tests/firmware/scripted_loader.h"
 #include "tests/firmware/update_fixture.h"
 
@@ -69,7 +70,7 @@ TEST(FirmwareUpdatePortFailure, PortFailingOnNextAfterAnUnusableReplyEndsWithout
     world.reply(world.loader, deviceInfoReply(0x80, 5, kSerialNo));
     world.reply(world.loader, ScriptedUpdate::message({0x33}));  // a request the tool does not know
     world.loader.onWrite = [&world](const Bytes& write) {
-        if (decodeLoaderRequest(write) == UpdateFixture::keyword("NEXT")) world.port.unplug();
+        if (loader_frame::decodeRequest(write) == UpdateFixture::keyword("NEXT")) world.port.unplug();
     };
 
     const UpdateOutcome outcome = world.update();

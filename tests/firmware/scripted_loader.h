@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/bytes.h"
-#include "link/request_decoding.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "sim/controller.h"
-#include "sim/device_framing.h"
 #include "sim/scripted_device.h"
 #include "tests/device/controller_fixture.h"
 #include "tests/firmware/firmware_image.h"
@@ -50,8 +50,8 @@ struct ScriptedUpdate : UpdateWorld {
     }
 
     static Bytes frame(const sim::ScriptedDevice& device, const Bytes& payload, bool badCheck = false) {
-        return device.baud() == sim::kLoaderBaud ? sim::encodeLoaderReply(payload, badCheck)
-                                                 : sim::encodeNormalReply(0x20, 5, payload, badCheck);
+        return device.baud() == sim::kLoaderBaud ? loader_frame::encodeReply(payload, badCheck)
+                                                 : normal_frame::encodeReply(0x20, 5, payload, badCheck);
     }
 
     // A loader message: the header the tool echoes, then `tail`.
@@ -65,8 +65,8 @@ struct ScriptedUpdate : UpdateWorld {
     static std::vector<Bytes> heardPayloads(const sim::ScriptedDevice& device) {
         std::vector<Bytes> payloads;
         for (const Bytes& write : device.heard()) {
-            const auto payload =
-                device.baud() == sim::kLoaderBaud ? decodeLoaderRequest(write) : decodeNormalRequest(write);
+            const auto payload = device.baud() == sim::kLoaderBaud ? loader_frame::decodeRequest(write)
+                                                                   : normal_frame::decodeRequest(write);
             payloads.push_back(payload.value_or(Bytes{}));
         }
         return payloads;

@@ -3,7 +3,8 @@
 
 #include "firmware/firmware_payload.h"
 #include "link/link_mode.h"
-#include "link/request_decoding.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "tests/firmware/scripted_loader.h"
 
 #include <gmock/gmock.h>
@@ -255,7 +256,7 @@ TEST(FirmwareTransfer, StopEndsALoaderThatOnlySendsUnusableReplies) {
     for (int reply = 0; reply < 20; ++reply) world.says({0x33});  // enough to outlast the stop
     int nexts = 0;
     world.loader.onWrite = [&world, &nexts](const Bytes& write) {
-        if (decodeLoaderRequest(write) == UpdateFixture::keyword("NEXT") && ++nexts == 3) world.stop.request();
+        if (loader_frame::decodeRequest(write) == UpdateFixture::keyword("NEXT") && ++nexts == 3) world.stop.request();
     };
 
     const UpdateOutcome outcome = world.update();

@@ -3,7 +3,8 @@
 
 #include "device/requests.h"
 #include "link/link_mode.h"
-#include "sim/device_framing.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "tests/firmware/update_fixture.h"
 
 #include <gmock/gmock.h>

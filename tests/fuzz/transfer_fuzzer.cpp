@@ -13,8 +13,9 @@
 #include "firmware/update.h"
 #include "link/bus_session.h"
 #include "link/link_mode.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "sim/controller.h"
-#include "sim/device_framing.h"
 #include "sim/scripted_device.h"
 #include "sim/virtual_serial.h"
 #include "tests/support/recording_operator.h"
@@ -49,15 +50,17 @@ Bytes imageFirmware() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     trovex::sim::VirtualSerialFacility serial;
     auto& loader = serial.addPort("COM1").attach<trovex::sim::ScriptedDevice>(trovex::sim::kLoaderBaud);
-    loader.then(
-        trovex::sim::encodeLoaderReply({0x20, 0x34, 0x12, 0xFD, 0x00, 0x31, 0x02, 0x0F, 0x80, 0x05, 0x00, 0x34, 0x12}));
+    loader.then(trovex::loader_frame::encodeReply(
+        {0x20, 0x34, 0x12, 0xFD, 0x00, 0x31, 0x02, 0x0F, 0x80, 0x05, 0x00, 0x34, 0x12}));
     std::size_t waitsEnded = 1;  // the device check's
     for (std::size_t at = 0; at + 2 <= size;) {
         const std::uint8_t flags = data[at];
         const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
         const Bytes bytes(data + at + 2, data + at + 2 + length);
         at += 2 + length;
-        const Bytes answer = flags & kSilent ? Bytes{} : flags & kRaw ? bytes : trovex::sim::encodeLoaderReply(bytes);
+        const Bytes answer = flags & kSilent ? Bytes{}
+                             : flags & kRaw  ? bytes
+                                             : trovex::loader_frame::encodeReply(bytes);
         loader.then(answer);
         waitsEnded += std::max<std::size_t>(1, std::count(answer.begin(), answer.end(), kEndByte));
     }

@@ -42,7 +42,8 @@ protected:
         return text;
     }
     std::vector<std::string> summary(int count) const {
-        return {"", op.text(IDS_95) + std::to_string(count) + op.text(IDS_96)};
+        return {"",
+                op.text(TextId::availableConverters) + std::to_string(count) + op.text(TextId::availableConvertersEnd)};
     }
     std::vector<std::string> logOf(std::vector<std::string> portLines, const std::vector<std::string>& tail) const {
         portLines.insert(portLines.end(), tail.begin(), tail.end());
@@ -58,7 +59,9 @@ TEST_F(Discovery, ProbesEveryCandidateInOrderAndListsTheUsableOnes) {
 
     const std::vector<std::string> usable = discoverConverters(op, serial);
 
-    EXPECT_EQ(op.log, logOf({line("COM1", {IDS_91}), line("COM2", {IDS_92}), line("COM3", {IDS_93})}, summary(2)));
+    EXPECT_EQ(op.log, logOf({line("COM1", {TextId::converterNormal}), line("COM2", {TextId::converterOld}),
+                             line("COM3", {TextId::converterNotNormal})},
+                            summary(2)));
     EXPECT_EQ(usable, (std::vector<std::string>{"COM1", "COM2"}));
     const auto written = serial.writes();
     ASSERT_EQ(written.size(), 3u) << serial.dumpWire();
@@ -89,19 +92,20 @@ TEST_F(Discovery, JudgesTheConverterByItsAnswer) {
         std::optional<TextId> verdict;  // none: not listed
     };
     const Case cases[] = {
-        {"mode Normal", identifying(1, '0'), IDS_91},
+        {"mode Normal", identifying(1, '0'), TextId::converterNormal},
         {"another mode", identifying(1, '2'), std::nullopt},
-        {"letter for the mode", identifying(1, 'A'), IDS_92},
-        {"serial number 00000", identifying(0, '0'), IDS_92},
-        {"nine bytes", answering("K640-Torv"), IDS_92},
-        {"too short", answering(sim::kShortProbeAnswer), IDS_92},
-        {"serial with leading blanks", answering("K640-Torvo S/N:  123 Mode 0\r\n"), IDS_91},
-        {"serial with junk", answering("K640-Torvo S/N:12a45 Mode 0\r\n"), IDS_92},
-        {"serial cut short", answering("K640-Torvo S/N:1234"), IDS_92},
-        {"no mode word", answering("K640-Torvo S/N:12345 0\r\n"), IDS_92},
-        {"mode word last", answering("K640-Torvo S/N:12345 Mode"), IDS_92},
-        {"no identification", answering("Hello there, Mode 0\r\n"), IDS_92},
-        {"binary noise", answering(std::string("\xFF\x00\xC8\x0D\xC8\x0D\x80\xFE\x01\x02\x03\x04", 12)), IDS_92},
+        {"letter for the mode", identifying(1, 'A'), TextId::converterOld},
+        {"serial number 00000", identifying(0, '0'), TextId::converterOld},
+        {"nine bytes", answering("K640-Torv"), TextId::converterOld},
+        {"too short", answering(sim::kShortProbeAnswer), TextId::converterOld},
+        {"serial with leading blanks", answering("K640-Torvo S/N:  123 Mode 0\r\n"), TextId::converterNormal},
+        {"serial with junk", answering("K640-Torvo S/N:12a45 Mode 0\r\n"), TextId::converterOld},
+        {"serial cut short", answering("K640-Torvo S/N:1234"), TextId::converterOld},
+        {"no mode word", answering("K640-Torvo S/N:12345 0\r\n"), TextId::converterOld},
+        {"mode word last", answering("K640-Torvo S/N:12345 Mode"), TextId::converterOld},
+        {"no identification", answering("Hello there, Mode 0\r\n"), TextId::converterOld},
+        {"binary noise", answering(std::string("\xFF\x00\xC8\x0D\xC8\x0D\x80\xFE\x01\x02\x03\x04", 12)),
+         TextId::converterOld},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,15 +114,16 @@ TEST_F(Discovery, JudgesTheConverterByItsAnswer) {
 
         const std::vector<std::string> usable = discoverConverters(world.op, world.serial);
 
-        const std::string portLine = "COM1" + world.op.text(c.verdict.value_or(IDS_93));
+        const std::string portLine = "COM1" + world.op.text(c.verdict.value_or(TextId::converterNotNormal));
         ASSERT_FALSE(world.op.log.empty());
         EXPECT_EQ(world.op.log.front(), portLine);
         if (c.verdict) {
             EXPECT_EQ(usable, std::vector<std::string>{"COM1"});
-            EXPECT_EQ(world.op.log.back(), world.op.text(IDS_95) + "1" + world.op.text(IDS_96));
+            EXPECT_EQ(world.op.log.back(),
+                      world.op.text(TextId::availableConverters) + "1" + world.op.text(TextId::availableConvertersEnd));
         } else {
             EXPECT_TRUE(usable.empty());
-            EXPECT_EQ(world.op.log.back(), world.op.text(IDS_97));
+            EXPECT_EQ(world.op.log.back(), world.op.text(TextId::noConverters));
         }
     }
 }
@@ -127,8 +132,8 @@ TEST_F(Discovery, WithoutCandidatesTriesCom1ToCom16) {
     const std::vector<std::string> usable = discoverConverters(op, serial);
 
     std::vector<std::string> expected;
-    for (int n = 1; n <= 16; ++n) expected.push_back(line("COM" + std::to_string(n), {IDS_94}));
-    expected.push_back(op.text(IDS_97));
+    for (int n = 1; n <= 16; ++n) expected.push_back(line("COM" + std::to_string(n), {TextId::cannotOpenPort}));
+    expected.push_back(op.text(TextId::noConverters));
     EXPECT_EQ(op.log, expected);
     EXPECT_TRUE(usable.empty());
 }
@@ -139,7 +144,8 @@ TEST_F(Discovery, NameWithBackslashIsNeitherOpenedNorListed) {
 
     const std::vector<std::string> usable = discoverConverters(op, serial);
 
-    EXPECT_EQ(op.log, logOf({op.text(IDS_86) + "\\Device\\Odd\" -> \"COM\\3\""}, {op.text(IDS_97)}));
+    EXPECT_EQ(op.log,
+              logOf({op.text(TextId::badPortName) + "\\Device\\Odd\" -> \"COM\\3\""}, {op.text(TextId::noConverters)}));
     EXPECT_TRUE(usable.empty());
     EXPECT_TRUE(serial.writes().empty());
 }
@@ -157,8 +163,10 @@ TEST_F(Discovery, PortFailuresEndThatPortsProbeOnly) {
 
     const std::vector<std::string> usable = discoverConverters(op, serial);
 
-    EXPECT_EQ(op.log, logOf({line("COM1", {IDS_94}), line("COM2", {IDS_94}), line("COM3", {IDS_87}),
-                             line("COM4", {IDS_88, IDS_92}), line("COM5", {IDS_92}), line("COM6", {IDS_91})},
+    EXPECT_EQ(op.log, logOf({line("COM1", {TextId::cannotOpenPort}), line("COM2", {TextId::cannotOpenPort}),
+                             line("COM3", {TextId::cannotSetSpeed}),
+                             line("COM4", {TextId::cannotSetTimeouts, TextId::converterOld}),
+                             line("COM5", {TextId::converterOld}), line("COM6", {TextId::converterNormal})},
                             summary(3)));
     EXPECT_EQ(usable, (std::vector<std::string>{"COM4", "COM5", "COM6"}));
     // Only the ports whose read timeouts were set got the probe.

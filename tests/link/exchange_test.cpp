@@ -192,7 +192,8 @@ TEST(ExchangeStatus, SaysWhatTheExchangeCameTo) {
 
         EXPECT_EQ(result.status, c.status) << world.serial.dumpWire();
         EXPECT_EQ(result.reply, c.reply);
-        const std::vector<std::string> failureLines{world.op.text(IDS_2), "COM1: the device was disconnected"};
+        const std::vector<std::string> failureLines{world.op.text(TextId::exchangeFailed),
+                                                    "COM1: the device was disconnected"};
         EXPECT_EQ(world.op.log, c.failureShown ? failureLines : std::vector<std::string>{});
     }
 }
@@ -268,7 +269,8 @@ TEST_F(Exchange, FailureGivesTheExceptLineAndTheLastFinishedAttempt) {
             EXPECT_EQ(after.reply, Bytes{});
             EXPECT_EQ(world.serial.writes().size(), writes);
         }
-        EXPECT_EQ(world.op.log, (std::vector<std::string>{world.op.text(IDS_2), "COM1: the device was disconnected"}));
+        EXPECT_EQ(world.op.log, (std::vector<std::string>{world.op.text(TextId::exchangeFailed),
+                                                          "COM1: the device was disconnected"}));
         EXPECT_TRUE(world.op.logFile.empty());
         EXPECT_EQ(world.serial.openPortCount(), 0);
     }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/bytes.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "link/port_access.h"
-#include "link/request_decoding.h"
 #include "scan/bus_scan.h"
 #include "scan/scan_state.h"
-#include "sim/device_framing.h"
 #include "sim/sim_device.h"
 #include "sim/torvo_net.h"
 #include "tests/device/controller_fixture.h"
@@ -64,8 +64,8 @@ struct ScanFixture : ControllerFixture {
     std::vector<Bytes> requests() const {
         std::vector<Bytes> payloads;
         for (const auto& frame : serial.writes()) {
-            const auto payload =
-                frame.baud == sim::kLoaderBaud ? decodeLoaderRequest(frame.bytes) : decodeNormalRequest(frame.bytes);
+            const auto payload = frame.baud == sim::kLoaderBaud ? loader_frame::decodeRequest(frame.bytes)
+                                                                : normal_frame::decodeRequest(frame.bytes);
             if (payload) payloads.push_back(*payload);
         }
         return payloads;
@@ -87,6 +87,6 @@ struct ScanFixture : ControllerFixture {
 };
 
 // The normal reply frame a device sends with this payload.
-inline Bytes normalReply(const Bytes& payload) { return sim::encodeNormalReply(0x20, 0x0C, payload); }
+inline Bytes normalReply(const Bytes& payload) { return normal_frame::encodeReply(0x20, 0x0C, payload); }
 
 }  // namespace trovex
