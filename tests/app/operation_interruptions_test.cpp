@@ -3,15 +3,21 @@
 #include "device/requests.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
+#include "firmware/loader_protocol.h"
+#include "firmware/loader_requests.h"
 #include "scan/scan_requests.h"
 #include "sim/converter.h"
 #include "sim/virtual_serial.h"
 #include "tests/support/frame_listener.h"
+#include "tests/app/image_through_dialog.h"
+#include "tests/app/virtual_bus.h"
 #include "tests/app/window_controls.h"
+#include "tests/firmware/firmware_image.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"
 
 #include <QAbstractButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -99,6 +105,37 @@ TEST_F(EmptyBuses, RescanDuringAScanLeavesTheScanOnThePortItStartedWith) {
     EXPECT_EQ(fmMain.lastLine(), "Scan completed.");
     EXPECT_EQ(loaderWritesOn("ttyUSB0"), 255u * 3) << "every address asked three times on the scan's own bus";
     EXPECT_EQ(loaderWritesOn("ttyUSB1"), 0u);
+}
+
+// Controller 1234 takes the update, but its loader's first block request never arrives sound:
+// the update asks it again and again ("Synchronization"), as long as nobody stops it.
+TEST(ClosingDuringAnUpdate, StopsItAtItsNextSynchronizationThenCloses) {
+    test::FreshFolder folder{"trovex-app-test"};
+    VirtualBus bus;
+    const Bytes payload = imagePayload(2000);
+    bus.controller.config().loader.payload = payload;
+    bus.controller.config().loader.blockFaults = {{sim::BlockFault::Kind::badCheck, 0, 1000}};
+    TfmMain fmMain(bus.serial, folder.path());
+    loadImageThroughTheDialog(fmMain, folder.path() / "door.rom", payload);
+    findControl<QSpinBox>(fmMain, "seSN")->setValue(1234);
+    fmMain.show();
+    const Bytes next = GetPack(cmNormal, rqLoaderKeyword(1234, kNextKeyword));
+    int nextsHeard = 0;
+    bus.serial.port("ttyUSB0").attach<test::FrameListener>(kNormalBaud, next, [&](int timesHeard) {
+        nextsHeard = timesHeard;
+        if (timesHeard == 5) fmMain.close();
+    });
+
+    findControl<QAbstractButton>(fmMain, "btProg")->click();
+
+    EXPECT_FALSE(fmMain.isVisible());
+    const std::vector<std::string> lines = logViewLines(fmMain);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Synchronization");
+    EXPECT_EQ(lines.back(), "Wrong answer");
+    EXPECT_EQ(bus.serial.openPortCount(), 0);
+    EXPECT_LT(nextsHeard, 10) << "the update went on after the close";
+    EXPECT_TRUE(test::fileBytes(folder.path() / "TrovexUpdate.log").ends_with(" | ------ Stop program  ------\r\n"));
 }
 
 }  // namespace
