@@ -1,5 +1,5 @@
 // The request exchange's own overhead over a pseudo-terminal: the time from the reply's
-// last byte leaving the simulated bus to ExPack returning, and the CPU the tool spends
+// last byte leaving the simulated bus to the exchange returning, and the CPU the tool spends
 // while it waits. The simulator's pty server runs in-process on a thread.
 #include "bench/benchmark_main.h"
 #include "bench/in_process_bus.h"
@@ -9,7 +9,7 @@
 #include "link/linux/linux_serial_facility.h"
 #include "link/port_access.h"
 #include "tests/support/fresh_folder.h"
-#include "tests/support/recording_window.h"
+#include "tests/support/recording_operator.h"
 
 #include <sys/resource.h>
 
@@ -60,8 +60,8 @@ Micros percentile(std::vector<Micros> samples, double fraction) {
 }
 
 bool measure(OperationContext& ctx, const InProcessBus& bus, const Scenario& scenario) {
-    ctx.state.oComMode = scenario.mode;
-    const auto port = OpenComInMode(ctx);
+    ctx.bus.linkMode = scenario.mode;
+    const auto port = openInLinkMode(ctx);
     if (!port) return false;
     const Bytes request = rqDevInfoNA(scenario.address);
     std::vector<Micros> overhead;
@@ -71,9 +71,9 @@ bool measure(OperationContext& ctx, const InProcessBus& bus, const Scenario& sce
     const auto wallStart = Clock::now();
     const Micros cpuStart = cpuTimeOfThisThread();
     for (int i = 0; i < scenario.exchanges; ++i) {
-        const Bytes reply = ExPack(ctx, *port, request, kWaitMs);
+        const ExchangeResult result = exchange(ctx, *port, request, kWaitMs);
         const auto returned = Clock::now();
-        if (reply.size() < kShortestAnswer)
+        if (result.reply.size() < kShortestAnswer)
             ++unanswered;
         else
             overhead.push_back(returned - bus.lastHandOver());
@@ -83,7 +83,7 @@ bool measure(OperationContext& ctx, const InProcessBus& bus, const Scenario& sce
 
     if (overhead.empty()) return false;
     std::printf("%s: %zu exchanges answered, %d not\n", scenario.name, overhead.size(), unanswered);
-    std::printf("  last reply byte -> ExPack returned: median %.1f us, p99 %.1f us, max %.1f us\n",
+    std::printf("  last reply byte -> exchange returned: median %.1f us, p99 %.1f us, max %.1f us\n",
                 percentile(overhead, 0.5).count(), percentile(overhead, 0.99).count(),
                 percentile(overhead, 1.0).count());
     std::printf("  exchange %.0f us of wall time, tool CPU %.1f us per exchange (%.2f %% of the wall time)\n",
@@ -93,15 +93,15 @@ bool measure(OperationContext& ctx, const InProcessBus& bus, const Scenario& sce
 
 // A silent bus: three full waits, which should cost the tool no CPU.
 void measureSilentWait(OperationContext& ctx) {
-    ctx.state.oComMode = cmNormal;
-    const auto port = OpenComInMode(ctx);
+    ctx.bus.linkMode = cmNormal;
+    const auto port = openInLinkMode(ctx);
     if (!port) return;
     const auto wallStart = Clock::now();
     const Micros cpuStart = cpuTimeOfThisThread();
-    const Bytes result = ExPack(ctx, *port, rqDevInfoNA(kNobody), kWaitMs);
+    const ExchangeResult result = exchange(ctx, *port, rqDevInfoNA(kNobody), kWaitMs);
     const Micros cpu = cpuTimeOfThisThread() - cpuStart;
     const Micros wall = Clock::now() - wallStart;
-    std::printf("silent bus (%s): %.0f ms waited, tool CPU %.1f us\n", isTimeoutMarker(result) ? "Z" : "unexpected",
+    std::printf("silent bus (%s): %.0f ms waited, tool CPU %.1f us\n", result.timedOut() ? "timed out" : "unexpected",
                 wall.count() / 1000, cpu.count());
 }
 
@@ -109,10 +109,10 @@ bool run() {
     const test::FreshFolder folder("trovex-bench");
     const InProcessBus bus(folder.path() / "ttyTrovexBench", kBus);
     LinuxSerialFacility serial;
-    RecordingWindow window;
-    window.portText = bus.portName();
-    SharedState state;
-    OperationContext ctx{window, serial, state};
+    RecordingOperator op;
+    BusSession session{bus.portName(), cmNormal};
+    const StopRequest stop;
+    OperationContext ctx{op, serial, session, stop};
 
     const bool answered = measure(ctx, bus, {"loader frames at 256000 baud", cmLoader, 9, 3000}) &&
                           measure(ctx, bus, {"normal frames at 19200 baud", cmNormal, 5, 1000});

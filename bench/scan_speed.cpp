@@ -5,14 +5,17 @@
 // lies within; and the pauses while a Torvo-Net converter's list is not ready.
 #include "bench/benchmark_main.h"
 #include "bench/in_process_bus.h"
+#include "core/stop_request.h"
+#include "link/bus_session.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/linux/linux_serial_facility.h"
-#include "link/request_decoding.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "scan/bus_scan.h"
 #include "sim/sim_time.h"
 #include "tests/support/fresh_folder.h"
-#include "tests/support/recording_window.h"
+#include "tests/support/recording_operator.h"
 
 #include <algorithm>
 #include <chrono>
@@ -85,7 +88,7 @@ Floor floorOf(const std::vector<WireFrame>& frames) {
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const WireFrame& write = *writes[i];
         const std::optional<SimDuration> next = i + 1 < writes.size() ? std::optional(writes[i + 1]->at) : std::nullopt;
-        const std::optional<Bytes> request = decodeNormalRequest(write.bytes);
+        const std::optional<Bytes> request = normal_frame::decodeRequest(write.bytes);
         if (!request) continue;
         ++floor.requests;
         const bool listen = isListen(*request);
@@ -131,20 +134,20 @@ bool run() {
     const test::FreshFolder folder("trovex-bench");
     const InProcessBus bus(folder.path() / "ttyTrovexBench", benchBus());
     LinuxSerialFacility serial;
-    RecordingWindow window;
-    window.portText = bus.portName();
-    SharedState state;
-    OperationContext ctx{window, serial, state};
+    RecordingOperator op;
+    BusSession session{bus.portName(), cmNormal};
+    const StopRequest stop;
+    OperationContext ctx{op, serial, session, stop};
 
     const auto start = Clock::now();
-    startOrStopScan(ctx);
+    scanBus(ctx);
     const Seconds wall = Clock::now() - start;
 
-    const int reports = static_cast<int>(std::count_if(window.log.begin(), window.log.end(),
-                                                       [](const std::string& line) { return line.starts_with("#"); }));
-    if (reports != kExpectedReports || window.log.back() != "Scan completed.") {
+    const int reports = static_cast<int>(
+        std::count_if(op.log.begin(), op.log.end(), [](const std::string& line) { return line.starts_with("#"); }));
+    if (reports != kExpectedReports || op.log.back() != "Scan completed.") {
         std::fprintf(stderr, "the scan reported %d devices of %d, and ended with \"%s\"\n", reports, kExpectedReports,
-                     window.log.back().c_str());
+                     op.log.back().c_str());
         return false;
     }
 

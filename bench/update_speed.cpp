@@ -6,18 +6,22 @@
 // poll. The loader starts and the new firmware restarts within those pauses.
 #include "bench/benchmark_main.h"
 #include "bench/in_process_bus.h"
+#include "core/stop_request.h"
+#include "firmware/firmware_payload.h"
 #include "firmware/image_file.h"
 #include "firmware/image_reader.h"
 #include "firmware/image_writer.h"
 #include "firmware/update.h"
+#include "link/bus_session.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/linux/linux_serial_facility.h"
-#include "link/request_decoding.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "sim/sim_time.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"
-#include "tests/support/recording_window.h"
+#include "tests/support/recording_operator.h"
 
 #include <sys/resource.h>
 
@@ -132,7 +136,8 @@ Floor floorOf(const std::vector<WireFrame>& frames, bool activated) {
         const std::optional<SimDuration> next = i + 1 < writes.size() ? std::optional(writes[i + 1]->at) : std::nullopt;
         const std::int32_t mode = write.baud == kSpeedTable[speedIndex(cmLoader)] ? cmLoader : cmNormal;
         const Bytes request =
-            (mode == cmLoader ? decodeLoaderRequest(write.bytes) : decodeNormalRequest(write.bytes)).value_or(Bytes{});
+            (mode == cmLoader ? loader_frame::decodeRequest(write.bytes) : normal_frame::decodeRequest(write.bytes))
+                .value_or(Bytes{});
         const Answer answer = answerTo(frames, write.at, next);
         const Bytes reply = UnPack(mode, answer.bytes);
         ++floor.writes;
@@ -163,29 +168,24 @@ std::optional<double> measure(const Scenario& scenario) {
     const std::filesystem::path image = writeImageFile(folder.path(), scenario.payloadSize);
     const InProcessBus bus(folder.path() / "ttyTrovexBench", benchBus(image, scenario.inItsLoader));
     LinuxSerialFacility serial;
-    RecordingWindow window;
-    window.portText = bus.portName();
-    window.setSerialNo(1234);
-    window.setNetAdr(5);
-    SharedState state;
-    state.oComMode = scenario.inItsLoader ? cmLoader : cmNormal;
+    RecordingOperator op;
+    BusSession session{bus.portName(), scenario.inItsLoader ? cmLoader : cmNormal};
+    StopRequest stop;
+    OperationContext ctx{op, serial, session, stop};
     ImageFile file(image.string());
-    state.stmFirmWare = readFirmware(file);
-    state.ProgFile = image.string();
-    OperationContext ctx{window, serial, state};
+    const LoadedImage loaded = makeLoadedImage(image.string(), {}, readFirmware(file));
 
     const auto start = Clock::now();
     const Seconds cpuStart = cpuTimeOfThisThread();
-    btProgClick(ctx);
+    const UpdateOutcome outcome = updateFirmware(ctx, loaded, 1234, 5);
     const Seconds cpu = cpuTimeOfThisThread() - cpuStart;
     const Seconds wall = Clock::now() - start;
 
-    if (window.log.empty() || window.log.back() != "Firmware started successfully.") {
-        std::fprintf(stderr, "%s: the update ended with \"%s\"\n", scenario.name,
-                     window.log.empty() ? "" : window.log.back().c_str());
-        for (auto& l : window.log) std::fprintf(stderr, "LOG %s\n", l.c_str());
+    if (!outcome.succeeded()) {
+        std::fprintf(stderr, "%s: the update ended with \"%s\"\n", scenario.name, outcome.ending.c_str());
+        for (auto& l : op.log) std::fprintf(stderr, "LOG %s\n", l.c_str());
         std::fprintf(stderr, "%s", sim::dumpWire(bus.frames()).c_str());
-        return false;
+        return std::nullopt;
     }
     Floor floor = floorOf(bus.frames(), !scenario.inItsLoader);
     std::sort(floor.overheads.begin(), floor.overheads.end());

@@ -34,7 +34,7 @@ std::string ConsoleOperator::text(TextId id) const { return std::string(catalogu
 
 void ConsoleOperator::WriteLog(std::string_view text) {
     if (!logFile_) return;
-    appendLogLine(logFile_->parent_path(), utf8FromPath(logFile_->filename()), this->text(IDS_1), text);
+    appendLogLine(logFile_->parent_path(), utf8FromPath(logFile_->filename()), this->text(TextId::logTimeFormat), text);
 }
 
 void ConsoleOperator::showError(std::string_view text, std::string_view detail) {

@@ -12,7 +12,7 @@ std::optional<std::string> choosePort(const Session& session) {
     QuietOperator quiet(session.op);
     const std::vector<std::string> ports = discoverConverters(quiet, session.serial);
     if (ports.empty()) {
-        session.op.note(session.op.text(IDS_97) + " Name the port with --port.");
+        session.op.note(session.op.text(TextId::noConverters) + " Name the port with --port.");
         return std::nullopt;
     }
     session.op.note("port " + ports.front() + ", the first converter discovery lists");

@@ -58,7 +58,7 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
     StopRequest stop;
     Session session{invocation, console, op, serial, stop, {}};
 
-    op.WriteLog(op.text(IDS_120));
+    op.WriteLog(op.text(TextId::startBanner));
     ExitStatus status = kFailure;
     if (!choosesPortFirst(invocation.command)) {
         status = runCommand(session);
@@ -67,7 +67,7 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
         status = runCommand(session);
     }
     op.finishLog();
-    op.WriteLog(op.text(IDS_119));
+    op.WriteLog(op.text(TextId::stopBanner));
     return status;
 }
 

@@ -4,7 +4,6 @@
 #include "cli/port_choice.h"
 #include "cli/progress_line.h"
 #include "cli/summary_table.h"
-#include "firmware/end_status.h"
 #include "firmware/image_file.h"
 #include "firmware/image_load.h"
 #include "firmware/image_reader.h"
@@ -38,18 +37,12 @@ std::string imageVersion(const Operator& op, const std::string& path) {
     return kUnknown;
 }
 
-// What the update came to: the loader's report when it stands, else what the update ended with.
-std::string resultText(const Operator& op, const UpdateOutcome& outcome) {
-    if (outcome.endStatus && (*outcome.endStatus != 0 || outcome.restarted))
-        return endStatusText(op, *outcome.endStatus);
-    return outcome.ending;
-}
-
 UpdateRow updateOne(const Session& session, const LoadedImage& image, BusSession bus, int serialNo,
                     const std::string& newVersion) {
     ConsoleOperator& op = session.op;
     SerialFacility& serial = session.serial;
-    op.showProgress(ProgressLine(op.text(IDS_66), image.payloadLength, [&serial] { return serial.now(); }));
+    op.showProgress(
+        ProgressLine(op.text(TextId::progressPrefix), image.payloadLength, [&serial] { return serial.now(); }));
 
     // Each controller's update is an operation of its own, as a click on the button is.
     OperationContext ctx = session.context(bus);
@@ -63,7 +56,7 @@ UpdateRow updateOne(const Session& session, const LoadedImage& image, BusSession
         .serialNo = serialNo,
         .oldVersion = outcome.device ? versionText(outcome.device->FwMajor, outcome.device->FwMinor) : kUnknown,
         .newVersion = outcome.succeeded() ? newVersion : kUnknown,
-        .result = resultText(op, outcome),
+        .result = outcome.ending,
         .seconds = seconds,
         .succeeded = outcome.succeeded(),
     };

@@ -30,69 +30,81 @@ int entryValue(std::string_view entry) {
     return value;
 }
 
-}  // namespace
+// The controller has the wanted address; `changedTo` when it has just taken it.
+AddressChangeOutcome hasAddress(std::optional<int> changedTo) { return {true, changedTo, false}; }
 
-bool setNewNetAdr(OperationContext& ctx) {
-    Window& window = ctx.window;
-    const auto entry = window.inputBox(window.text(IDS_16), window.text(IDS_17), std::to_string(window.netAdr()));
-    if (!entry || entry->empty() || *entry == "0") return false;
+AddressChangeOutcome changeAddress(OperationContext& ctx, int serialNo, int shownNetAdr) {
+    Operator& op = ctx.op;
+    const auto entry =
+        op.inputBox(op.text(TextId::newAddressTitle), op.text(TextId::newAddressPrompt), std::to_string(shownNetAdr));
+    if (!entry || entry->empty() || *entry == "0") return {};
 
-    startLog(window);
-    window.processMessages();
+    startLog(op);
+    op.processMessages();
 
     const int wanted = entryValue(*entry);
     if (wanted < kMinNetAdr || wanted > kMaxNetAdr) {
-        window.showError(window.text(IDS_18) + *entry + "\"!");
-        return false;
+        op.showError(op.text(TextId::invalidAddress) + *entry + "\"!");
+        return {};
     }
     const auto wantedByte = static_cast<std::uint8_t>(wanted);
 
-    keepLoaderElseNormal(ctx.state);
-    auto port = OpenComInMode(ctx);
-    if (!port) return false;
-    const std::uint16_t serialNo = serialNoField(window);
+    keepLoaderElseNormal(ctx.bus);
+    auto port = openInLinkMode(ctx);
+    if (!port) return {};
+    const std::uint16_t serialNoOnWire = serialNoBytes(serialNo);
 
-    const auto info = readDeviceInfo(ExPack(ctx, *port, rqDevInfoSN(serialNo), kReplyWaitMs));
+    const auto info = readDeviceInfo(exchange(ctx, *port, rqDevInfoSN(serialNoOnWire), kReplyWaitMs).reply);
     if (!info) {
-        window.addLine(window.text(IDS_5));
-        return false;
+        op.addLine(op.text(TextId::noAnswer));
+        return {};
     }
     if (info->LoaderActive()) {
-        window.showError(window.text(IDS_20));
-        return false;
+        op.showError(op.text(TextId::deviceInLoader));
+        return {};
     }
     if (info->NetAdr == wantedByte) {
-        window.addLine(window.text(IDS_21));
-        return true;
+        op.addLine(op.text(TextId::addressAlreadySet));
+        return hasAddress(std::nullopt);
     }
-    // Anything at all answering at the wanted address means it is taken.
-    if (!isTimeoutMarker(ExPack(ctx, *port, rqConfig(wantedByte), kReplyWaitMs))) {
-        window.showError(window.text(IDS_22));
-        window.addLine(window.text(IDS_22));
-        return false;
+    // Anything at all answering at the wanted address means it is taken; only silence frees it.
+    const ExchangeResult probe = exchange(ctx, *port, rqConfig(wantedByte), kReplyWaitMs);
+    if (probe.portFailed()) return {};
+    if (!probe.timedOut()) {
+        op.showError(op.text(TextId::addressInUse));
+        op.addLine(op.text(TextId::addressInUse));
+        return {};
     }
 
-    const Bytes confirmation = ExPack(ctx, *port, rqSetNetAdr(serialNo, wantedByte), kSetNetAdrWaitMs);
-    if (isTimeoutMarker(confirmation)) {
-        window.addLine(window.text(IDS_24));
-        return false;
+    const ExchangeResult confirmation = exchange(ctx, *port, rqSetNetAdr(serialNoOnWire, wantedByte), kSetNetAdrWaitMs);
+    if (confirmation.portFailed()) return {};
+    if (confirmation.timedOut()) {
+        op.addLine(op.text(TextId::addressNotConfirmed));
+        return {};
     }
-    const auto confirmed = readNetAdr(confirmation);
+    const auto confirmed = readNetAdr(confirmation.reply);
     if (!confirmed) {
-        window.addLine(window.text(IDS_25));
-        return false;
+        op.addLine(op.text(TextId::addressWrongAnswer));
+        return {};
     }
     if (*confirmed != wantedByte) {
-        window.addLine(window.text(IDS_26));
-        return false;
+        op.addLine(op.text(TextId::addressNotSet));
+        return {};
     }
 
-    const std::string success =
-        window.text(IDS_27) + std::to_string(window.netAdr()) + window.text(IDS_28) + std::to_string(wanted) + ".";
-    window.addLine(success);
-    window.WriteLog(success);
-    window.setNetAdr(wanted);
-    return true;
+    const std::string success = op.text(TextId::addressChangedFrom) + std::to_string(shownNetAdr) +
+                                op.text(TextId::addressChangedTo) + std::to_string(wanted) + ".";
+    op.addLine(success);
+    op.WriteLog(success);
+    return hasAddress(wanted);
+}
+
+}  // namespace
+
+AddressChangeOutcome setNewNetAdr(OperationContext& ctx, int serialNo, int shownNetAdr) {
+    AddressChangeOutcome outcome = changeAddress(ctx, serialNo, shownNetAdr);
+    outcome.portFailed = ctx.portFailed;
+    return outcome;
 }
 
 }  // namespace trovex

@@ -7,12 +7,11 @@
 
 namespace trovex {
 
-bool openDoor(OperationContext& ctx) {
-    Window& window = ctx.window;
-    auto port = openForOperation(ctx, IDS_98);
+bool openDoor(OperationContext& ctx, int netAdr) {
+    auto port = openForOperation(ctx, TextId::openingDoor);
     if (!port) return false;
-    ExPack(ctx, *port, rqOpenDoor(netAdrField(window)), kReplyWaitMs);
-    window.addLine(window.text(IDS_82));
+    exchange(ctx, *port, rqOpenDoor(netAdrByte(netAdr)), kReplyWaitMs);
+    ctx.op.addLine(ctx.op.text(TextId::openDoorSent));
     return !ctx.portFailed;
 }
 

@@ -8,7 +8,9 @@
 namespace trovex {
 
 // The number fields' values as request bytes; their ranges fit the bytes.
-inline std::uint8_t netAdrByte(int netAdr) { return static_cast<std::uint8_t>(std::clamp(netAdr, netAdrMin, netAdrMax)); }
+inline std::uint8_t netAdrByte(int netAdr) {
+    return static_cast<std::uint8_t>(std::clamp(netAdr, netAdrMin, netAdrMax));
+}
 inline std::uint16_t serialNoBytes(int serialNo) {
     return static_cast<std::uint16_t>(std::clamp(serialNo, serialNoMin, serialNoMax));
 }

@@ -13,17 +13,17 @@
 #include <string>
 
 namespace trovex {
+namespace {
 
-std::optional<ControllerReport> checkNetAddr(OperationContext& ctx) {
-    Window& window = ctx.window;
-    auto port = openForOperation(ctx, IDS_3);
+std::optional<ControllerReport> askController(OperationContext& ctx, int netAdr) {
+    Operator& op = ctx.op;
+    auto port = openForOperation(ctx, TextId::checking);
     if (!port) return std::nullopt;
-    window.WriteLog(window.text(IDS_4) + std::to_string(window.netAdr()));
+    op.WriteLog(op.text(TextId::checkingNetAdr) + std::to_string(netAdr));
 
-    Bytes reply = ExPack(ctx, *port, rqDevInfoNA(netAdrField(window)), kReplyWaitMs);
-    if (isTimeoutMarker(reply) && !ctx.portFailed) {
+    ExchangeResult infoReply = exchange(ctx, *port, rqDevInfoNA(netAdrByte(netAdr)), kReplyWaitMs);
+    if (infoReply.timedOut()) {
         // A controller whose loader runs answers only in the loader mode.
-        ctx.state.oComMode = cmLoader;
         try {
             port->purge(PurgeTxAbort | PurgeRxAbort | PurgeTxClear | PurgeRxClear);
         } catch (const SerialError& error) {
@@ -31,51 +31,54 @@ std::optional<ControllerReport> checkNetAddr(OperationContext& ctx) {
         }
         if (!ctx.portFailed) {
             ctx.serial.sleep(20);
-            port.reset();
-            ctx.serial.sleep(100);
-            port = OpenComInMode(ctx);
-            if (!port) return std::nullopt;
-            reply = ExPack(ctx, *port, rqDevInfoNA(netAdrField(window)), kReplyWaitMs);
+            if (!reopenInLoaderLink(ctx, port, 100)) return std::nullopt;
+            infoReply = exchange(ctx, *port, rqDevInfoNA(netAdrByte(netAdr)), kReplyWaitMs);
         }
     }
 
-    const auto info = readDeviceInfo(reply);
+    const auto info = readDeviceInfo(infoReply.reply);
     if (!info) {
-        ctx.state.oComMode = cmNormal;
-        window.addLine(window.text(IDS_5));
-        window.WriteLog(window.text(IDS_5));
+        ctx.bus.linkMode = cmNormal;
+        op.addLine(op.text(TextId::noAnswer));
+        op.WriteLog(op.text(TextId::noAnswer));
         return std::nullopt;
     }
 
     ControllerReport report;
     report.info = *info;
     if (info->NetAdr) report.netAdr = *info->NetAdr;
-    window.clearLog();
-    addTypeAndVersion(window, *info);
+    op.clearLog();
+    addTypeAndVersion(op, *info);
     if (info->SerialNo) {
-        window.setSerialNo(*info->SerialNo);
-        report.serialNo = window.serialNo();  // the field turns 0 into 1
-        window.addLine(window.text(IDS_9) + std::to_string(*report.serialNo));
+        report.serialNo = asSerialNoField(*info->SerialNo);
+        op.addLine(op.text(TextId::serialNumber) + std::to_string(*report.serialNo));
     }
-    window.WriteLog(detectLine(window, *info, report.serialNo));
+    op.WriteLog(detectLine(op, *info, report.serialNo));
     const int lineCount = info->offeredLines();
 
-    report.config = readConfig(ExPack(ctx, *port, rqConfig(netAdrField(window)), kReplyWaitMs));
-    addConfig(window, report.config);
-    window.addLine("");
-    window.processMessages();
+    report.config = readConfig(exchange(ctx, *port, rqConfig(netAdrByte(netAdr)), kReplyWaitMs).reply);
+    addConfig(op, report.config);
+    op.addLine("");
+    op.processMessages();
 
-    // Without the serial number the lines would be asked of whatever
-    // controller seSN still names.
+    // Information lines are asked by serial number, which this reply did not hold.
     if (!report.serialNo) return report;
-    addCodePageNote(window, lineCount);
+    addCodePageNote(op, lineCount);
     for (int line = 1; line <= lineCount && !ctx.portFailed; ++line) {
-        const Bytes lineReply =
-            ExPack(ctx, *port, rqInfoLine(serialNoField(window), static_cast<std::uint8_t>(line)), kReplyWaitMs);
-        report.infoLines.push_back(readInfoLine(lineReply).value_or(""));
-        window.addLine(">> " + report.infoLines.back());
+        const ExchangeResult lineReply = exchange(
+            ctx, *port, rqInfoLine(serialNoBytes(*report.serialNo), static_cast<std::uint8_t>(line)), kReplyWaitMs);
+        report.infoLines.push_back(readInfoLine(lineReply.reply).value_or(""));
+        op.addLine(">> " + report.infoLines.back());
     }
     report.complete = !ctx.portFailed;
+    return report;
+}
+
+}  // namespace
+
+std::optional<ControllerReport> checkNetAddr(OperationContext& ctx, int netAdr) {
+    auto report = askController(ctx, netAdr);
+    if (report) report->portFailed = ctx.portFailed;
     return report;
 }
 

@@ -16,75 +16,79 @@ namespace {
 
 constexpr int kMaxInfoLines = 30;
 
-}  // namespace
-
-std::optional<ControllerReport> checkSN(OperationContext& ctx) {
-    Window& window = ctx.window;
-    auto port = openForOperation(ctx, IDS_3);
+std::optional<ControllerReport> askController(OperationContext& ctx, int serialNo) {
+    Operator& op = ctx.op;
+    auto port = openForOperation(ctx, TextId::checking);
     if (!port) return std::nullopt;
-    window.WriteLog(window.text(IDS_32) + std::to_string(window.serialNo()));
+    op.WriteLog(op.text(TextId::checkingSerialNo) + std::to_string(serialNo));
+    const std::uint16_t serialNoOnWire = serialNoBytes(serialNo);
 
-    Bytes reply = ExPack(ctx, *port, rqDevInfoSN(serialNoField(window)), kReplyWaitMs);
-    if (isTimeoutMarker(reply) && !ctx.portFailed) {
+    ExchangeResult infoReply = exchange(ctx, *port, rqDevInfoSN(serialNoOnWire), kReplyWaitMs);
+    if (infoReply.timedOut()) {
         // A controller whose loader runs answers only in the loader mode.
-        ctx.state.oComMode = cmLoader;
-        port.reset();
-        port = OpenComInMode(ctx);
-        if (!port) return std::nullopt;
-        reply = ExPack(ctx, *port, rqDevInfoSN(serialNoField(window)), kReplyWaitMs);
-        if (reply.empty()) {
-            ctx.state.oComMode = cmNormal;
-            window.addLine(window.text(IDS_5));
+        if (!reopenInLoaderLink(ctx, port)) return std::nullopt;
+        infoReply = exchange(ctx, *port, rqDevInfoSN(serialNoOnWire), kReplyWaitMs);
+        // An empty reply here gives the normal mode back; a timeout leaves the loader mode set.
+        if (!infoReply.timedOut() && infoReply.reply.empty()) {
+            ctx.bus.linkMode = cmNormal;
+            op.addLine(op.text(TextId::noAnswer));
             return std::nullopt;
         }
     }
 
-    const auto info = readDeviceInfo(reply);
+    const auto info = readDeviceInfo(infoReply.reply);
     if (!info) {
-        window.addLine(window.text(IDS_5));
+        op.addLine(op.text(TextId::noAnswer));
         return std::nullopt;
     }
 
     ControllerReport report;
     report.info = *info;
-    report.serialNo = window.serialNo();
-    window.clearLog();
-    addTypeAndVersion(window, *info);
+    report.serialNo = serialNo;
+    op.clearLog();
+    addTypeAndVersion(op, *info);
     if (info->LoaderActive()) {
-        window.addLine(window.text(IDS_37));
-        window.WriteLog(window.text(IDS_37));
+        op.addLine(op.text(TextId::loaderActive));
+        op.WriteLog(op.text(TextId::loaderActive));
         report.complete = true;
         return report;
     }
-    window.WriteLog(detectLine(window, *info, window.serialNo()));
+    op.WriteLog(detectLine(op, *info, serialNo));
     const int lineCount = std::min(info->offeredLines(), kMaxInfoLines);
 
-    const auto netAdr = readNetAdr(ExPack(ctx, *port, rqGetNetAdr(serialNoField(window)), kReplyWaitMs));
+    const auto netAdr = readNetAdr(exchange(ctx, *port, rqGetNetAdr(serialNoOnWire), kReplyWaitMs).reply);
     if (!netAdr) {
-        window.addLine(window.text(IDS_42));
+        op.addLine(op.text(TextId::netAdrNotDetected));
         return report;
     }
-    window.setNetAdr(*netAdr);
-    report.netAdr = window.netAdr();
-    window.addLine(window.text(IDS_43) + std::to_string(window.netAdr()));
+    report.netAdr = *netAdr;
+    op.addLine(op.text(TextId::networkAddress) + std::to_string(*netAdr));
 
-    report.config = readConfig(ExPack(ctx, *port, rqConfig(netAdrField(window)), kReplyWaitMs));
-    addConfig(window, report.config);
-    window.addLine("");
-    window.processMessages();
+    report.config = readConfig(exchange(ctx, *port, rqConfig(*netAdr), kReplyWaitMs).reply);
+    addConfig(op, report.config);
+    op.addLine("");
+    op.processMessages();
 
-    addCodePageNote(window, lineCount);
+    addCodePageNote(op, lineCount);
     for (int line = 1; line <= lineCount && !ctx.portFailed; ++line) {
         const auto text = readInfoLine(
-            ExPack(ctx, *port, rqInfoLine(serialNoField(window), static_cast<std::uint8_t>(line)), kReplyWaitMs));
+            exchange(ctx, *port, rqInfoLine(serialNoOnWire, static_cast<std::uint8_t>(line)), kReplyWaitMs).reply);
         if (!text) {
-            window.addLine(window.text(IDS_47));
+            op.addLine(op.text(TextId::wrongData));
             return report;
         }
         report.infoLines.push_back(*text);
-        window.addLine(*text);
+        op.addLine(*text);
     }
     report.complete = !ctx.portFailed;
+    return report;
+}
+
+}  // namespace
+
+std::optional<ControllerReport> checkSN(OperationContext& ctx, int serialNo) {
+    auto report = askController(ctx, serialNo);
+    if (report) report->portFailed = ctx.portFailed;
     return report;
 }
 

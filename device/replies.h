@@ -30,7 +30,7 @@ struct DeviceConfig {
     bool wiegand() const { return DevMode == 0x11; }
 };
 
-// Nothing when the reply is too short to be an answer (the timeout marker included).
+// Nothing when the reply is too short to be an answer.
 std::optional<DeviceInfo> readDeviceInfo(const Bytes& reply);
 std::optional<DeviceConfig> readConfig(const Bytes& reply);
 // The address reported in the reply to rqGetNetAdr or rqSetNetAdr.

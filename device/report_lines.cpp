@@ -14,26 +14,26 @@ std::string hexByte(std::uint8_t value) {
     return digits;
 }
 
-void addTypeAndVersion(Window& window, const DeviceInfo& info) {
-    window.addLine(window.text(IDS_7) + hexByte(info.DevType));
-    window.addLine(window.text(IDS_8) + std::to_string(info.FwMajor) + "." + std::to_string(info.FwMinor));
+void addTypeAndVersion(Operator& op, const DeviceInfo& info) {
+    op.addLine(op.text(TextId::controllerType) + hexByte(info.DevType));
+    op.addLine(op.text(TextId::firmwareVersion) + std::to_string(info.FwMajor) + "." + std::to_string(info.FwMinor));
 }
 
-std::string detectLine(const Window& window, const DeviceInfo& info, std::optional<int> serialNo) {
-    std::string line = window.text(IDS_10) + hexByte(info.DevType);
-    if (info.NetAdr) line += window.text(IDS_11) + std::to_string(*info.NetAdr);
-    if (serialNo) line += window.text(IDS_12) + std::to_string(*serialNo);
+std::string detectLine(const Operator& op, const DeviceInfo& info, std::optional<int> serialNo) {
+    std::string line = op.text(TextId::detectedType) + hexByte(info.DevType);
+    if (info.NetAdr) line += op.text(TextId::detectedNetAdr) + std::to_string(*info.NetAdr);
+    if (serialNo) line += op.text(TextId::detectedSerialNo) + std::to_string(*serialNo);
     return line + ".";
 }
 
-void addConfig(Window& window, const std::optional<DeviceConfig>& config) {
+void addConfig(Operator& op, const std::optional<DeviceConfig>& config) {
     if (!config) return;
-    window.addLine(window.text(IDS_13) + std::to_string(config->MemSize) + window.text(IDS_14));
-    if (config->wiegand()) window.addLine(window.text(IDS_15));
+    op.addLine(op.text(TextId::memorySize) + std::to_string(config->MemSize) + op.text(TextId::kilobytes));
+    if (config->wiegand()) op.addLine(op.text(TextId::wiegandMode));
 }
 
-void addCodePageNote(Window& window, int lineCount) {
-    if (lineCount > 0 && !ansiConvertible()) window.addLine(window.text(IDS_207));
+void addCodePageNote(Operator& op, int lineCount) {
+    if (lineCount > 0 && !ansiConvertible()) op.addLine(op.text(TextId::noAnsiConversion));
 }
 
 }  // namespace trovex

@@ -12,20 +12,20 @@ struct KnownStatus {
 
 constexpr std::uint8_t kSuccess = 0;
 constexpr std::array<KnownStatus, 5> kKnownErrors{{
-    {1, IDS_73},   // not compatible with this device
-    {2, IDS_74},   // not meant for this serial number
-    {3, IDS_75},   // too large
-    {10, IDS_76},  // blocks out of sequence
-    {11, IDS_77},  // data corrupted
+    {1, TextId::incompatibleDevice},    // not compatible with this device
+    {2, TextId::wrongSerialNo},         // not meant for this serial number
+    {3, TextId::firmwareTooLarge},      // too large
+    {10, TextId::blocksOutOfSequence},  // blocks out of sequence
+    {11, TextId::dataCorrupted},        // data corrupted
 }};
 
 }  // namespace
 
-std::string endStatusText(const Window& window, std::uint8_t endStatus) {
-    if (endStatus == kSuccess) return window.text(IDS_72);
+std::string endStatusText(const Operator& op, std::uint8_t endStatus) {
+    if (endStatus == kSuccess) return op.text(TextId::updateSucceeded);
     for (const KnownStatus& known : kKnownErrors)
-        if (known.status == endStatus) return window.text(IDS_79) + window.text(known.text);
-    return window.text(IDS_79) + window.text(IDS_78) + std::to_string(endStatus) + "]";
+        if (known.status == endStatus) return op.text(TextId::errorPrefix) + op.text(known.text);
+    return op.text(TextId::errorPrefix) + op.text(TextId::unknownCode) + std::to_string(endStatus) + "]";
 }
 
 }  // namespace trovex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/window.h"
+#include "core/operator.h"
 
 #include <cstdint>
 #include <string>
@@ -8,6 +8,6 @@
 namespace trovex {
 
 // The result text of the loader's end report: success, or "Error - " and what went wrong.
-std::string endStatusText(const Window& window, std::uint8_t endStatus);
+std::string endStatusText(const Operator& op, std::uint8_t endStatus);
 
 }  // namespace trovex

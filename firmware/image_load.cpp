@@ -1,5 +1,6 @@
 #include "firmware/image_load.h"
 
+#include "firmware/firmware_payload.h"
 #include "firmware/image_file.h"
 #include "firmware/image_messages.h"
 #include "firmware/image_reader.h"
@@ -15,13 +16,13 @@ constexpr const char* kFilterName = "File with firmware";
 constexpr const char* kDialogTitle = "Selecting a file with firmware";
 constexpr const char* kLoadImage = "Load image \"";
 
-TextLookup textsOf(const Window& window) {
-    return [&window](TextId id) { return window.text(id); };
+TextLookup textsOf(const Operator& op) {
+    return [&op](TextId id) { return op.text(id); };
 }
 
-void showFileError(Window& window, const ImageFileError& error, const std::string& path) {
-    const ErrorBoxText box = fileErrorBox(error, path, textsOf(window));
-    window.showError(box.text, box.detail);
+void showFileError(Operator& op, const ImageFileError& error, const std::string& path) {
+    const ErrorBoxText box = fileErrorBox(error, path, textsOf(op));
+    op.showError(box.text, box.detail);
 }
 
 // The file is held only while it is read.
@@ -30,74 +31,67 @@ std::optional<ImageDescription> readDescriptionOf(const std::string& path, const
     return readImageDescription(file, descriptionKeywords(text));
 }
 
-OpenFileRequest imageFileRequest(const Window& window, const std::filesystem::path& executableFolder) {
+OpenFileRequest imageFileRequest(const Operator& op, const std::filesystem::path& initialFolder) {
     return OpenFileRequest{
         .title = kDialogTitle,
-        .filter = kFilterName + window.text(IDS_115),
-        .defaultExtension = window.text(IDS_116),
-        .initialName = window.text(IDS_117),
-        .initialFolder = executableFolder.string(),
+        .filter = kFilterName + op.text(TextId::imageFileFilter),
+        .defaultExtension = op.text(TextId::imageExtension),
+        .initialName = op.text(TextId::imageInitialName),
+        .initialFolder = initialFolder.string(),
         .readOnly = true,
     };
 }
 
-// The accepted image becomes the one this run updates with. False, after the
-// error box, when its payload cannot be copied: what came before stays and the
-// firmware stays empty.
-bool acceptImage(Window& window, SharedState& state, const std::string& path) {
-    state.ProgFile = path;
-    window.WriteLog(kLoadImage + path + "\"");
-    window.setWindowCaption(window.windowCaption() + "  <" + std::filesystem::path(path).filename().string() + ">");
-    window.setLoadImageCaption(window.text(IDS_118));
-    window.setProgEnabled(true);
+// The accepted image, logged and read again for its firmware. Nothing, after the error box,
+// when the firmware cannot be read: the image stays accepted, without firmware.
+std::optional<LoadedImage> acceptImage(Operator& op, const std::string& path, const std::string& description) {
+    op.WriteLog(kLoadImage + path + "\"");
     try {
         ImageFile file(path);
-        state.stmFirmWare = readFirmware(file);
-        return true;
+        return makeLoadedImage(path, description, readFirmware(file));
     } catch (const ImageFileError& error) {
-        showFileError(window, error, path);
-        return false;
+        showFileError(op, error, path);
+        return std::nullopt;
     }
 }
 
 }  // namespace
 
-ImageAnswer PutFileInfo(Window& window, SharedState& state, const std::string& fn) {
-    const TextLookup text = textsOf(window);
-    std::optional<ImageDescription> description;
+ImageAnswer PutFileInfo(Operator& op, const std::string& fn, std::string& description) {
+    const TextLookup text = textsOf(op);
+    std::optional<ImageDescription> found;
     try {
-        description = readDescriptionOf(fn, text);
+        found = readDescriptionOf(fn, text);
     } catch (const ImageFileError& error) {
-        showFileError(window, error, fn);
+        showFileError(op, error, fn);
         return ImageAnswer::Failed;
     }
-    if (!description) {
-        window.showError(rejectionText(fn, text));
+    if (!found) {
+        op.showError(rejectionText(fn, text));
         return ImageAnswer::No;
     }
-    const std::string s = descriptionText(*description, text);
-    state.ImageInfo = imageInfoText(std::filesystem::path(fn).filename().string(), s, text);
-    return window.confirm(questionText(s, text)) ? ImageAnswer::Yes : ImageAnswer::No;
+    const std::string shown = descriptionText(*found, text);
+    description = imageInfoText(std::filesystem::path(fn).filename().string(), shown, text);
+    return op.confirm(questionText(shown, text)) ? ImageAnswer::Yes : ImageAnswer::No;
 }
 
-void btLoadImageClick(Window& window, SharedState& state, const std::filesystem::path& executableFolder) {
-    if (state.ImageInfo.empty()) {
-        const std::optional<std::string> chosen = window.openFile(imageFileRequest(window, executableFolder));
-        if (chosen) {
-            switch (PutFileInfo(window, state, *chosen)) {
-                case ImageAnswer::No:
-                    state.ImageInfo.clear();
-                    return;
-                case ImageAnswer::Failed:
-                    return;
-                case ImageAnswer::Yes:
-                    if (!acceptImage(window, state, *chosen)) return;
-                    break;
-            }
-        }
+ImageLoadOutcome loadImage(Operator& op, const std::filesystem::path& initialFolder) {
+    ImageLoadOutcome outcome;
+    const std::optional<std::string> chosen = op.openFile(imageFileRequest(op, initialFolder));
+    if (chosen) {
+        if (PutFileInfo(op, *chosen, outcome.description) != ImageAnswer::Yes) return {};
+        outcome.accepted = true;
+        outcome.path = *chosen;
+        outcome.image = acceptImage(op, *chosen, outcome.description);
+        if (!outcome.image) return outcome;  // the log view stays as it was
     }
-    window.clearLog();
-    window.addLine(state.ImageInfo);
+    showImageInfo(op, outcome.description);
+    return outcome;
+}
+
+void showImageInfo(Operator& op, const std::string& description) {
+    op.clearLog();
+    op.addLine(description);
 }
 
 }  // namespace trovex

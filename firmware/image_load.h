@@ -23,7 +23,7 @@ struct ImageLoadOutcome {
     // The operator said Yes: this is the run's image from now on, and its description is what
     // "View info" shows, even when its firmware could not be read.
     bool accepted = false;
-    std::string path;  // the file chosen
+    std::string path;  // the accepted file, whose name the window caption shows
     std::string description;
     std::optional<LoadedImage> image;  // the firmware, when it could be read
 };

@@ -23,7 +23,7 @@ std::string serialRangesText(const ImageDescription& description, const TextLook
         if (last == 0 || first == kAnySerial) continue;
         if (i > 0) shown += ",";
         if (first == 1 && last == kAnySerial) {
-            shown += text(IDS_108);
+            shown += text(TextId::allSerialNos);
         } else if (first == last) {
             shown += std::to_string(first);
         } else {
@@ -35,13 +35,15 @@ std::string serialRangesText(const ImageDescription& description, const TextLook
 
 }  // namespace
 
-std::vector<std::string> descriptionKeywords(const TextLookup& text) { return {text(IDS_109), text(IDS_110)}; }
+std::vector<std::string> descriptionKeywords(const TextLookup& text) {
+    return {text(TextId::bildKeyword), text(TextId::buildKeyword)};
+}
 
 std::string descriptionText(const ImageDescription& description, const TextLookup& text) {
-    std::string s = text(IDS_104) + "\r\r\n";
-    s += text(IDS_105) + upperHex(description.type) + text(IDS_106) + std::to_string(description.versionMajor) + "." +
-         std::to_string(description.versionMinor) + kLineEnd;
-    s += text(IDS_107) + serialRangesText(description, text) + kLineEnd + kLineEnd;
+    std::string s = text(TextId::descriptionHeading) + "\r\r\n";
+    s += text(TextId::descriptionType) + upperHex(description.type) + text(TextId::descriptionVersion) +
+         std::to_string(description.versionMajor) + "." + std::to_string(description.versionMinor) + kLineEnd;
+    s += text(TextId::descriptionSerials) + serialRangesText(description, text) + kLineEnd + kLineEnd;
     for (const std::string& line : description.textLines) s += line + kLineEnd;
     return s;
 }
@@ -50,11 +52,11 @@ std::string imageInfoText(std::string_view fileName, std::string_view descriptio
     const std::size_t firstLineEnd = description.find('\n');
     const std::string_view rest =
         firstLineEnd == std::string_view::npos ? std::string_view{} : description.substr(firstLineEnd + 1);
-    return text(IDS_100) + std::string(fileName) + "\"" + kLineEnd + std::string(rest);
+    return text(TextId::filePrefix) + std::string(fileName) + "\"" + kLineEnd + std::string(rest);
 }
 
 std::string questionText(std::string_view description, const TextLookup& text) {
-    return std::string(description) + kLineEnd + text(IDS_112);
+    return std::string(description) + kLineEnd + text(TextId::confirmUpdate);
 }
 
 }  // namespace trovex

@@ -2,11 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace trovex {
 
-// The controller's command that carries the loader keywords ("PROG", "NEXT").
+// The controller's command that carries the loader keywords.
 constexpr std::uint8_t cmdLoader = 0xFE;
+
+// The loader keywords, ASCII on the wire whatever the operator's language.
+constexpr std::string_view kProgKeyword = "PROG";  // starts the loader, and then its transfer
+constexpr std::string_view kNextKeyword = "NEXT";  // asks the loader to go on
+constexpr std::string_view kBootNotice = "BOOT";   // the loader's notice that the transfer starts
 
 // What the loader asks for, at kLoaderRequestAt of its replies.
 enum class LoaderRequest : std::uint8_t {

@@ -2,7 +2,6 @@
 
 #include "core/little_endian.h"
 #include "firmware/loader_protocol.h"
-#include "link/exchange.h"
 
 #include <algorithm>
 #include <span>
@@ -16,9 +15,10 @@ using Kind = LoaderReply::Kind;
 constexpr std::size_t kShortestRequest = kLoaderRequestAt + 1;
 constexpr std::size_t kBootNoticeLength = 8;
 
-bool isBootNotice(const Bytes& reply, std::string_view bootKeyword) {
-    return reply.size() == kBootNoticeLength && bootKeyword.size() == kBootNoticeLength - kLoaderRequestAt &&
-           std::equal(bootKeyword.begin(), bootKeyword.end(), reply.begin() + kLoaderRequestAt);
+bool isBootNotice(const Bytes& reply) {
+    static_assert(kBootNotice.size() == kBootNoticeLength - kLoaderRequestAt);
+    return reply.size() == kBootNoticeLength &&
+           std::equal(kBootNotice.begin(), kBootNotice.end(), reply.begin() + kLoaderRequestAt);
 }
 
 LoaderReply blockRequest(const Bytes& reply) {
@@ -34,10 +34,11 @@ LoaderReply endReport(const Bytes& reply) {
 
 }  // namespace
 
-LoaderReply readLoaderReply(const Bytes& reply, std::string_view bootKeyword) {
-    if (isTimeoutMarker(reply)) return {.kind = Kind::silent};
+LoaderReply readLoaderReply(const ExchangeResult& exchanged) {
+    if (exchanged.timedOut()) return {.kind = Kind::silent};
+    const Bytes& reply = exchanged.reply;
     if (reply.size() < kShortestRequest) return {};
-    if (isBootNotice(reply, bootKeyword)) return {.kind = Kind::bootNotice};
+    if (isBootNotice(reply)) return {.kind = Kind::bootNotice};
     switch (static_cast<LoaderRequest>(reply[kLoaderRequestAt])) {
         case LoaderRequest::block:
             return blockRequest(reply);

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "core/bytes.h"
+#include "link/exchange.h"
 
 #include <cstdint>
-#include <string_view>
 
 namespace trovex {
 
 // A reply in the transfer, by what the tool does with it.
 struct LoaderReply {
     enum class Kind {
-        silent,      // the timeout marker: the loader did not answer
+        silent,      // the exchange timed out: the loader did not answer
         unusable,    // nothing usable, too short for its kind, or a kind the tool does not know
         bootNotice,  // the loader has started the transfer
         block,       // payload bytes wanted
@@ -25,7 +24,7 @@ struct LoaderReply {
     std::uint8_t endStatus = 0;
 };
 
-// Reads each field only when the reply holds it. `bootKeyword` is the text of the BOOT notice.
-LoaderReply readLoaderReply(const Bytes& reply, std::string_view bootKeyword);
+// Reads each field only when the reply holds it.
+LoaderReply readLoaderReply(const ExchangeResult& exchanged);
 
 }  // namespace trovex

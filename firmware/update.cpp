@@ -7,7 +7,8 @@
 #include "device/report_lines.h"
 #include "device/requests.h"
 #include "firmware/end_status.h"
-#include "firmware/firmware_stream.h"
+#include "firmware/firmware_payload.h"
+#include "firmware/loader_protocol.h"
 #include "firmware/loader_replies.h"
 #include "firmware/loader_requests.h"
 #include "link/exchange.h"
@@ -36,20 +37,15 @@ enum class State { deviceCheck, loaderActivation, transferStart, transfer, finis
 
 class FirmwareUpdate {
 public:
-    explicit FirmwareUpdate(OperationContext& ctx) : ctx_(ctx), window_(ctx.window) {}
+    FirmwareUpdate(OperationContext& ctx, const LoadedImage& image, int serialNo, int netAdr)
+        : ctx_(ctx), op_(ctx.op), image_(image), serialNo_(serialNoBytes(serialNo)), netAdr_(netAdr) {}
 
     UpdateOutcome run() {
-        startLog(window_);
-        window_.processMessages();
-        if (ctx_.state.stmFirmWare.empty()) {
-            addLine(IDS_48);
-            return outcome_;
-        }
-        serialNo_ = serialNoField(window_);
-        keepLoaderElseNormal(ctx_.state);
-        port_ = OpenComInMode(ctx_);
-        if (!port_) return outcome_;
-        for (State state = State::deviceCheck; state != State::end;) state = step(state);
+        keepLoaderElseNormal(ctx_.bus);
+        port_ = openInLinkMode(ctx_);
+        State state = port_ ? State::deviceCheck : portDidNotOpen();
+        while (state != State::end) state = step(state);
+        outcome_.portFailed = ctx_.portFailed;
         return outcome_;
     }
 
@@ -74,74 +70,75 @@ private:
         return State::end;
     }
 
-    // A controller that stays silent may be in its loader, which answers only in the loader mode.
+    // A controller that stays silent may be in its loader, which answers only in the loader link.
     State deviceCheck() {
         for (int attempt = 1;; ++attempt) {
             if (!send(rqDevInfoSN(serialNo_))) return State::end;
             const bool lastAttempt = attempt == kDeviceCheckAttempts;
-            if (isTimeoutMarker(reply_) && !lastAttempt) {
-                ctx_.state.oComMode = cmLoader;
-                if (!reopen()) return State::end;
+            if (lastReply_.timedOut() && !lastAttempt) {
+                if (!reopenInLoaderLink(ctx_, port_)) return portDidNotOpen();
                 continue;
             }
-            if (reply_.empty() && attempt > 1) return endWith(IDS_5);
+            if (lastReply_.reply.empty() && !lastReply_.timedOut() && attempt > 1) return endWith(TextId::noAnswer);
             break;
         }
-        const auto info = readDeviceInfo(reply_);
-        if (!info) return endWith(IDS_51);
+        const auto info = readDeviceInfo(lastReply_.reply);
+        if (!info) return endWith(TextId::wrongAnswer);
         outcome_.device = info;
-        addTypeAndVersion(window_, *info);
+        addTypeAndVersion(op_, *info);
         if (info->LoaderActive()) {
-            addLine(IDS_37);
+            addLine(TextId::loaderActive);
             return State::transferStart;
         }
         return State::loaderActivation;
     }
 
     State loaderActivation() {
-        if (!send(keyword(IDS_55))) return State::end;
+        if (!send(keyword(kProgKeyword))) return State::end;
         ctx_.serial.sleep(kActivationPauseMs);
         try {
             port_->purge(PurgeRxClear);  // whatever the firmware said on its way out
         } catch (const SerialError& error) {
             notePortFailure(ctx_, error);
-            return endWith(IDS_51);
+            return endWith(TextId::wrongAnswer);
         }
         if (!send(rqDevInfoSN(serialNo_))) return State::end;
-        const auto info = readDeviceInfo(reply_);
-        if (!info) return endWith(IDS_51);
-        if (!info->LoaderActive()) return endWith(IDS_57);
-        addLine(IDS_58);
+        const auto info = readDeviceInfo(lastReply_.reply);
+        if (!info) return endWith(TextId::wrongAnswer);
+        if (!info->LoaderActive()) return endWith(TextId::loaderNotStarted);
+        addLine(TextId::loaderActivated);
         return State::transferStart;
     }
 
     State transferStart() {
-        if (!send(keyword(IDS_55))) return State::end;
-        window_.WriteLog(window_.text(IDS_60) + std::to_string(serialNo_));
+        if (!send(keyword(kProgKeyword))) return State::end;
+        op_.WriteLog(op_.text(TextId::uploadToSerialNo) + std::to_string(serialNo_));
         return State::transfer;
     }
 
     // One request of the loader, answered. Every answer is a send, so no reply is looked at twice.
     State transfer() {
-        const LoaderReply request = readLoaderReply(reply_, window_.text(IDS_63));
+        const LoaderReply request = readLoaderReply(lastReply_);
         switch (request.kind) {
             case LoaderReply::Kind::silent:
-                return endWith(IDS_51);
+                return endWith(TextId::wrongAnswer);
             case LoaderReply::Kind::unusable:
-                if (!send(keyword(IDS_61))) return State::end;
-                addLine(IDS_62);
+                // Between blocks, so the only place a stop can end the transfer; it ends as silence does.
+                if (ctx_.stop.requested()) return endWith(TextId::wrongAnswer);
+                if (!send(keyword(kNextKeyword))) return State::end;
+                addLine(TextId::synchronization);
                 return State::transfer;
             case LoaderReply::Kind::bootNotice:
-                addLine(IDS_65);
-                return send(keyword(IDS_61)) ? State::transfer : State::end;
+                addLine(TextId::updateStarted);
+                return send(keyword(kNextKeyword)) ? State::transfer : State::end;
             case LoaderReply::Kind::block:
                 return serveBlock(request);
             case LoaderReply::Kind::name:
-                window_.replaceLastLine(window_.text(IDS_70));
-                return send(rqFileName(reply_, imageFileName())) ? State::transfer : State::end;
+                op_.replaceLastLine(op_.text(TextId::progressComplete));
+                return send(rqFileName(lastReply_.reply, imageFileName())) ? State::transfer : State::end;
             case LoaderReply::Kind::wait:
                 ctx_.serial.sleep(kLoaderWaitMs);
-                return send(keyword(IDS_61)) ? State::transfer : State::end;
+                return send(keyword(kNextKeyword)) ? State::transfer : State::end;
             case LoaderReply::Kind::end:
                 outcome_.endStatus = request.endStatus;
                 return State::finish;
@@ -150,33 +147,33 @@ private:
     }
 
     State serveBlock(const LoaderReply& request) {
-        const Bytes& stream = ctx_.state.stmFirmWare;
-        const std::uint32_t payloadSize = payloadLength(stream);
+        const std::uint32_t payloadSize = image_.payloadLength;
         const std::uint64_t blockEnd = std::uint64_t{request.blockOffset} + request.blockCount;
-        const auto block =
-            blockEnd <= payloadSize ? payloadBytes(stream, request.blockOffset, request.blockCount) : std::nullopt;
-        if (!block) return endWith(window_.text(IDS_68) + ctx_.state.ProgFile + window_.text(IDS_69));
+        const auto block = blockEnd <= payloadSize
+                               ? payloadBytes(image_.firmware, request.blockOffset, request.blockCount)
+                               : std::nullopt;
+        if (!block) return endWith(op_.text(TextId::fileSizeError) + image_.path + op_.text(TextId::fileSizeMismatch));
         showProgress(request.blockOffset, payloadSize);
-        return send(rqBlockData(reply_, *block)) ? State::transfer : State::end;
+        return send(rqBlockData(lastReply_.reply, *block)) ? State::transfer : State::end;
     }
 
     // One progress line, replaced in place; the bracket lets the log view show the change once.
     void showProgress(std::uint32_t offset, std::uint32_t payloadSize) {
         const std::uint64_t percent = offset >= payloadSize ? 100 : std::uint64_t{offset} * 100 / payloadSize;
-        const std::string progress = window_.text(IDS_66) + std::to_string(percent) + "%";
-        window_.beginUpdate();
-        if (window_.lastLine().find(window_.text(IDS_67)) != std::string::npos)
-            window_.replaceLastLine(progress);
+        const std::string progress = op_.text(TextId::progressPrefix) + std::to_string(percent) + "%";
+        op_.beginUpdate();
+        if (op_.lastLine().find(op_.text(TextId::progressWord)) != std::string::npos)
+            op_.replaceLastLine(progress);
         else
-            window_.addLine(progress);
-        window_.endUpdate();
+            op_.addLine(progress);
+        op_.endUpdate();
     }
 
     State finish() {
-        const std::string result = endStatusText(window_, *outcome_.endStatus);
-        window_.addLine(result);
-        window_.WriteLog(result);
-        addLine(IDS_80);
+        outcome_.ending = endStatusText(op_, *outcome_.endStatus);
+        op_.addLine(outcome_.ending);
+        op_.WriteLog(outcome_.ending);
+        addLine(TextId::waitingForFirmware);
         ctx_.serial.sleep(kStartupPauseMs);
         return State::restartWait;
     }
@@ -184,63 +181,77 @@ private:
     State restartWait() {
         for (int poll = 0; poll < kRestartPolls; ++poll) {
             if (!send(rqGetNetAdr(serialNo_))) return State::end;
-            if (reply_.size() == kRestartReplyLength) {
+            if (lastReply_.reply.size() == kRestartReplyLength) {
                 outcome_.restarted = true;
-                addLine(IDS_81);
-                restoreNetAdr(*readNetAdr(reply_));
+                addLine(TextId::firmwareStarted);
+                restoreNetAdr(*readNetAdr(lastReply_.reply));
                 return State::end;
             }
             ctx_.serial.sleep(kRestartPollPauseMs);
         }
-        return endWith(IDS_83);
+        return endWith(TextId::firmwareNotRunning);
     }
 
     // The loader may have started the new firmware at another address.
     void restoreNetAdr(std::uint8_t restartedAt) {
-        const int wanted = window_.netAdr();
-        if (wanted == restartedAt || wanted < kFirstNetAdr || wanted > kLastNetAdr) return;
-        const auto netAdr = static_cast<std::uint8_t>(wanted);
+        if (netAdr_ == restartedAt || netAdr_ < kFirstNetAdr || netAdr_ > kLastNetAdr) return;
+        const auto netAdr = static_cast<std::uint8_t>(netAdr_);
         if (!send(rqSetNetAdr(serialNo_, netAdr))) return;
         if (!send(rqOpenDoor(netAdr))) return;
-        addLine(IDS_82);
+        addLine(TextId::openDoorSent);
     }
 
-    // One exchange, whose reply becomes reply_. A port that has failed ends the update.
+    // One exchange, whose result becomes lastReply_. A port that has failed ends the update.
     bool send(const Bytes& request) {
-        reply_ = ExPack(ctx_, *port_, request, kReplyWaitMs);
-        if (!ctx_.portFailed) return true;
-        addLine(IDS_51);
+        lastReply_ = exchange(ctx_, *port_, request, kReplyWaitMs);
+        if (!lastReply_.portFailed()) return true;
+        endWith(TextId::wrongAnswer);
         return false;
     }
 
-    bool reopen() {
-        port_.reset();
-        port_ = OpenComInMode(ctx_);
-        return port_ != nullptr;
+    // The port would not open, at the start or at a reopening: its error box said why.
+    State portDidNotOpen() {
+        outcome_.ending = ctx_.openError;
+        return State::end;
     }
 
-    Bytes keyword(TextId text) const { return rqLoaderKeyword(serialNo_, window_.text(text)); }
+    Bytes keyword(std::string_view word) const { return rqLoaderKeyword(serialNo_, word); }
 
-    Bytes imageFileName() const { return utf8ToAnsi(std::filesystem::path(ctx_.state.ProgFile).filename().string()); }
+    Bytes imageFileName() const { return utf8ToAnsi(std::filesystem::path(image_.path).filename().string()); }
 
-    void addLine(TextId text) { window_.addLine(window_.text(text)); }
+    void addLine(TextId text) { op_.addLine(op_.text(text)); }
 
-    State endWith(TextId text) { return endWith(window_.text(text)); }
+    State endWith(TextId text) { return endWith(op_.text(text)); }
+    // A loader's report of failure, or of success that the new firmware bore out, stays what
+    // the update came to; otherwise the line it ends with says it.
     State endWith(const std::string& line) {
-        window_.addLine(line);
+        op_.addLine(line);
+        if (!outcome_.endStatus || (*outcome_.endStatus == 0 && !outcome_.restarted)) outcome_.ending = line;
         return State::end;
     }
 
     OperationContext& ctx_;
-    Window& window_;
-    std::uint16_t serialNo_ = 0;
+    Operator& op_;
+    const LoadedImage& image_;
+    const std::uint16_t serialNo_;
+    const int netAdr_;
     std::unique_ptr<SerialPort> port_;  // closed when the update goes
-    Bytes reply_;
+    ExchangeResult lastReply_;
     UpdateOutcome outcome_;
 };
 
 }  // namespace
 
-UpdateOutcome btProgClick(OperationContext& ctx) { return FirmwareUpdate(ctx).run(); }
+UpdateOutcome updateFirmware(OperationContext& ctx, const std::optional<LoadedImage>& image, int serialNo, int netAdr) {
+    startLog(ctx.op);
+    ctx.op.processMessages();
+    if (!image) {
+        UpdateOutcome outcome;
+        outcome.ending = ctx.op.text(TextId::imageNotLoaded);
+        ctx.op.addLine(outcome.ending);
+        return outcome;
+    }
+    return FirmwareUpdate(ctx, *image, serialNo, netAdr).run();
+}
 
 }  // namespace trovex

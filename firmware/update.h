@@ -16,8 +16,9 @@ struct UpdateOutcome {
     std::optional<std::uint8_t> endStatus;  // the loader's end report
     bool restarted = false;                 // the new firmware answered afterwards
     bool portFailed = false;
-    // What it came to, as the operator read it: the loader's end report, else the line it
-    // ended with, or the error box when the port did not open.
+    // What it came to, as the operator read it: the loader's end report when it reported a
+    // failure, or a success the new firmware bore out; else the line it ended with, or the error
+    // box when the port did not open.
     std::string ending;
 
     // The loader reported a completed update and the new firmware runs.

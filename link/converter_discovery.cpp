@@ -33,7 +33,7 @@ std::vector<PortCandidate> candidates(const Operator& op, SerialFacility& serial
     std::vector<PortCandidate> list = serial.portCandidates();
     if (!list.empty()) return list;
     for (int number = 1; number <= kFallbackPortCount; ++number) {
-        list.push_back({op.text(IDS_85) + std::to_string(number), {}});
+        list.push_back({op.text(TextId::comPortPrefix) + std::to_string(number), {}});
     }
     return list;
 }
@@ -88,7 +88,7 @@ int probeMode(const Operator& op, SerialFacility& serial, SerialPort& port) {
         const Bytes answer = takeWaiting(port);
         // One character per byte; the searched words are plain ASCII.
         const std::string_view text(reinterpret_cast<const char*>(answer.data()), answer.size());
-        return modeInAnswer(text, op.text(IDS_89), op.text(IDS_90));
+        return modeInAnswer(text, op.text(TextId::converterIdWord), op.text(TextId::converterModeWord));
     } catch (const SerialError&) {
         return kModeUnknown;
     }
@@ -98,7 +98,7 @@ int probeMode(const Operator& op, SerialFacility& serial, SerialPort& port) {
 void examine(Operator& op, SerialFacility& serial, const PortCandidate& candidate, std::vector<std::string>& usable) {
     const std::string portName = portNameOf(candidate);
     if (portName.find('\\') != std::string::npos) {
-        op.addLine(op.text(IDS_86) + candidate.name + "\" -> \"" + portName + "\"");
+        op.addLine(op.text(TextId::badPortName) + candidate.name + "\" -> \"" + portName + "\"");
         return;
     }
 
@@ -106,28 +106,28 @@ void examine(Operator& op, SerialFacility& serial, const PortCandidate& candidat
     int mode = kModeUnknown;
     bool opened = false;
     {
-        PortFailure failure;
-        const std::unique_ptr<SerialPort> port = serial.open(portName, failure);
-        if (!port) {
-            line += op.text(IDS_94);
-        } else if (!port->setLine({kProbeBaud, kUnusedEventByte}, failure)) {
-            line += op.text(IDS_87);
-        } else {
+        std::unique_ptr<SerialPort> port;
+        // The line names the step that failed.
+        TextId failedStep = TextId::cannotOpenPort;
+        try {
+            port = serial.open(portName);
+            failedStep = TextId::cannotSetSpeed;
+            port->setLine({kProbeBaud, kUnusedEventByte});
             opened = true;
-            if (port->setReadsReturnAtOnce(failure)) {
-                mode = probeMode(op, serial, *port);
-            } else {
-                line += op.text(IDS_88);
-            }
+            failedStep = TextId::cannotSetTimeouts;
+            port->setReadsReturnAtOnce();
+            mode = probeMode(op, serial, *port);
+        } catch (const SerialError&) {
+            line += op.text(failedStep);
         }
     }  // the port is closed before the verdict, as before the next port is opened
 
     if (opened) {
         if (mode == kModeUnknown || mode == kModeNormal) {
             usable.push_back(portName);
-            line += op.text(mode == kModeNormal ? IDS_91 : IDS_92);
+            line += op.text(mode == kModeNormal ? TextId::converterNormal : TextId::converterOld);
         } else {
-            line += op.text(IDS_93);
+            line += op.text(TextId::converterNotNormal);
         }
     }
     op.addLine(line);
@@ -143,9 +143,10 @@ std::vector<std::string> discoverConverters(Operator& op, SerialFacility& serial
     for (const PortCandidate& candidate : candidates(op, serial)) examine(op, serial, candidate, usable);
 
     if (!usable.empty()) {
-        op.addLine("\r\n" + op.text(IDS_95) + std::to_string(usable.size()) + op.text(IDS_96));
+        op.addLine("\r\n" + op.text(TextId::availableConverters) + std::to_string(usable.size()) +
+                   op.text(TextId::availableConvertersEnd));
     } else {
-        op.addLine(op.text(IDS_97));
+        op.addLine(op.text(TextId::noConverters));
     }
     return usable;
 }

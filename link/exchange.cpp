@@ -34,12 +34,12 @@ ExchangeResult exchange(OperationContext& ctx, SerialPort& port, const Bytes& pa
             if (result.reply.size() > kLongestRetriedReply) break;
         }
     } catch (const SerialError& error) {
-        ctx.op.addLine(ctx.op.text(IDS_2));
+        ctx.op.addLine(ctx.op.text(TextId::exchangeFailed));
         notePortFailure(ctx, error);
         result.status = Status::PortFailed;
     } catch (const std::exception&) {
         // Wide on purpose: whatever fails inside the exchange, not just the port, ends it with this line.
-        ctx.op.addLine(ctx.op.text(IDS_2));
+        ctx.op.addLine(ctx.op.text(TextId::exchangeFailed));
     }
     return result;
 }

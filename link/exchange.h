@@ -26,7 +26,7 @@ struct ExchangeResult {
 // gives the reply. Up to three attempts, each waiting at most `waitMs` for the reply's end
 // byte; a reply longer than 4 bytes ends them. Any failure on the way is absorbed: a
 // SerialError from writing, waiting or reading, or any other std::exception from framing or
-// unframing (running out of memory, say) adds the IDS_2 line to the log view and gives the
+// unframing (running out of memory, say) adds the exchangeFailed line to the log view and gives the
 // last finished attempt's result. A SerialError also fails the port for the operation
 // (port_failure.h); on a failed port nothing is sent.
 ExchangeResult exchange(OperationContext& ctx, SerialPort& port, const Bytes& payload, int waitMs);

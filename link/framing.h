@@ -11,9 +11,9 @@ namespace trovex {
 // Indices 1 and 3 are not in use and give empty results.
 
 // The frame to write for a request payload.
-Bytes GetPack(std::int32_t oComMode, const Bytes& payload);
+Bytes GetPack(std::int32_t linkMode, const Bytes& payload);
 
 // The reply payload held by the received bytes; empty when they hold no valid frame.
-Bytes UnPack(std::int32_t oComMode, const Bytes& received);
+Bytes UnPack(std::int32_t linkMode, const Bytes& received);
 
 }  // namespace trovex

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "link/frame_bytes.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 
 #include <array>
 #include <cstdint>

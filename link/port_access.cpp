@@ -31,26 +31,21 @@ std::unique_ptr<SerialPort> openInLinkMode(OperationContext& ctx) {
         return nullptr;
     }
 
-    PortFailure failure;
-    std::unique_ptr<SerialPort> port = ctx.serial.open(portName, failure);
-    if (!port) {
-        showOpenError(ctx, kCannotOpen + quotedPort(portName), reasonText(ctx.op, failure));
-        return nullptr;
-    }
-
     const std::int32_t mode = ctx.bus.linkMode;
     const LineSettings settings{kSpeedTable[speedIndex(mode)], kEventByteTable[framingIndex(mode)]};
-    if (!port->setLine(settings, failure)) {
-        showOpenError(ctx, kCannotConfigure + std::string(kSpeedFor) + quotedPort(portName),
-                             reasonText(ctx.op, failure));
+    // The box names the step that failed; a port opened on the way is closed again.
+    std::string failedStep = kCannotOpen + quotedPort(portName);
+    try {
+        std::unique_ptr<SerialPort> port = ctx.serial.open(portName);
+        failedStep = kCannotConfigure + std::string(kSpeedFor) + quotedPort(portName);
+        port->setLine(settings);
+        failedStep = kCannotConfigure + std::string(kTimeoutsFor) + quotedPort(portName);
+        port->setReadsReturnAtOnce();
+        return port;
+    } catch (const SerialError& error) {
+        showOpenError(ctx, failedStep, reasonText(ctx.op, error.failure()));
         return nullptr;
     }
-    if (!port->setReadsReturnAtOnce(failure)) {
-        showOpenError(ctx, kCannotConfigure + std::string(kTimeoutsFor) + quotedPort(portName),
-                             reasonText(ctx.op, failure));
-        return nullptr;
-    }
-    return port;
 }
 
 bool reopenInLoaderLink(OperationContext& ctx, std::unique_ptr<SerialPort>& port, int pauseMs) {

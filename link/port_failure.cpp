@@ -6,17 +6,17 @@ std::string reasonText(const Operator& op, const PortFailure& failure) {
     using Reason = PortFailure::Reason;
     switch (failure.reason) {
         case Reason::NoSuchPort:
-            return op.text(IDS_200);
+            return op.text(TextId::noSuchPort);
         case Reason::HeldElsewhere:
-            return op.text(IDS_201);
+            return op.text(TextId::portBusy);
         case Reason::NoPermission:
-            return op.text(IDS_202);
+            return op.text(TextId::portPermissionDenied);
         case Reason::NotASerialPort:
-            return op.text(IDS_203);
+            return op.text(TextId::notSerialPort);
         case Reason::Disconnected:
-            return op.text(IDS_204);
+            return op.text(TextId::deviceDisconnected);
         case Reason::SpeedNotTaken:
-            return op.text(IDS_205) + std::to_string(failure.baud) + op.text(IDS_206);
+            return op.text(TextId::baudUnsupported) + std::to_string(failure.baud) + op.text(TextId::baudUnit);
         case Reason::SystemError:
             break;
     }

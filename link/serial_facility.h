@@ -45,9 +45,11 @@ struct PortFailure {
     std::string systemText;
 };
 
-// An I/O failure on an open port (an adapter unplugged, a read or write error). what()
-// names the port; failure() says why. Only the request exchange, the discovery probe and
-// the query by address (around its purge) catch it.
+// A port the system refused: opening or configuring it (absent, held, a speed not taken) or
+// driving it once open (an adapter unplugged, a read or write error). what() names the port;
+// failure() says why. Opening and configuring are caught where the port is opened (port
+// access, discovery); I/O only by the request exchange, the discovery probe and the query by
+// address (around its purge).
 class SerialError : public std::runtime_error {
 public:
     SerialError(const std::string& port, PortFailure failure)
@@ -81,14 +83,14 @@ enum PurgeFlag : unsigned {
 };
 
 // An open port, held for sole use until it is destroyed.
-// The I/O operations throw SerialError when the port fails.
+// Every operation throws SerialError when the port fails.
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
 
-    virtual bool setLine(const LineSettings& settings, PortFailure& failure) = 0;
+    virtual void setLine(const LineSettings& settings) = 0;
     // Reads then return at once with the bytes already received.
-    virtual bool setReadsReturnAtOnce(PortFailure& failure) = 0;
+    virtual void setReadsReturnAtOnce() = 0;
 
     virtual void purge(unsigned purgeFlags) = 0;
     // Clears the port's error state and gives the number of bytes waiting.
@@ -111,8 +113,8 @@ public:
 
     virtual ~SerialFacility() = default;
 
-    // Opens the named port for sole use; null with the reason when it is absent or held.
-    virtual std::unique_ptr<SerialPort> open(const std::string& portName, PortFailure& failure) = 0;
+    // Opens the named port for sole use; throws SerialError when it is absent or held.
+    virtual std::unique_ptr<SerialPort> open(const std::string& portName) = 0;
     // Where the named port is on the system, for the operator to see; the name itself where
     // names are all there is.
     virtual std::string portPath(const std::string& portName) const { return portName; }

@@ -13,12 +13,11 @@ public:
     TracingSerialPort(TracingSerialFacility& facility, std::unique_ptr<SerialPort> inner)
         : facility_(facility), inner_(std::move(inner)) {}
 
-    bool setLine(const LineSettings& settings, PortFailure& failure) override {
-        if (!inner_->setLine(settings, failure)) return false;
+    void setLine(const LineSettings& settings) override {
+        inner_->setLine(settings);
         baud_ = settings.baud;
-        return true;
     }
-    bool setReadsReturnAtOnce(PortFailure& failure) override { return inner_->setReadsReturnAtOnce(failure); }
+    void setReadsReturnAtOnce() override { inner_->setReadsReturnAtOnce(); }
 
     void purge(unsigned purgeFlags) override {
         inner_->purge(purgeFlags);
@@ -63,10 +62,8 @@ private:
 TracingSerialFacility::TracingSerialFacility(SerialFacility& inner, std::ostream& trace)
     : inner_(inner), trace_(trace), start_(inner.now()) {}
 
-std::unique_ptr<SerialPort> TracingSerialFacility::open(const std::string& portName, PortFailure& failure) {
-    std::unique_ptr<SerialPort> port = inner_.open(portName, failure);
-    if (!port) return nullptr;
-    return std::make_unique<TracingSerialPort>(*this, std::move(port));
+std::unique_ptr<SerialPort> TracingSerialFacility::open(const std::string& portName) {
+    return std::make_unique<TracingSerialPort>(*this, inner_.open(portName));
 }
 
 void TracingSerialFacility::sleep(int ms) { inner_.sleep(ms); }

@@ -17,7 +17,7 @@ class TracingSerialFacility : public SerialFacility {
 public:
     TracingSerialFacility(SerialFacility& inner, std::ostream& trace);
 
-    std::unique_ptr<SerialPort> open(const std::string& portName, PortFailure& failure) override;
+    std::unique_ptr<SerialPort> open(const std::string& portName) override;
     void sleep(int ms) override;
     Clock::time_point now() const override;
     std::vector<PortCandidate> portCandidates() override;

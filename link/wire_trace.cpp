@@ -1,9 +1,8 @@
 #include "link/wire_trace.h"
 
-#include "link/frame_bytes.h"
-#include "link/framing.h"
 #include "link/link_mode.h"
-#include "link/request_decoding.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 
 #include <cstdio>
 
@@ -40,12 +39,13 @@ std::string formatFrame(const WireFrame& frame) {
 std::optional<Bytes> framePayload(Direction direction, std::uint32_t baud, const Bytes& bytes) {
     const std::optional<std::int32_t> mode = linkModeAt(baud);
     if (!mode) return std::nullopt;
+    const bool loader = *mode == cmLoader;
     if (direction == Direction::PcToBus)
-        return *mode == cmLoader ? decodeLoaderRequest(bytes) : decodeNormalRequest(bytes);
+        return loader ? loader_frame::decodeRequest(bytes) : normal_frame::decodeRequest(bytes);
     // The tool's unframing takes the last byte for the end byte; a frame is complete only once
     // the real one has come.
-    if (*mode == cmNormal && (bytes.empty() || bytes.back() != normal_frame::kEnd)) return std::nullopt;
-    Bytes reply = UnPack(*mode, bytes);
+    if (!loader && (bytes.empty() || bytes.back() != normal_frame::kEnd)) return std::nullopt;
+    Bytes reply = loader ? loader_frame::decodeReply(bytes) : normal_frame::decodeReply(bytes);
     if (reply.empty()) return std::nullopt;
     return reply;
 }

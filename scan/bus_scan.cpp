@@ -12,14 +12,14 @@
 namespace trovex {
 namespace {
 
-void reportNoisyLine(Window& window) {
-    window.addLine("");
-    window.addLine(window.text(IDS_135));
-    window.addLine(window.text(IDS_136));
-    window.addLine(window.text(IDS_137));
-    window.addLine(window.text(IDS_138));
-    window.addLine(window.text(IDS_135));
-    window.WriteLog(window.text(IDS_136));
+void reportNoisyLine(Operator& op) {
+    op.addLine("");
+    op.addLine(op.text(TextId::errorBanner));
+    op.addLine(op.text(TextId::scanImpossible));
+    op.addLine(op.text(TextId::converterDefective));
+    op.addLine(op.text(TextId::checkWiring));
+    op.addLine(op.text(TextId::errorBanner));
+    op.WriteLog(op.text(TextId::scanImpossible));
 }
 
 // The converters found during a sub-network scan join the list and get theirs in turn.
@@ -31,20 +31,20 @@ void scanSubnets(ScanState& scan) {
 }
 
 // Everything between opening the port and the ending. A scan whose port did not open, or whose
-// line is not quiet, sets ScanIdle as a stop does; a failed port ends it where it fails.
+// line is not quiet, is broken and ends as a stopped one; a failed port ends it where it fails.
 void runScan(ScanState& scan) {
     OperationContext& ctx = scan.ctx;
-    Window& window = ctx.window;
+    Operator& op = ctx.op;
     if (!scan.port) {
-        ctx.state.ScanIdle = true;  // the error box has said why
+        scan.broken = true;  // the error box has said why
         return;
     }
-    window.addLine(window.text(IDS_133));
-    window.WriteLog(window.text(IDS_134));
+    op.addLine(op.text(TextId::scanStarted));
+    op.WriteLog(op.text(TextId::scanStartedLog));
 
     if (!LineIsQuiet(scan)) {
-        if (!ctx.portFailed) reportNoisyLine(window);
-        ctx.state.ScanIdle = true;
+        if (!ctx.portFailed) reportNoisyLine(op);
+        scan.broken = true;
         return;
     }
     searchRanges(scan);
@@ -58,37 +58,28 @@ void runScan(ScanState& scan) {
 // True when the scan completed.
 bool endScan(ScanState& scan) {
     OperationContext& ctx = scan.ctx;
-    Window& window = ctx.window;
+    Operator& op = ctx.op;
     scan.port.reset();
-    window.addLine("");
-    const bool completed = !ctx.state.ScanIdle && !ctx.portFailed;
-    const TextId outcome = completed ? IDS_142 : IDS_141;
-    window.addLine(window.text(outcome));
-    window.WriteLog(window.text(outcome));
-    ctx.state.ScanIdle = true;
-    window.setCheckNetAddrCaption(window.text(IDS_114));
+    op.addLine("");
+    const bool completed = !ctx.stop.requested() && !scan.broken && !ctx.portFailed;
+    const TextId outcome = completed ? TextId::scanCompleted : TextId::scanInterrupted;
+    op.addLine(op.text(outcome));
+    op.WriteLog(op.text(outcome));
     return completed;
 }
 
 }  // namespace
 
-std::optional<ScanOutcome> startOrStopScan(OperationContext& ctx) {
-    if (!ctx.state.ScanIdle) {
-        ctx.state.ScanIdle = true;
-        return std::nullopt;
-    }
-    Window& window = ctx.window;
-    ctx.state.ScanIdle = false;
-    window.setCheckNetAddrCaption(window.text(IDS_132));
-    startLog(window);
-    window.processMessages();
+ScanOutcome scanBus(OperationContext& ctx) {
+    startLog(ctx.op);
+    ctx.op.processMessages();
 
-    ctx.state.oComMode = cmNormal;
+    ctx.bus.linkMode = cmNormal;
     ScanState scan(ctx);
-    scan.port = OpenComInMode(ctx);
+    scan.port = openInLinkMode(ctx);
     runScan(scan);
     const bool completed = endScan(scan);
-    return ScanOutcome{completed, std::move(scan.found)};
+    return ScanOutcome{completed, std::move(scan.found), ctx.portFailed};
 }
 
 }  // namespace trovex

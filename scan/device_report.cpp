@@ -29,14 +29,14 @@ std::string deviceLine(std::int32_t number, const DeviceInfo& info, std::uint16_
     return line + kSerialNumberIs + quoted(serialNo);
 }
 
-std::string foundLogLine(const Window& window, const DeviceInfo& info, std::uint16_t serialNo) {
-    return window.text(IDS_10) + hexByte(info.DevType) + window.text(IDS_11) + std::to_string(info.NetAdr.value_or(0)) +
-           window.text(IDS_12) + std::to_string(serialNo) + ".";
+std::string foundLogLine(const Operator& op, const DeviceInfo& info, std::uint16_t serialNo) {
+    return op.text(TextId::detectedType) + hexByte(info.DevType) + op.text(TextId::detectedNetAdr) +
+           std::to_string(info.NetAdr.value_or(0)) + op.text(TextId::detectedSerialNo) + std::to_string(serialNo) + ".";
 }
 
-std::string typeLine(const Window& window, const DeviceInfo& info) {
-    return window.text(IDS_122) + hexByte(info.DevType) + window.text(IDS_123) + hexByte(info.FwMajor) + "." +
-           hexByte(info.FwMinor);
+std::string typeLine(const Operator& op, const DeviceInfo& info) {
+    return op.text(TextId::scanTypeLabel) + hexByte(info.DevType) + op.text(TextId::scanVersionLabel) +
+           hexByte(info.FwMajor) + "." + hexByte(info.FwMinor);
 }
 
 void recordTorvoNet(ScanState& scan, std::uint16_t serialNo) {
@@ -47,21 +47,21 @@ void recordTorvoNet(ScanState& scan, std::uint16_t serialNo) {
 
 void ReportDevice(ScanState& scan, std::uint16_t serialNo) {
     OperationContext& ctx = scan.ctx;
-    Window& window = ctx.window;
-    const auto info = readDeviceInfo(ExPack(ctx, *scan.port, rqDevInfoSN(serialNo), kReplyWaitMs));
+    Operator& op = ctx.op;
+    const auto info = readDeviceInfo(exchange(ctx, *scan.port, rqDevInfoSN(serialNo), kReplyWaitMs).reply);
     if (!info) return;
 
     scan.found.push_back({serialNo, *info, std::nullopt});
-    window.addLine(" ");
-    window.addLine(deviceLine(scan.FoundCount(), *info, serialNo));
-    window.WriteLog(foundLogLine(window, *info, serialNo));
-    window.addLine(typeLine(window, *info));
+    op.addLine(" ");
+    op.addLine(deviceLine(scan.FoundCount(), *info, serialNo));
+    op.WriteLog(foundLogLine(op, *info, serialNo));
+    op.addLine(typeLine(op, *info));
     if (info->LoaderActive()) return;
 
     if (info->DevType == kTorvoNetType) recordTorvoNet(scan, serialNo);
-    const auto text = readInfoLine(ExPack(ctx, *scan.port, rqInfoLine(serialNo, 1), kReplyWaitMs));
+    const auto text = readInfoLine(exchange(ctx, *scan.port, rqInfoLine(serialNo, 1), kReplyWaitMs).reply);
     if (!text) return;
-    window.addLine(kInfoLineIndent + *text);
+    op.addLine(kInfoLineIndent + *text);
     scan.found.back().infoLine = text;
 }
 

@@ -3,7 +3,6 @@
 #include "device/replies.h"
 #include "device/requests.h"
 #include "link/exchange.h"
-#include "link/link_mode.h"
 #include "link/port_access.h"
 #include "scan/device_report.h"
 
@@ -20,36 +19,34 @@ constexpr const char* kBlankLine = " ";
 
 void DirectScan(ScanState& scan) {
     OperationContext& ctx = scan.ctx;
-    Window& window = ctx.window;
-    ctx.state.oComMode = cmLoader;
-    scan.port.reset();
-    scan.port = OpenComInMode(ctx);
-    if (!scan.port) {
+    Operator& op = ctx.op;
+    if (!reopenInLoaderLink(ctx, scan.port)) {
         // The error box has said why; the scan did not run to its end.
-        ctx.state.ScanIdle = true;
+        scan.broken = true;
         return;
     }
-    window.addLine(window.text(IDS_127));
-    window.WriteLog(window.text(IDS_127));
+    op.addLine(op.text(TextId::directScanStarted));
+    op.WriteLog(op.text(TextId::directScanStarted));
 
-    window.addLine(kBlankLine);  // the progress line from here on
+    op.addLine(kBlankLine);  // the progress line from here on
     for (int address = kFirstAddress; address <= kLastAddress; ++address) {
-        window.replaceLastLine(window.text(IDS_129) + std::to_string(address));
-        window.processMessages();
-        if (ctx.state.ScanIdle) break;
+        op.replaceLastLine(op.text(TextId::seekingAddress) + std::to_string(address));
+        op.processMessages();
+        if (ctx.stop.requested()) break;
 
-        const Bytes reply = ExPack(ctx, *scan.port, rqDevInfoNA(static_cast<std::uint8_t>(address)), kReplyWaitMs);
+        const ExchangeResult reply =
+            exchange(ctx, *scan.port, rqDevInfoNA(static_cast<std::uint8_t>(address)), kReplyWaitMs);
         // The exchange's lines and the port's reason stay below the progress line.
-        if (ctx.portFailed) return;
-        const auto info = readDeviceInfo(reply);
+        if (reply.portFailed()) return;
+        const auto info = readDeviceInfo(reply.reply);
         if (!info || !info->SerialNo) continue;
 
-        window.deleteLastLine();
+        op.deleteLastLine();
         ReportDevice(scan, *info->SerialNo);
         if (ctx.portFailed) return;
-        window.addLine(kBlankLine);
+        op.addLine(kBlankLine);
     }
-    window.replaceLastLine(kBlankLine);
+    op.replaceLastLine(kBlankLine);
 }
 
 }  // namespace trovex

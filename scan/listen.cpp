@@ -3,6 +3,7 @@
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/port_failure.h"
+#include "link/port_round.h"
 #include "scan/scan_requests.h"
 
 namespace trovex {
@@ -15,15 +16,10 @@ constexpr int kMostHeardOnAQuietLine = 1;
 
 bool SendAndListen(ScanState& scan) {
     if (scan.ctx.portFailed) return true;
-    SerialPort& port = *scan.port;
     try {
-        // No purge first: a late answer makes this listen hear.
-        if (!scan.frame.empty()) port.write(scan.frame);
-        port.bytesWaiting();  // clears the port's errors
-        const bool arrived = port.waitForAnyByte(kListenMs);
-        const std::size_t waiting = port.bytesWaiting();
-        if (waiting > 0) port.read(waiting);
-        return arrived || waiting > 0;
+        // No purge first, so a late answer makes this listen hear; what came is dropped.
+        const RoundResult round = sendAndCollect(*scan.port, scan.frame, RoundWait::AnyByte, kListenMs, true);
+        return round.signalled || !round.received.empty();
     } catch (const SerialError& error) {
         notePortFailure(scan.ctx, error);
         return true;

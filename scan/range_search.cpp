@@ -23,8 +23,8 @@ void searchRanges(ScanState& scan) {
     for (;;) {
         scan.frame = GetPack(cmNormal, rqRange(scan.RangeLow, scan.RangeHigh));
         const bool heard = SendAndListen(scan);
-        ctx.window.processMessages();
-        if (ctx.state.ScanIdle || ctx.portFailed) return;
+        ctx.op.processMessages();
+        if (ctx.stop.requested() || ctx.portFailed) return;
 
         if (heard) {
             scan.RangeHeard = true;

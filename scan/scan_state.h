@@ -30,6 +30,7 @@ struct ScanState {
 
     OperationContext& ctx;
     std::unique_ptr<SerialPort> port;  // opened in cmNormal; the direct scan reopens it in cmLoader
+    bool broken = false;               // the port did not open or the line is not quiet: it ends as if stopped
     Bytes frame;                       // what SendAndListen writes
     std::uint16_t RangeLow = 0;        // the window of serial numbers asked, both ends included
     std::uint16_t RangeHigh = 0;

@@ -26,15 +26,15 @@ constexpr std::size_t kSerialNoSize = 2;
 constexpr const char* kNoControllers = " No controllers are connected to the";
 
 // The number of controllers once the list is ready; nothing when it never is, or the converter
-// stops answering, or a stop is asked for while it gets ready.
+// stops answering, or a stop is requested while it gets ready.
 std::optional<int> readyControllerCount(ScanState& scan, std::uint16_t serialNo) {
     OperationContext& ctx = scan.ctx;
     for (int request = 1; request <= kStateRequests; ++request) {
-        const Bytes reply = ExPack(ctx, *scan.port, rqSubnetState(serialNo), kReplyWaitMs);
+        const Bytes reply = exchange(ctx, *scan.port, rqSubnetState(serialNo), kReplyWaitMs).reply;
         if (reply.size() < kShortestReply) return std::nullopt;
         if (reply[kReadyAt] != 0) return reply[kCountAt];
         ctx.serial.sleep(kNotReadyPauseMs);
-        if (ctx.state.ScanIdle) return std::nullopt;
+        if (ctx.stop.requested()) return std::nullopt;
     }
     return std::nullopt;
 }
@@ -43,23 +43,23 @@ std::optional<int> readyControllerCount(ScanState& scan, std::uint16_t serialNo)
 
 void ScanSubnet(ScanState& scan, std::uint16_t serialNo) {
     OperationContext& ctx = scan.ctx;
-    Window& window = ctx.window;
-    window.WriteLog(window.text(IDS_130) + std::to_string(serialNo));
+    Operator& op = ctx.op;
+    op.WriteLog(op.text(TextId::scanningSubnet) + std::to_string(serialNo));
 
     const std::optional<int> count = readyControllerCount(scan, serialNo);
     if (!count) return;
     if (*count == 0) {
-        window.addLine(kNoControllers + window.text(IDS_131) + std::to_string(serialNo));
+        op.addLine(kNoControllers + op.text(TextId::subnetLabel) + std::to_string(serialNo));
         return;
     }
     for (int entry = 1; entry <= *count; ++entry) {
         const Bytes reply =
-            ExPack(ctx, *scan.port, rqSubnetEntry(serialNo, static_cast<std::uint8_t>(entry)), kReplyWaitMs);
-        // Too short to hold a serial number: the converter has stopped answering properly.
+            exchange(ctx, *scan.port, rqSubnetEntry(serialNo, static_cast<std::uint8_t>(entry)), kReplyWaitMs).reply;
+        // Too short to hold a serial number: the converter has stopped answering properly, or the port failed.
         if (reply.size() < kShortestReply) return;
         const auto controller =
             static_cast<std::uint16_t>(littleEndian(std::span(reply).subspan(kSerialNoAt, kSerialNoSize)));
-        if (ctx.state.ScanIdle) return;
+        if (ctx.stop.requested()) return;
         ReportDevice(scan, controller);
     }
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace trovex::sim {
@@ -61,7 +62,8 @@ class Bootloader {
 public:
     static constexpr std::uint8_t kCompleted = 0;
 
-    explicit Bootloader(const BootloaderConfig& config) : config_(config) {}
+    // Its own copy: the controller that owns it may move (a Torvo-Net's list of them grows).
+    explicit Bootloader(BootloaderConfig config) : config_(std::move(config)) {}
 
     // The frame is "PROG", which starts the loader and its transfer.
     static bool startsTransfer(const Bytes& request);
@@ -95,7 +97,7 @@ private:
     Bytes messageFor(const Planned& planned) const;
     std::optional<BlockFault::Kind> faultFor(const Planned& planned);
 
-    const BootloaderConfig& config_;
+    BootloaderConfig config_;
     std::vector<Planned> plan_;
     std::size_t pending_ = 0;  // index into plan_ of the message last sent
     Bytes header_;

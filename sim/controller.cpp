@@ -1,8 +1,8 @@
 #include "sim/controller.h"
 
 #include "core/code_page.h"
-#include "link/request_decoding.h"
-#include "sim/device_framing.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "sim/range_answer.h"
 
 #include <algorithm>
@@ -98,7 +98,7 @@ const std::vector<Controller::Handler>& Controller::handlers() {
 
 std::optional<DeviceAnswer> Controller::answer(const Bytes& write) {
     const std::optional<Bytes> request =
-        link() == Link::loader ? decodeLoaderRequest(write) : decodeNormalRequest(write);
+        link() == Link::loader ? loader_frame::decodeRequest(write) : normal_frame::decodeRequest(write);
     if (!request) return std::nullopt;
     if (auto inRange = answerToRange(*request, config_.serialNo)) return inRange;
     if (isLoaderFrame(*request)) return loaderFrame(*request);
@@ -118,8 +118,8 @@ std::optional<Bytes> Controller::replyTo(const Bytes& request) {
 }
 
 Bytes Controller::frameReply(const Bytes& reply, bool badCheck) const {
-    if (link() == Link::loader) return encodeLoaderReply(reply, badCheck);
-    return encodeNormalReply(kBySerial, config_.netAdr, reply, badCheck);
+    if (link() == Link::loader) return loader_frame::encodeReply(reply, badCheck);
+    return normal_frame::encodeReply(kBySerial, config_.netAdr, reply, badCheck);
 }
 
 Bytes Controller::deviceInfo(const Bytes& request) const {

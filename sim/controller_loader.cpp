@@ -43,6 +43,8 @@ std::optional<DeviceAnswer> Controller::loaderFrame(const Bytes& request) {
         return DeviceAnswer{frameReply(request, faults().badCheck)};
     }
     if (now_ < loaderBusyUntil_) return std::nullopt;
+    // A transfer runs with the loader's configuration as it is when "PROG" starts it.
+    if (Bootloader::startsTransfer(request)) bootloader_ = Bootloader(config_.loader);
     const std::optional<LoaderMessage> message = bootloader_.hear(request);
     if (!message) return std::nullopt;
     if (bootloader_.ended()) {

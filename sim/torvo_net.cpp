@@ -1,7 +1,6 @@
 #include "sim/torvo_net.h"
 
-#include "link/request_decoding.h"
-#include "sim/device_framing.h"
+#include "link/normal_frame_codec.h"
 #include "sim/range_answer.h"
 
 #include <algorithm>
@@ -27,12 +26,12 @@ TorvoNet::TorvoNet(TorvoNetConfig config) : self_(config.self), notReadyAnswers_
 }
 
 std::optional<DeviceAnswer> TorvoNet::answer(const Bytes& write) {
-    const std::optional<Bytes> request = decodeNormalRequest(write);
+    const std::optional<Bytes> request = normal_frame::decodeRequest(write);
     if (!request) return std::nullopt;
     if (auto inRange = answerToRange(*request, self_.config().serialNo)) return inRange;
     const std::optional<Bytes> reply = replyTo(*request);
     if (!reply) return std::nullopt;
-    return DeviceAnswer{encodeNormalReply(kBySerial, self_.config().netAdr, *reply, faults().badCheck)};
+    return DeviceAnswer{normal_frame::encodeReply(kBySerial, self_.config().netAdr, *reply, faults().badCheck)};
 }
 
 std::optional<Bytes> TorvoNet::replyTo(const Bytes& request) {

@@ -28,25 +28,16 @@ public:
     VirtualOpenPort(const VirtualOpenPort&) = delete;
     VirtualOpenPort& operator=(const VirtualOpenPort&) = delete;
 
-    bool setLine(const LineSettings& settings, PortFailure& failure) override {
-        if (port_.unplugged_) {
-            failure = {Reason::Disconnected};
-            return false;
-        }
-        if (port_.refusedBauds_.contains(settings.baud)) {
-            failure = PortFailure::speedNotTaken(settings.baud);
-            return false;
-        }
+    void setLine(const LineSettings& settings) override {
+        if (port_.unplugged_) throw SerialError(port_.name_, {Reason::Disconnected});
+        if (port_.refusedBauds_.contains(settings.baud))
+            throw SerialError(port_.name_, PortFailure::speedNotTaken(settings.baud));
         port_.line_ = settings;
-        return true;
     }
 
-    bool setReadsReturnAtOnce(PortFailure& failure) override {
-        if (port_.unplugged_ || port_.refuseTimeouts_) {
-            failure = port_.unplugged_ ? PortFailure{Reason::Disconnected} : kTimeoutsRefused;
-            return false;
-        }
-        return true;
+    void setReadsReturnAtOnce() override {
+        if (port_.unplugged_) throw SerialError(port_.name_, {Reason::Disconnected});
+        if (port_.refuseTimeouts_) throw SerialError(port_.name_, kTimeoutsRefused);
     }
 
     void purge(unsigned purgeFlags) override {
@@ -161,18 +152,13 @@ VirtualPort& VirtualSerialFacility::port(const std::string& name) {
     throw std::invalid_argument("no virtual port " + name);
 }
 
-std::unique_ptr<SerialPort> VirtualSerialFacility::open(const std::string& portName, PortFailure& failure) {
+std::unique_ptr<SerialPort> VirtualSerialFacility::open(const std::string& portName) {
     const auto found =
         std::find_if(ports_.begin(), ports_.end(), [&](const auto& port) { return port->name() == portName; });
-    if (found == ports_.end() || (*found)->absent_ || (*found)->unplugged_) {
-        failure = {Reason::NoSuchPort};
-        return nullptr;
-    }
+    if (found == ports_.end() || (*found)->absent_ || (*found)->unplugged_)
+        throw SerialError(portName, {Reason::NoSuchPort});
     VirtualPort& port = **found;
-    if (port.heldElsewhere_ || port.open_) {
-        failure = {Reason::HeldElsewhere};
-        return nullptr;
-    }
+    if (port.heldElsewhere_ || port.open_) throw SerialError(portName, {Reason::HeldElsewhere});
     return std::make_unique<VirtualOpenPort>(port);
 }
 

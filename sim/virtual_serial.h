@@ -95,7 +95,7 @@ public:
     VirtualPort& port(const std::string& name);
     void setCandidates(std::vector<PortCandidate> candidates) { candidates_ = std::move(candidates); }
 
-    std::unique_ptr<SerialPort> open(const std::string& portName, PortFailure& failure) override;
+    std::unique_ptr<SerialPort> open(const std::string& portName) override;
     void sleep(int ms) override;
     Clock::time_point now() const override;
     std::vector<PortCandidate> portCandidates() override;

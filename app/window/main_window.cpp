@@ -1,14 +1,14 @@
 #include "app/window/main_window.h"
 
+#include "app/window/file_version.h"
+#include "app/window/log_view.h"
+#include "app/window/number_field.h"
+#include "app/window/qt_text.h"
 #include "core/shell/box_text.h"
 #include "core/shell/executable_folder.h"
 #include "core/shell/field_rules.h"
 #include "core/shell/file_filter.h"
 #include "core/shell/log_file.h"
-#include "app/window/file_version.h"
-#include "app/window/log_view.h"
-#include "app/window/number_field.h"
-#include "app/window/qt_text.h"
 #include "device/address_change.h"
 #include "device/door_opening.h"
 #include "device/query_by_address.h"
@@ -69,12 +69,12 @@ void TfmMain::connectHandlers() {
 // --- Lifecycle and handlers ---
 
 void TfmMain::FormCreate(QObject*) {
-    WriteLog(text(IDS_120));
+    WriteLog(text(TextId::startBanner));
     btCOMrescanClick(nullptr);
-    versionPanel->setText(toQString(text(IDS_121) + GetFileVersionText()));
+    versionPanel->setText(toQString(text(TextId::versionLabel) + GetFileVersionText()));
 }
 
-void TfmMain::FormClose(QObject*) { WriteLog(text(IDS_119)); }
+void TfmMain::FormClose(QObject*) { WriteLog(text(TextId::stopBanner)); }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
     if (!running_.empty()) {
@@ -168,14 +168,15 @@ void TfmMain::btLoadImageClick(QObject*) {
     imageInfo_ = outcome.description;
     image_ = std::move(outcome.image);
     setWindowCaption(windowCaption() + "  <" + std::filesystem::path(outcome.path).filename().string() + ">");
-    btLoadImage->setText(toQString(text(IDS_118)));
+    btLoadImage->setText(toQString(text(TextId::viewInfoCaption)));
     btProg->setEnabled(true);
 }
 
 void TfmMain::btProgClick(QObject*) {
     const int serial = serialNo();
     const int address = netAdr();
-    runOperation([this, serial, address](OperationContext& ctx) { return updateFirmware(ctx, image_, serial, address); });
+    runOperation(
+        [this, serial, address](OperationContext& ctx) { return updateFirmware(ctx, image_, serial, address); });
     closeIfAsked();
 }
 
@@ -185,14 +186,14 @@ void TfmMain::btScanCtrlClick(QObject*) {
         scanStop_->request();
         return;
     }
-    btCheckNetAddr->setText(toQString(text(IDS_132)));
+    btCheckNetAddr->setText(toQString(text(TextId::stopCaption)));
     runOperation([this](OperationContext& ctx) {
         scanStop_ = &running_.back()->stop;
         const ScanOutcome outcome = scanBus(ctx);
         scanStop_ = nullptr;
         return outcome;
     });
-    btCheckNetAddr->setText(toQString(text(IDS_114)));
+    btCheckNetAddr->setText(toQString(text(TextId::scanCaption)));
     closeIfAsked();
 }
 
@@ -212,7 +213,7 @@ void TfmMain::endUpdate() { Memo1->endUpdate(); }
 
 void TfmMain::WriteLog(std::string_view text) {
     if (ppmWriteLogInfo->isChecked()) {
-        appendLogLine(logFolder_, this->text(IDS_0), this->text(IDS_1), text);
+        appendLogLine(logFolder_, this->text(TextId::logFileName), this->text(TextId::logTimeFormat), text);
     }
 }
 

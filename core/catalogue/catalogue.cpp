@@ -11,9 +11,9 @@ std::string_view textIn(std::string_view english, std::string_view russian, Lang
     return english;
 }
 
-std::string_view message(int key, Language language) {
+std::string_view message(TextId id, Language language) {
     const auto rows = messages();
-    const auto row = std::ranges::find(rows, key, &MessageRow::key);
+    const auto row = std::ranges::find(rows, static_cast<int>(id), &MessageRow::key);
     return row == rows.end() ? std::string_view{} : textIn(row->english, row->russian, language);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text_id.h"
+
 #include <span>
 #include <string_view>
 
@@ -13,7 +15,7 @@ enum class Language { English = 1, Russian = 2 };
 enum class FontCharset { Default, Russian };
 
 struct MessageRow {
-    int key;  // the n of IDS_n
+    int key;  // the n of IDS_n, the number of the row's TextId
     std::string_view english;
     std::string_view russian;
 };
@@ -45,8 +47,8 @@ std::span<const CharsetRow> charsets();  // kept for the translators; see FontCh
 
 // The text for `language`: English when the other language's text is empty.
 std::string_view textIn(std::string_view english, std::string_view russian, Language language);
-// Text of IDS_key in `language`: English when that text is empty, empty for an unknown key.
-std::string_view message(int key, Language language);
+// Text of `id` in `language`: English when that text is empty, empty for a number the catalogue lacks.
+std::string_view message(TextId id, Language language);
 // Caption of a control in `language`, with the same fallback; empty for a control not listed.
 std::string_view caption(std::string_view control, Language language);
 // The character set of a control in `language`; read only by the catalogue test (see FontCharset).

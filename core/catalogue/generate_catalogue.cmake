@@ -1,6 +1,9 @@
 # Turns catalogue.json into C++: the tables that put the texts into the executable, and the
-# header of the message keys, each with its English text beside it.
+# header naming the messages, each with its key and English text beside it.
 # Usage: cmake -DCATALOGUE_JSON=<in> [-DCATALOGUE_CPP=<out>] [-DTEXT_ID_H=<out>] -P generate_catalogue.cmake
+
+# A script run with -P has no project to take its policies from.
+cmake_minimum_required(VERSION 3.25)
 
 file(READ "${CATALOGUE_JSON}" json)
 
@@ -49,19 +52,49 @@ function(message_key i out_key out_number)
     set(${out_number} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
-# The message keys, in the catalogue's order. The English text stands beside each key, in
-# quotes, so no text can end the comment early or run it on into the next line.
+# Words C++ reserves that a camelCase name could spell; the others hold an underscore or a digit.
+set(cpp_keywords
+    alignas alignof and asm auto bitand bitor bool break case catch char class compl concept const consteval
+    constexpr constinit continue decltype default delete do double else enum explicit export extern false float
+    for friend goto if inline int long mutable namespace new noexcept not nullptr operator or private protected
+    public register requires return short signed sizeof static struct switch template this throw true
+    try typedef typeid typename union unsigned using virtual void volatile while xor)
+
+# The name of message row i, the identifier code uses for the text: camelCase, no keyword.
+function(message_name i key out)
+    string(JSON type ERROR_VARIABLE missing TYPE "${json}" messages ${i} name)
+    if(missing)
+        message(FATAL_ERROR "catalogue: ${key} has no name")
+    endif()
+    string(JSON name GET "${json}" messages ${i} name)
+    if(NOT type STREQUAL "STRING" OR NOT name MATCHES "^[a-z][A-Za-z0-9]*$")
+        message(FATAL_ERROR "catalogue: ${key} has the name ${name}; a name is a camelCase identifier")
+    endif()
+    if(name IN_LIST cpp_keywords)
+        message(FATAL_ERROR "catalogue: ${key} has the name ${name}, which C++ reserves")
+    endif()
+    set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+
+# The message names, in the catalogue's order, each with its key and, in quotes, its English
+# text, so no text can end the comment early or run it on into the next line.
 function(write_text_ids)
     set(h "// Generated from core/catalogue/catalogue.json; edit that file instead.\n")
     string(APPEND h "#pragma once\n\nnamespace trovex {\n\n")
-    string(APPEND h "// Keys of the message catalogue. The numbers are the catalogue's own and have gaps.\n")
-    string(APPEND h "enum TextId : int {\n")
+    string(APPEND h "// Names of the message catalogue's texts. The numbers are the catalogue's own keys and have gaps.\n")
+    string(APPEND h "enum class TextId : int {\n")
+    set(names "")
     string(JSON count LENGTH "${json}" messages)
     math(EXPR last "${count} - 1")
     foreach(i RANGE ${last})
         message_key(${i} key number)
+        message_name(${i} ${key} name)
+        if(name IN_LIST names)
+            message(FATAL_ERROR "catalogue: the name ${name} of ${key} is taken by another message")
+        endif()
+        list(APPEND names ${name})
         string(JSON en GET "${json}" messages ${i} en)
-        string(APPEND h "    ${key} = ${number},  // \"${en}\"\n")
+        string(APPEND h "    ${name} = ${number},  // ${key} \"${en}\"\n")
     endforeach()
     string(APPEND h "};\n\n}  // namespace trovex\n")
     file(WRITE "${TEXT_ID_H}" "${h}")
@@ -69,7 +102,7 @@ endfunction()
 
 function(write_tables)
     set(cpp "// Generated from catalogue.json; edit that file instead.\n")
-    string(APPEND cpp "#include \"core/catalogue/catalogue.h\"\n#include \"core/text_id.h\"\n\nnamespace trovex::catalogue {\nnamespace {\n\n")
+    string(APPEND cpp "#include \"core/catalogue/catalogue.h\"\n\nnamespace trovex::catalogue {\nnamespace {\n\n")
 
     string(APPEND cpp "const MessageRow messageRows[] = {\n")
     string(JSON count LENGTH "${json}" messages)
@@ -77,7 +110,7 @@ function(write_tables)
     foreach(i RANGE ${last})
         message_key(${i} key number)
         text_literals(messages ${i} ${key} texts)
-        string(APPEND cpp "    {${key}, ${texts}},\n")
+        string(APPEND cpp "    {${number}, ${texts}},\n")
     endforeach()
     string(APPEND cpp "};\n\n")
 

@@ -18,7 +18,7 @@ struct NetAdrCaption {
 };
 
 constexpr NetAdrCaption netAdrCaption(int netAdr) {
-    return netAdr >= 1 ? NetAdrCaption{IDS_113, true} : NetAdrCaption{IDS_114, false};
+    return netAdr >= 1 ? NetAdrCaption{TextId::checkCaption, true} : NetAdrCaption{TextId::scanCaption, false};
 }
 
 }  // namespace trovex

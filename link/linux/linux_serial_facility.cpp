@@ -17,14 +17,14 @@ namespace trovex {
 LinuxSerialFacility::LinuxSerialFacility(std::filesystem::path linkFolder, DeviceLister devices)
     : linkFolder_(std::move(linkFolder)), devices_(std::move(devices)) {}
 
-std::unique_ptr<SerialPort> LinuxSerialFacility::open(const std::string& portName, PortFailure& failure) {
+std::unique_ptr<SerialPort> LinuxSerialFacility::open(const std::string& portName) {
     const std::string path = linuxPortPath(portName);
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     // flock keeps out every other open, this process's own included; TIOCEXCL
     // keeps out programs that do not ask for the lock.
     if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd.get(), TIOCEXCL) != 0) {
-        failure = openFailure(errno);
-        return nullptr;
+        const int error = errno;  // read before the throw allocates
+        throw SerialError(path, openFailure(error));
     }
     const bool lowLatencySet = requestLowLatency(fd.get());
     return std::make_unique<LinuxSerialPort>(std::move(fd), path, lowLatencySet);

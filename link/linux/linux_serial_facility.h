@@ -18,7 +18,7 @@ public:
     explicit LinuxSerialFacility(std::filesystem::path linkFolder = "/dev",
                                  DeviceLister devices = serialDeviceCandidates);
 
-    std::unique_ptr<SerialPort> open(const std::string& portName, PortFailure& failure) override;
+    std::unique_ptr<SerialPort> open(const std::string& portName) override;
     std::string portPath(const std::string& portName) const override;
     void sleep(int ms) override;
     Clock::time_point now() const override;

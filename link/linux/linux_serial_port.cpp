@@ -37,38 +37,24 @@ LinuxSerialPort::~LinuxSerialPort() {
     if (lowLatencySet_) dropLowLatency(fd_.get());
 }
 
-bool LinuxSerialPort::setLine(const LineSettings& settings, PortFailure& failure) {
+void LinuxSerialPort::setLine(const LineSettings& settings) {
     const PortFailure speedNotTaken = PortFailure::speedNotTaken(settings.baud);
-    if (settings.baud == 0) {
-        failure = speedNotTaken;
-        return false;
-    }
-    if (const int error = setRawLine(fd_.get(), settings.baud)) {
-        failure = openFailure(error);
-        return false;
-    }
+    if (settings.baud == 0) throw SerialError(path_, speedNotTaken);
+    if (const int error = setRawLine(fd_.get(), settings.baud)) throw SerialError(path_, openFailure(error));
     const auto readback = readLine(fd_.get());
     if (!readback) {
-        failure = openFailure(errno);
-        return false;
+        const int error = errno;  // read before the throw allocates
+        throw SerialError(path_, openFailure(error));
     }
-    if (!baudTaken(settings.baud, readback->baud)) {
-        failure = speedNotTaken;
-        return false;
-    }
+    if (!baudTaken(settings.baud, readback->baud)) throw SerialError(path_, speedNotTaken);
     // A pseudo-terminal has no modem lines and refuses this; that is no failure.
     const int modemLines = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd_.get(), TIOCMBIC, &modemLines);
     eventByte_ = settings.eventByte;
-    return true;
 }
 
-bool LinuxSerialPort::setReadsReturnAtOnce(PortFailure& failure) {
-    if (const int error = trovex::setReadsReturnAtOnce(fd_.get())) {
-        failure = openFailure(error);
-        return false;
-    }
-    return true;
+void LinuxSerialPort::setReadsReturnAtOnce() {
+    if (const int error = trovex::setReadsReturnAtOnce(fd_.get())) throw SerialError(path_, openFailure(error));
 }
 
 void LinuxSerialPort::purge(unsigned purgeFlags) {

@@ -20,8 +20,8 @@ public:
     LinuxSerialPort(UniqueFd fd, std::string path, bool lowLatencySet);
     ~LinuxSerialPort() override;
 
-    bool setLine(const LineSettings& settings, PortFailure& failure) override;
-    bool setReadsReturnAtOnce(PortFailure& failure) override;
+    void setLine(const LineSettings& settings) override;
+    void setReadsReturnAtOnce() override;
     void purge(unsigned purgeFlags) override;
     std::size_t bytesWaiting() override;
     void write(const Bytes& bytes) override;

@@ -290,14 +290,14 @@ TEST_F(MainWindow, LanguageRoundTripRestoresEveryCaption) {
             EXPECT_EQ(caption(row.control), row.russian) << row.control;
         }
     }
-    EXPECT_EQ(fmMain->text(IDS_121), "Версия ");
+    EXPECT_EQ(fmMain->text(TextId::versionLabel), "Версия ");
 
     control<QPushButton>("btnEnglish")->click();
     std::size_t i = 0;
     for (const CaptionRow& row : catalogue::captions()) {
         EXPECT_EQ(caption(row.control), english[i++]) << row.control;
     }
-    EXPECT_EQ(fmMain->text(IDS_121), "Version ");
+    EXPECT_EQ(fmMain->text(TextId::versionLabel), "Version ");
 }
 
 TEST_F(MainWindow, LanguageSwitchOverwritesStateCaptionsAndNothingElse) {

@@ -94,7 +94,7 @@ TEST_P(OperatorContract, LogViewLines) {
 }
 
 TEST_P(OperatorContract, Texts) {
-    EXPECT_EQ(op.text(IDS_113), "Check");
+    EXPECT_EQ(op.text(TextId::checkCaption), "Check");
     EXPECT_EQ(op.text(static_cast<TextId>(6)), "");
 }
 

@@ -1,5 +1,6 @@
 // The window is blocked while an update runs: every change of the progress line must still reach the screen.
 #include "app/window/main_window.h"
+#include "tests/app/image_through_dialog.h"
 #include "tests/app/virtual_bus.h"
 #include "tests/app/window_controls.h"
 #include "tests/firmware/firmware_image.h"
@@ -47,8 +48,7 @@ TEST(UpdateProgress, EveryPercentageOfAnUpdateOfHundredsOfBlocksIsPainted) {
     const Bytes payload = imagePayload(255 * kBlocks);
     bus.controller.config().loader.payload = payload;
     TfmMain fmMain(bus.serial, folder.path());
-    putImage(fmMain.context().state, payload, (folder.path() / "door.rom").string());
-    fmMain.setProgEnabled(true);
+    loadImageThroughTheDialog(fmMain, folder.path() / "door.rom", payload);
     findControl<QSpinBox>(fmMain, "seSN")->setValue(1234);
     fmMain.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fmMain));

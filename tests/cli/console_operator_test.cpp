@@ -32,7 +32,7 @@ struct Console {
 
 // What an operation does to its log view: a status line the next clear removes, a progress
 // line replaced in place, a text of two lines, a line deleted and a final line replaced.
-void runLogScript(Window& window) {
+void runLogScript(Operator& window) {
     window.addLine("Checking ...");
     window.clearLog();
     window.addLine("Type Ctrl is 0x31");

@@ -23,47 +23,48 @@ TEST(Catalogue, EveryKeyHasTextsInBothLanguages) {
 }
 
 struct ExactText {
-    int key;
+    TextId key;
     Language language;
     std::string_view text;
 };
 
 const ExactText exactTexts[] = {
-    {IDS_0, Language::Russian, "TrovexUpdate.log"},
-    {IDS_1, Language::Russian, "dd-mm-yyyy hh:nn:ss | "},
-    {IDS_9, Language::English, "Serial number  is "},
-    {IDS_18, Language::English, "Entered an invalid address - \""},
-    {IDS_82, Language::English, "Sent command - \"open door\"."},
-    {IDS_84, Language::Russian, "HARDWARE\\DEVICEMAP\\SERIALCOMM"},
-    {IDS_87, Language::English, " (Bad)- can not set the required speed!"},
-    {IDS_115, Language::Russian, " (*.rom)|*.ROM;*.BIN|All files (*.*)|*.*"},
-    {IDS_119, Language::Russian, "------ Stop program  ------"},
-    {IDS_63, Language::Russian, "BOOT"},
-    {IDS_89, Language::Russian, "K640-Torvo S/N:"},
-    {IDS_2, Language::Russian, "Except"},
-    {IDS_95, Language::Russian, "Доступно конвертеров - "},
-    {IDS_96, Language::Russian, "."},
-    {IDS_27, Language::Russian, "Сетевой адрес успешно установлен с"},
-    {IDS_107, Language::Russian, "Заводские номера контроллеров:"},
-    {IDS_123, Language::Russian, " Версия"},
-    {IDS_83, Language::Russian, "Не обнаружен перезапуск контроллера."},
-    {IDS_108, Language::Russian, "Без ограничений"},
-    {IDS_113, Language::Russian, "Опрос"},
-    {IDS_114, Language::Russian, "Поиск"},
-    {IDS_118, Language::Russian, "Описание"},
+    {TextId::logFileName, Language::Russian, "TrovexUpdate.log"},
+    {TextId::logTimeFormat, Language::Russian, "dd-mm-yyyy hh:nn:ss | "},
+    {TextId::serialNumber, Language::English, "Serial number  is "},
+    {TextId::invalidAddress, Language::English, "Entered an invalid address - \""},
+    {TextId::openDoorSent, Language::English, "Sent command - \"open door\"."},
+    {TextId::serialCommKey, Language::Russian, "HARDWARE\\DEVICEMAP\\SERIALCOMM"},
+    {TextId::cannotSetSpeed, Language::English, " (Bad)- can not set the required speed!"},
+    {TextId::imageFileFilter, Language::Russian, " (*.rom)|*.ROM;*.BIN|All files (*.*)|*.*"},
+    {TextId::stopBanner, Language::Russian, "------ Stop program  ------"},
+    {TextId::bootKeyword, Language::Russian, "BOOT"},
+    {TextId::converterIdWord, Language::Russian, "K640-Torvo S/N:"},
+    {TextId::exchangeFailed, Language::Russian, "Except"},
+    {TextId::availableConverters, Language::Russian, "Доступно конвертеров - "},
+    {TextId::availableConvertersEnd, Language::Russian, "."},
+    {TextId::addressChangedFrom, Language::Russian, "Сетевой адрес успешно установлен с"},
+    {TextId::descriptionSerials, Language::Russian, "Заводские номера контроллеров:"},
+    {TextId::scanVersionLabel, Language::Russian, " Версия"},
+    {TextId::firmwareNotRunning, Language::Russian, "Не обнаружен перезапуск контроллера."},
+    {TextId::allSerialNos, Language::Russian, "Без ограничений"},
+    {TextId::checkCaption, Language::Russian, "Опрос"},
+    {TextId::scanCaption, Language::Russian, "Поиск"},
+    {TextId::viewInfoCaption, Language::Russian, "Описание"},
 };
 
 TEST(Catalogue, TextsAreExact) {
     for (const ExactText& expected : exactTexts) {
-        EXPECT_EQ(catalogue::message(expected.key, expected.language), expected.text) << "IDS_" << expected.key;
+        EXPECT_EQ(catalogue::message(expected.key, expected.language), expected.text)
+            << "IDS_" << static_cast<int>(expected.key);
     }
 }
 
 TEST(Catalogue, ProgressLinesInEachLanguageContainTheProgressWord) {
     for (const Language language : {Language::English, Language::Russian}) {
-        const std::string_view word = catalogue::message(IDS_67, language);
-        EXPECT_TRUE(catalogue::message(IDS_66, language).starts_with(word));
-        EXPECT_TRUE(catalogue::message(IDS_70, language).starts_with(word));
+        const std::string_view word = catalogue::message(TextId::progressWord, language);
+        EXPECT_TRUE(catalogue::message(TextId::progressPrefix, language).starts_with(word));
+        EXPECT_TRUE(catalogue::message(TextId::progressComplete, language).starts_with(word));
     }
 }
 
@@ -72,8 +73,8 @@ TEST(Catalogue, LookupFallsBackToEnglishAndGivesNothingForUnknownKeys) {
     EXPECT_EQ(catalogue::textIn("Scan", "Поиск", Language::Russian), "Поиск");
     EXPECT_EQ(catalogue::textIn("Scan", "Поиск", Language::English), "Scan");
     for (const int unknown : {-1, 6, 19, 143}) {
-        EXPECT_EQ(catalogue::message(unknown, Language::English), "") << unknown;
-        EXPECT_EQ(catalogue::message(unknown, Language::Russian), "") << unknown;
+        EXPECT_EQ(catalogue::message(static_cast<TextId>(unknown), Language::English), "") << unknown;
+        EXPECT_EQ(catalogue::message(static_cast<TextId>(unknown), Language::Russian), "") << unknown;
     }
     EXPECT_EQ(catalogue::caption("Memo1", Language::English), "");
 }

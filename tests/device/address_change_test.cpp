@@ -14,21 +14,23 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-using Box = RecordingWindow::BoxKind;
+using Box = RecordingOperator::BoxKind;
 
-// Controller 4660 stands at address 5 and the fields show it.
+// What the fields show when the window starts.
+constexpr int kStartSerialNo = 1;
+constexpr int kStartNetAdr = 0;
+
+// Controller 4660 stands at address 5, which the address field shows.
 struct AddressChangeFixture : ControllerFixture {
-    AddressChangeFixture() : controller(addController(standardController())) {
-        window.setSerialNo(4660);
-        window.setNetAdr(5);
-        window.log = {"earlier"};
-    }
+    AddressChangeFixture() : controller(addController(standardController())) { op.log = {"earlier"}; }
 
-    void enter(std::optional<std::string> answer) { window.inputAnswers.push_back(std::move(answer)); }
+    AddressChangeOutcome change(int shownNetAdr = 5) { return setNewNetAdr(ctx, 4660, shownNetAdr); }
+
+    void enter(std::optional<std::string> answer) { op.inputAnswers.push_back(std::move(answer)); }
 
     std::vector<std::string> errorBoxes() const {
         std::vector<std::string> texts;
-        for (const auto& box : window.boxes) {
+        for (const auto& box : op.boxes) {
             if (box.kind == Box::Error) texts.push_back(box.text);
         }
         return texts;
@@ -42,37 +44,39 @@ class AddressChange : public ::testing::Test, public AddressChangeFixture {};
 TEST_F(AddressChange, ChecksTheAddressIsFreeThenSetsIt) {
     enter("7");
 
-    EXPECT_TRUE(setNewNetAdr(ctx));
+    const auto outcome = change();
 
-    ASSERT_EQ(window.boxes.size(), 1u);
-    EXPECT_EQ(window.boxes[0].caption, "Setting a new network address");
-    EXPECT_EQ(window.boxes[0].text, "Enter a new address (1-254):");
-    EXPECT_EQ(window.boxes[0].detail, "5");
-    EXPECT_THAT(window.log, ElementsAre("Network address was successfully changed from 5 to 7."));
-    EXPECT_THAT(window.logFile, ElementsAre("Network address was successfully changed from 5 to 7."));
-    EXPECT_EQ(window.netAdr(), 7);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.changedTo, 7);
+    EXPECT_FALSE(outcome.portFailed);
+
+    ASSERT_EQ(op.boxes.size(), 1u);
+    EXPECT_EQ(op.boxes[0].caption, "Setting a new network address");
+    EXPECT_EQ(op.boxes[0].text, "Enter a new address (1-254):");
+    EXPECT_EQ(op.boxes[0].detail, "5");
+    EXPECT_THAT(op.log, ElementsAre("Network address was successfully changed from 5 to 7."));
+    EXPECT_THAT(op.logFile, ElementsAre("Network address was successfully changed from 5 to 7."));
     EXPECT_EQ(controller.config().netAdr, 7);
-    EXPECT_EQ(window.processMessagesCount, 1);
-    EXPECT_EQ(state.oComMode, cmNormal);
+    EXPECT_EQ(op.processMessagesCount, 1);
+    EXPECT_EQ(bus.linkMode, cmNormal);
     // The probe of the wanted address must go unanswered three times before the change is sent.
     EXPECT_THAT(written(), ElementsAre(normal(rqDevInfoSN(4660)), normal(rqConfig(7)), normal(rqConfig(7)),
                                        normal(rqConfig(7)), normal(rqSetNetAdr(4660, 7))));
 }
 
 TEST_F(AddressChange, SuccessLineNamesTheOldValueOfTheField) {
-    window.setNetAdr(3);
     enter("7");
 
-    setNewNetAdr(ctx);
+    change(3);
 
-    EXPECT_THAT(window.log, ElementsAre("Network address was successfully changed from 3 to 7."));
+    EXPECT_THAT(op.log, ElementsAre("Network address was successfully changed from 3 to 7."));
 }
 
 TEST_F(AddressChange, ConfirmationIsAwaitedFor500Milliseconds) {
     controller.overrideReply(sim::ControllerRequest::rqSetNetAdr, std::nullopt);
     enter("7");
 
-    setNewNetAdr(ctx);
+    change();
 
     const auto writes = serial.writes();
     ASSERT_EQ(writes.size(), 7u) << serial.dumpWire();
@@ -86,18 +90,18 @@ TEST_F(AddressChange, EntriesThatEndSilently) {
         SCOPED_TRACE(entry.value_or("<cancel>"));
         ControllerFixture world;
         world.addController(standardController());
-        world.window.setNetAdr(7);  // Cancel must not go on with this default
-        world.window.setSerialNo(4660);
-        world.window.log = {"earlier"};
-        world.window.inputAnswers.push_back(entry);
+        world.op.log = {"earlier"};
+        world.op.inputAnswers.push_back(entry);
 
-        setNewNetAdr(world.ctx);
+        // Cancel must not go on with the address offered.
+        const auto outcome = setNewNetAdr(world.ctx, 4660, 7);
 
-        EXPECT_THAT(world.window.log, ElementsAre("earlier"));
-        EXPECT_EQ(world.window.boxes.size(), 1u);  // the input box alone
-        EXPECT_EQ(world.window.processMessagesCount, 0);
+        EXPECT_THAT(world.op.log, ElementsAre("earlier"));
+        EXPECT_EQ(world.op.boxes.size(), 1u);  // the input box alone
+        EXPECT_EQ(world.op.processMessagesCount, 0);
         EXPECT_THAT(world.written(), IsEmpty());
-        EXPECT_EQ(world.window.netAdr(), 7);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.changedTo, std::nullopt);
     }
 }
 
@@ -107,16 +111,16 @@ TEST_F(AddressChange, InvalidEntriesGiveTheErrorBoxAndSendNothing) {
         SCOPED_TRACE(entry);
         ControllerFixture world;
         world.addController(standardController());
-        world.window.log = {"earlier"};
-        world.window.inputAnswers.push_back(entry);
+        world.op.log = {"earlier"};
+        world.op.inputAnswers.push_back(entry);
 
-        setNewNetAdr(world.ctx);
+        setNewNetAdr(world.ctx, kStartSerialNo, kStartNetAdr);
 
-        ASSERT_EQ(world.window.boxes.size(), 2u);
-        EXPECT_EQ(world.window.boxes[1].kind, Box::Error);
-        EXPECT_EQ(world.window.boxes[1].text, std::string("Entered an invalid address - \"") + entry + "\"!");
-        EXPECT_THAT(world.window.log, IsEmpty());
-        EXPECT_EQ(world.window.processMessagesCount, 1);
+        ASSERT_EQ(world.op.boxes.size(), 2u);
+        EXPECT_EQ(world.op.boxes[1].kind, Box::Error);
+        EXPECT_EQ(world.op.boxes[1].text, std::string("Entered an invalid address - \"") + entry + "\"!");
+        EXPECT_THAT(world.op.log, IsEmpty());
+        EXPECT_EQ(world.op.processMessagesCount, 1);
         EXPECT_THAT(world.written(), IsEmpty());
     }
 }
@@ -125,11 +129,11 @@ TEST_F(AddressChange, ValidEntriesAtTheEdgesGoAhead) {
     for (const char* entry : {"1", "254", "007", " 7", "+7"}) {
         SCOPED_TRACE(entry);
         ControllerFixture world;
-        world.window.inputAnswers.push_back(entry);
+        world.op.inputAnswers.push_back(entry);
 
-        setNewNetAdr(world.ctx);
+        setNewNetAdr(world.ctx, kStartSerialNo, kStartNetAdr);
 
-        EXPECT_THAT(world.window.log, ElementsAre("Not answer"));
+        EXPECT_THAT(world.op.log, ElementsAre("Not answer"));
         EXPECT_EQ(world.written().size(), 3u);
     }
 }
@@ -236,18 +240,56 @@ TEST(AddressChangeChecks, FailedChecksEndTheChange) {
         c.arrange(t);
         t.enter(c.entry);
 
-        // Only a controller that already has the wanted address counts as a success here.
-        EXPECT_EQ(setNewNetAdr(t.ctx), std::string_view(c.name) == "already at that address");
+        const auto outcome = t.change();
 
-        ASSERT_FALSE(t.window.boxes.empty());
-        EXPECT_EQ(t.window.boxes.front().kind, Box::Input);
+        // Only a controller that already has the wanted address counts as a success here.
+        EXPECT_EQ(outcome.ok, std::string_view(c.name) == "already at that address");
+
+        ASSERT_FALSE(t.op.boxes.empty());
+        EXPECT_EQ(t.op.boxes.front().kind, Box::Input);
         EXPECT_EQ(t.errorBoxes(), c.errorBoxes);
-        EXPECT_EQ(t.window.log, c.log);
+        EXPECT_EQ(t.op.log, c.log);
         std::vector<Bytes> frames;
         for (const auto& payload : c.requests) frames.push_back(ControllerFixture::normal(payload));
         EXPECT_EQ(t.written(), frames);
-        EXPECT_EQ(t.window.netAdr(), 5);
-        EXPECT_THAT(t.window.logFile, IsEmpty());
+        EXPECT_EQ(outcome.changedTo, std::nullopt);
+        EXPECT_THAT(t.op.logFile, IsEmpty());
+    }
+}
+
+// A port that goes during the change ends it there: a failed probe is neither an answer at
+// the wanted address nor the silence that frees it, and nothing more is sent.
+TEST(AddressChangeChecks, PortThatGoesEndsTheChange) {
+    struct Case {
+        const char* name;
+        int ioCallsBeforeUnplug;
+        std::vector<Bytes> requests;  // every payload that went out, in order
+    };
+    const Bytes probe = rqConfig(7);
+    const Bytes info = rqDevInfoSN(4660);
+    // The device information is answered in five I/O calls; each unanswered probe takes three.
+    const Case cases[] = {
+        {"on the first probe", 5, {info}},
+        {"on the last probe", 11, {info, probe, probe}},
+        {"on the change itself", 14, {info, probe, probe, probe}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddressChangeFixture t;
+        t.port.unplugAfter(c.ioCallsBeforeUnplug);
+        t.enter("7");
+
+        const auto outcome = t.change();
+
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.changedTo, std::nullopt);
+        EXPECT_TRUE(outcome.portFailed);
+        EXPECT_THAT(t.errorBoxes(), IsEmpty());
+        EXPECT_THAT(t.op.log, ElementsAre("Ex - Except", "COM1: the device was disconnected"));
+        std::vector<Bytes> frames;
+        for (const auto& payload : c.requests) frames.push_back(ControllerFixture::normal(payload));
+        EXPECT_EQ(t.written(), frames);
+        EXPECT_EQ(t.controller.config().netAdr, 5);
     }
 }
 

@@ -10,40 +10,37 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class DoorOpening : public ::testing::Test, public ControllerFixture {
-protected:
-    void SetUp() override { window.setNetAdr(5); }
-};
+class DoorOpening : public ::testing::Test, public ControllerFixture {};
 
 TEST_F(DoorOpening, SendsTheCommandOnce) {
     auto& controller = addController(standardController());
     std::vector<std::string> logAtMessages;
-    window.onProcessMessages = [&] { logAtMessages = window.log; };
+    op.onProcessMessages = [&] { logAtMessages = op.log; };
 
-    EXPECT_TRUE(openDoor(ctx));
+    EXPECT_TRUE(openDoor(ctx, 5));
 
     EXPECT_EQ(controller.doorOpenings(), 1);
     EXPECT_THAT(written(), ElementsAre(normal(rqOpenDoor(5))));
-    EXPECT_THAT(window.log, ElementsAre("Identify ...", "Sent command - \"open door\"."));
-    EXPECT_EQ(window.processMessagesCount, 1);
+    EXPECT_THAT(op.log, ElementsAre("Identify ...", "Sent command - \"open door\"."));
+    EXPECT_EQ(op.processMessagesCount, 1);
     EXPECT_THAT(logAtMessages, ElementsAre("Identify ..."));
-    EXPECT_TRUE(window.logFile.empty());
+    EXPECT_TRUE(op.logFile.empty());
 }
 
 TEST_F(DoorOpening, ReportsTheCommandSentEvenWithoutAnAnswer) {
-    EXPECT_TRUE(openDoor(ctx));
+    EXPECT_TRUE(openDoor(ctx, 5));
 
     EXPECT_THAT(written(), ElementsAre(normal(rqOpenDoor(5)), normal(rqOpenDoor(5)), normal(rqOpenDoor(5))));
-    EXPECT_THAT(window.log, ElementsAre("Identify ...", "Sent command - \"open door\"."));
-    EXPECT_EQ(state.oComMode, cmNormal);
+    EXPECT_THAT(op.log, ElementsAre("Identify ...", "Sent command - \"open door\"."));
+    EXPECT_EQ(bus.linkMode, cmNormal);
 }
 
 TEST_F(DoorOpening, KeepsTheLoaderModeAnEarlierOperationLeft) {
-    state.oComMode = cmLoader;
+    bus.linkMode = cmLoader;
 
-    openDoor(ctx);
+    openDoor(ctx, 5);
 
-    EXPECT_EQ(state.oComMode, cmLoader);
+    EXPECT_EQ(bus.linkMode, cmLoader);
     EXPECT_THAT(written(), ElementsAre(loader(rqOpenDoor(5)), loader(rqOpenDoor(5)), loader(rqOpenDoor(5))));
     EXPECT_THAT(writtenBauds(), ::testing::Each(sim::kLoaderBaud));
 }

@@ -13,10 +13,7 @@ using ::testing::IsEmpty;
 
 class QueryByAddress : public ::testing::Test, public ControllerFixture {
 protected:
-    void SetUp() override {
-        window.setNetAdr(5);
-        window.log = {"earlier"};
-    }
+    void SetUp() override { op.log = {"earlier"}; }
 };
 
 TEST_F(QueryByAddress, ReportsTheControllerAndItsInformationLines) {
@@ -26,14 +23,14 @@ TEST_F(QueryByAddress, ReportsTheControllerAndItsInformationLines) {
     addController(config);
     std::vector<std::vector<std::string>> logAtMessages;
     std::vector<std::size_t> writesAtMessages;
-    window.onProcessMessages = [&] {
-        logAtMessages.push_back(window.log);
+    op.onProcessMessages = [&] {
+        logAtMessages.push_back(op.log);
         writesAtMessages.push_back(serial.writes().size());
     };
 
-    const auto report = checkNetAddr(ctx);
+    const auto report = checkNetAddr(ctx, 5);
 
-    EXPECT_THAT(window.log,
+    EXPECT_THAT(op.log,
                 ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660",
                             "Memory size is 8 kb", "Device in the mode \"Weigand\"!", "", ">> Door A", ">> Дверь Б"));
     ASSERT_TRUE(report.has_value());
@@ -45,11 +42,10 @@ TEST_F(QueryByAddress, ReportsTheControllerAndItsInformationLines) {
     EXPECT_TRUE(report->config->wiegand());
     EXPECT_THAT(report->infoLines, ElementsAre("Door A", "Дверь Б"));
     EXPECT_TRUE(report->complete);
-    EXPECT_THAT(window.logFile, ElementsAre("Checking NetAdr=5", "Detect: Type=0x3C NetAddr=5 S/N=4660."));
-    EXPECT_EQ(window.serialNo(), 4660);
-    EXPECT_EQ(state.oComMode, cmNormal);
-    EXPECT_THAT(window.boxes, IsEmpty());
-    EXPECT_EQ(window.focusLogCount, 1);
+    EXPECT_THAT(op.logFile, ElementsAre("Checking NetAdr=5", "Detect: Type=0x3C NetAddr=5 S/N=4660."));
+    EXPECT_EQ(bus.linkMode, cmNormal);
+    EXPECT_THAT(op.boxes, IsEmpty());
+    EXPECT_EQ(op.focusLogCount, 1);
     EXPECT_THAT(written(), ElementsAre(normal(rqDevInfoNA(5)), normal(rqConfig(5)), normal(rqInfoLine(4660, 1)),
                                        normal(rqInfoLine(4660, 2))));
     EXPECT_THAT(writtenBauds(), ::testing::Each(sim::kFirmwareBaud));
@@ -68,9 +64,9 @@ TEST_F(QueryByAddress, FindsAControllerInItsLoaderAfterPausesAndStaysInLoaderMod
     config.infoLines = {"one", "two", "three"};
     addController(config);
 
-    checkNetAddr(ctx);
+    checkNetAddr(ctx, 5);
 
-    EXPECT_EQ(state.oComMode, cmLoader);
+    EXPECT_EQ(bus.linkMode, cmLoader);
     ASSERT_EQ(serial.writes().size(), 8u) << serial.dumpWire();
     const auto writes = serial.writes();
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -87,58 +83,57 @@ TEST_F(QueryByAddress, FindsAControllerInItsLoaderAfterPausesAndStaysInLoaderMod
     EXPECT_THAT(std::vector(frames.begin() + 4, frames.end()),
                 ElementsAre(loader(rqConfig(5)), loader(rqInfoLine(4660, 1)), loader(rqInfoLine(4660, 2)),
                             loader(rqInfoLine(4660, 3))));
-    EXPECT_THAT(window.log, ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660",
-                                        "Memory size is 8 kb", "", ">> one", ">> two", ">> three"));
+    EXPECT_THAT(op.log, ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660",
+                                    "Memory size is 8 kb", "", ">> one", ">> two", ">> three"));
 }
 
 TEST_F(QueryByAddress, SilentBusEndsInNotAnswerInBothLogsAndNormalMode) {
-    state.oComMode = cmLoader;
+    bus.linkMode = cmLoader;
 
-    EXPECT_FALSE(checkNetAddr(ctx).has_value());
+    EXPECT_FALSE(checkNetAddr(ctx, 5).has_value());
 
-    EXPECT_THAT(window.log, ElementsAre("Checking ...", "Not answer"));
-    EXPECT_THAT(window.logFile, ElementsAre("Checking NetAdr=5", "Not answer"));
-    EXPECT_EQ(state.oComMode, cmNormal);
-    EXPECT_EQ(window.serialNo(), 1);
-    EXPECT_EQ(window.processMessagesCount, 1);
+    EXPECT_THAT(op.log, ElementsAre("Checking ...", "Not answer"));
+    EXPECT_THAT(op.logFile, ElementsAre("Checking NetAdr=5", "Not answer"));
+    EXPECT_EQ(bus.linkMode, cmNormal);
+    EXPECT_EQ(op.processMessagesCount, 1);
 }
 
 TEST_F(QueryByAddress, ShortFirstReplyEndsAtOnceWithoutTheLoaderRetry) {
     addController(standardController()).overrideReply(sim::ControllerRequest::rqDevInfoNA, Bytes{1, 2, 3, 4});
 
-    checkNetAddr(ctx);
+    checkNetAddr(ctx, 5);
 
-    EXPECT_THAT(window.log, ElementsAre("Checking ...", "Not answer"));
+    EXPECT_THAT(op.log, ElementsAre("Checking ...", "Not answer"));
     EXPECT_THAT(written(), ElementsAre(normal(rqDevInfoNA(5)), normal(rqDevInfoNA(5)), normal(rqDevInfoNA(5))));
 }
 
 TEST_F(QueryByAddress, FailedReopenInLoaderModeEndsWithItsBoxAlone) {
     port.refuseBaud(sim::kLoaderBaud);
 
-    checkNetAddr(ctx);
+    checkNetAddr(ctx, 5);
 
-    EXPECT_EQ(state.oComMode, cmLoader);
-    ASSERT_EQ(window.boxes.size(), 1u);
-    EXPECT_EQ(window.boxes[0].text, "Not possible to configure the port speed for \"COM1\"!");
-    EXPECT_THAT(window.log, ElementsAre("Checking ..."));
-    EXPECT_THAT(window.logFile, ElementsAre("Checking NetAdr=5"));
+    EXPECT_EQ(bus.linkMode, cmLoader);
+    ASSERT_EQ(op.boxes.size(), 1u);
+    EXPECT_EQ(op.boxes[0].text, "Not possible to configure the port speed for \"COM1\"!");
+    EXPECT_THAT(op.log, ElementsAre("Checking ..."));
+    EXPECT_THAT(op.logFile, ElementsAre("Checking NetAdr=5"));
 }
 
 TEST_F(QueryByAddress, SerialNumberZeroIsShownAndUsedAsOne) {
     addController(standardController()).overrideReply(sim::ControllerRequest::rqDevInfoNA, deviceInfoReply(1, 5, 0));
 
-    checkNetAddr(ctx);
+    const auto report = checkNetAddr(ctx, 5);
 
-    EXPECT_EQ(window.serialNo(), 1);
-    ASSERT_GE(window.log.size(), 3u);
-    EXPECT_EQ(window.log[2], "Serial number  is 1");
-    EXPECT_THAT(window.logFile, ElementsAre("Checking NetAdr=5", "Detect: Type=0x3C NetAddr=5 S/N=1."));
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->serialNo, 1);
+    ASSERT_GE(op.log.size(), 3u);
+    EXPECT_EQ(op.log[2], "Serial number  is 1");
+    EXPECT_THAT(op.logFile, ElementsAre("Checking NetAdr=5", "Detect: Type=0x3C NetAddr=5 S/N=1."));
     ASSERT_FALSE(written().empty());
     EXPECT_EQ(written().back(), normal(rqInfoLine(1, 1)));
 }
 
-// A reply too short for some fields shows only what it holds and leaves the
-// serial-number field as it was.
+// A reply too short for some fields shows only what it holds and learns no serial number.
 TEST_F(QueryByAddress, ShortDeviceInformationShowsWhatItHolds) {
     struct Case {
         std::size_t length;
@@ -156,22 +151,20 @@ TEST_F(QueryByAddress, ShortDeviceInformationShowsWhatItHolds) {
         ControllerFixture world;
         world.addController(standardController())
             .overrideReply(sim::ControllerRequest::rqDevInfoNA, deviceInfoReply(2, 5, 4660, c.length));
-        world.window.setNetAdr(5);
-        world.window.setSerialNo(77);
 
-        const auto report = checkNetAddr(world.ctx);
+        const auto report = checkNetAddr(world.ctx, 5);
 
         ASSERT_TRUE(report.has_value());
         EXPECT_EQ(report->complete, c.serialShown);
-        EXPECT_THAT(world.window.logFile, ElementsAre("Checking NetAdr=5", c.detect));
-        EXPECT_EQ(world.window.serialNo(), c.serialShown ? 4660 : 77);
+        EXPECT_THAT(world.op.logFile, ElementsAre("Checking NetAdr=5", c.detect));
+        EXPECT_EQ(report->serialNo, c.serialShown ? std::optional(4660) : std::nullopt);
         std::vector<std::string> expected{"Type Ctrl is 0x3C", "Version firmware is 2.7"};
         if (c.serialShown) expected.push_back("Serial number  is 4660");
         expected.push_back("Memory size is 8 kb");
         expected.push_back("");
         // Without a serial number the lines cannot be asked of this controller.
         if (c.serialShown) expected.insert(expected.end(), {">> ", ">> "});
-        EXPECT_EQ(world.window.log, expected);
+        EXPECT_EQ(world.op.log, expected);
     }
 }
 
@@ -180,9 +173,9 @@ TEST_F(QueryByAddress, UnansweredConfigurationLeavesOutMemoryAndMode) {
     config.devMode = 0x11;
     addController(config).overrideReply(sim::ControllerRequest::rqConfig, Bytes{0, 0, 0, 0x80});
 
-    checkNetAddr(ctx);
+    checkNetAddr(ctx, 5);
 
-    EXPECT_THAT(window.log, ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660", ""));
+    EXPECT_THAT(op.log, ElementsAre("Type Ctrl is 0x3C", "Version firmware is 2.7", "Serial number  is 4660", ""));
 }
 
 }  // namespace

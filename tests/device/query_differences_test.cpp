@@ -20,7 +20,7 @@ enum class Report { None, Complete, Stopped };
 struct Outcome {
     std::vector<std::string> log;
     std::vector<std::string> logFile;
-    std::int32_t oComMode;
+    std::int32_t linkMode;
     int infoLineRequests;
     Report report;
 };
@@ -128,9 +128,9 @@ Report reportKind(const std::optional<ControllerReport>& report) {
 
 void expectOutcome(const ControllerFixture& world, Report report, const Outcome& expected) {
     EXPECT_EQ(report, expected.report);
-    EXPECT_EQ(world.window.log, expected.log);
-    EXPECT_EQ(world.window.logFile, expected.logFile);
-    EXPECT_EQ(world.state.oComMode, expected.oComMode);
+    EXPECT_EQ(world.op.log, expected.log);
+    EXPECT_EQ(world.op.logFile, expected.logFile);
+    EXPECT_EQ(world.bus.linkMode, expected.linkMode);
     EXPECT_EQ(infoLineRequests(world), expected.infoLineRequests);
 }
 
@@ -142,18 +142,8 @@ struct Query {
 };
 
 const Query kQueries[] = {
-    {"by address",
-     [](ControllerFixture& world) {
-         world.window.setNetAdr(5);
-         return checkNetAddr(world.ctx);
-     },
-     &DifferenceCase::byAddress},
-    {"by serial number",
-     [](ControllerFixture& world) {
-         world.window.setSerialNo(4660);
-         return checkSN(world.ctx);
-     },
-     &DifferenceCase::bySerial},
+    {"by address", [](ControllerFixture& world) { return checkNetAddr(world.ctx, 5); }, &DifferenceCase::byAddress},
+    {"by serial number", [](ControllerFixture& world) { return checkSN(world.ctx, 4660); }, &DifferenceCase::bySerial},
 };
 
 TEST(QueryDifferences, EachQueryReactsInItsOwnWay) {

@@ -208,8 +208,7 @@ TEST(TrovexScan, InterruptEndsTheScanWithScanBreakingAndFreesThePort) {
     EXPECT_EQ(linesOf(program.out()),
               (Lines{"Scanning started ...", "Start direct scan...", " ", "", "Scan breaking!"}));
     EXPECT_EQ(program.err(), "");
-    PortFailure failure;
-    EXPECT_NE(bus.serial().open(bus.linkPath(), failure), nullptr) << failure.systemText;
+    EXPECT_NO_THROW(bus.serial().open(bus.linkPath()));
 }
 
 }  // namespace

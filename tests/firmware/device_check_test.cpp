@@ -128,7 +128,7 @@ TEST(FirmwareUpdateDeviceCheck, AttemptsAndLinkModesFollowTheTable) {
         ScriptedUpdate world;
         c.script(world);
 
-        btProgClick(world.ctx);
+        const UpdateOutcome outcome = world.update();
 
         const std::size_t checkWrites = c.normalWrites + c.loaderWrites;
         const auto written = world.written();
@@ -138,9 +138,10 @@ TEST(FirmwareUpdateDeviceCheck, AttemptsAndLinkModesFollowTheTable) {
                                                       : ControllerFixture::loader(rqDevInfoSN(kSerialNo));
             EXPECT_EQ(written[i], expected) << "write " << i;
         }
-        EXPECT_EQ(world.state.oComMode, c.modeAfter);
+        EXPECT_EQ(world.bus.linkMode, c.modeAfter);
         if (c.next == Next::end) {
-            EXPECT_EQ(world.window.log, c.lines);
+            EXPECT_EQ(world.op.log, c.lines);
+            EXPECT_EQ(outcome.ending, c.lines.back());
             EXPECT_EQ(written.size(), checkWrites);
             continue;
         }
@@ -150,7 +151,7 @@ TEST(FirmwareUpdateDeviceCheck, AttemptsAndLinkModesFollowTheTable) {
         EXPECT_EQ(written[checkWrites], prog);
         Lines expected = c.lines;
         expected.push_back("Wrong answer");
-        EXPECT_EQ(world.window.log, expected);
+        EXPECT_EQ(world.op.log, expected);
     }
 }
 
@@ -176,7 +177,7 @@ TEST(FirmwareUpdateDeviceCheck, LoaderActivationNeedsTheLoaderToAnswer) {
         world.reply(world.firmware, {0x20, 0x34, 0x12, 0xFE, 'O', 'K'});  // not looked at
         c.afterProg(world);
 
-        const UpdateOutcome outcome = btProgClick(world.ctx);
+        const UpdateOutcome outcome = world.update();
 
         EXPECT_TRUE(outcome.device.has_value());
         EXPECT_FALSE(outcome.endStatus.has_value());
@@ -184,7 +185,7 @@ TEST(FirmwareUpdateDeviceCheck, LoaderActivationNeedsTheLoaderToAnswer) {
         Lines expected{kType, kVersion};
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
         if (c.tail.front() == "Loader Firmware - activated") expected.push_back("Wrong answer");  // nothing after
-        EXPECT_EQ(world.window.log, expected);
+        EXPECT_EQ(world.op.log, expected);
         const auto payloads = ScriptedUpdate::heardPayloads(world.firmware);
         ASSERT_GE(payloads.size(), 3u);
         EXPECT_EQ(payloads[1], UpdateFixture::keyword("PROG"));
@@ -196,7 +197,7 @@ TEST(FirmwareUpdateDeviceCheck, LoaderActivationNeedsTheLoaderToAnswer) {
 // rule cannot pick it up in place of the answer to the check that follows.
 TEST(FirmwareUpdateDeviceCheck, BytesArrivingAfterProgAreDropped) {
     ScriptedUpdate world;
-    world.state.oComMode = cmLoader;
+    world.bus.linkMode = cmLoader;
     world.reply(world.loader, kFirmwareInfo);
     // The answer to "PROG" and, right behind it, a stale device information.
     Bytes answers = ScriptedUpdate::frame(world.loader, UpdateFixture::keyword("PROG"));
@@ -205,10 +206,10 @@ TEST(FirmwareUpdateDeviceCheck, BytesArrivingAfterProgAreDropped) {
     world.loader.then(answers);
     world.reply(world.loader, kLoaderInfo);
 
-    btProgClick(world.ctx);
+    world.update();
 
-    ASSERT_GE(world.window.log.size(), 3u);
-    EXPECT_EQ(world.window.log[2], "Loader Firmware - activated");
+    ASSERT_GE(world.op.log.size(), 3u);
+    EXPECT_EQ(world.op.log[2], "Loader Firmware - activated");
 }
 
 }  // namespace

@@ -70,12 +70,12 @@ TEST(FirmwareUpdateFaults, EveryBlockUnderEveryFaultEndsAsTheTableSays) {
                 world.loader().blockSize = kBlockSize;
                 world.loader().blockFaults = {{row.kind, block, row.times}};
                 world.config().loaderRunning = loaderLink;
-                if (loaderLink) world.state.oComMode = cmLoader;
+                if (loaderLink) world.bus.linkMode = cmLoader;
 
-                btProgClick(world.ctx);
+                world.update();
 
                 const Outcome expected = loaderLink ? row.loaderLink : row.normalLink;
-                const auto& log = world.window.log;
+                const auto& log = world.op.log;
                 ASSERT_FALSE(log.empty());
                 EXPECT_LT(world.serial.elapsed(), std::chrono::seconds(20));
                 EXPECT_EQ(std::count(log.begin(), log.end(), "Synchronization"), expected.synchronizations);

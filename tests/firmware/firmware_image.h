@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/bytes.h"
-#include "core/shared_state.h"
+#include "firmware/firmware_payload.h"
+#include "firmware/loaded_image.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 namespace trovex {
 
-// Until the image reader fills it, tests put a loaded image's payload in stmFirmWare themselves.
+// Update tests hand the update a loaded image without a file behind it.
 
 // A payload of `size` bytes (4 or more) whose last four bytes are its length, as an image
 // carries it; the other bytes run through every value, the frame bytes included.
@@ -20,13 +21,17 @@ inline Bytes imagePayload(std::size_t size) {
     return payload;
 }
 
-// What a loaded image leaves in the state: the DescriptionLength field, the payload, the file's path.
-inline void putImage(SharedState& state, const Bytes& payload, std::string path,
-                     std::uint32_t descriptionLength = 0x31) {
-    state.stmFirmWare.clear();
-    for (int i = 0; i < 4; ++i) state.stmFirmWare.push_back(static_cast<std::uint8_t>(descriptionLength >> (8 * i)));
-    state.stmFirmWare.insert(state.stmFirmWare.end(), payload.begin(), payload.end());
-    state.ProgFile = std::move(path);
+// The firmware an image holds: the DescriptionLength field, then the payload.
+inline Bytes imageFirmware(const Bytes& payload, std::uint32_t descriptionLength = 0x31) {
+    Bytes firmware;
+    for (int i = 0; i < 4; ++i) firmware.push_back(static_cast<std::uint8_t>(descriptionLength >> (8 * i)));
+    firmware.insert(firmware.end(), payload.begin(), payload.end());
+    return firmware;
+}
+
+// What loading an image file at `path` with this payload gives the update.
+inline LoadedImage loadedImage(const Bytes& payload, std::string path) {
+    return makeLoadedImage(std::move(path), "", imageFirmware(payload));
 }
 
 }  // namespace trovex

@@ -134,7 +134,7 @@ class ImageDescriptionCases : public ::testing::TestWithParam<DescriptionCase>, 
 TEST_P(ImageDescriptionCases, LoadShowsWhatTheImageSays) {
     const DescriptionCase& c = GetParam();
     const std::string path = writeFile("case.rom", c.image);
-    window.log = {"earlier line"};
+    op.log = {"earlier line"};
     const LoadState before = loadState();
 
     load(path);
@@ -145,8 +145,9 @@ TEST_P(ImageDescriptionCases, LoadShowsWhatTheImageSays) {
             EXPECT_TRUE(errors.empty());
             Lines expected{"File \"case.rom\""};
             expected.insert(expected.end(), c.shown.begin(), c.shown.end());
-            EXPECT_EQ(window.log, expected);
-            EXPECT_EQ(state.stmFirmWare, Bytes(c.image.end() - kLengthsAndFirmware, c.image.end()));
+            EXPECT_EQ(op.log, expected);
+            ASSERT_TRUE(loaded.image.has_value());
+            EXPECT_EQ(loaded.image->firmware, Bytes(c.image.end() - kLengthsAndFirmware, c.image.end()));
             break;
         }
         case Outcome::Rejected:

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "core/bytes.h"
-#include "core/shared_state.h"
 #include "core/unique_fd.h"
 #include "firmware/image_load.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"
-#include "tests/support/recording_window.h"
+#include "tests/support/recording_operator.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,28 +13,30 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace trovex {
 
-// What loading an image may change, seen together.
+// What loading an image may change, seen together: what the load came to, and the log.
 struct LoadState {
-    std::string ImageInfo;
-    std::string ProgFile;
-    Bytes stmFirmWare;
+    bool accepted = false;
+    std::string path;
+    std::string description;
+    std::optional<Bytes> firmware;
     std::vector<std::string> log;
     std::vector<std::string> logFile;
-    std::string caption;
-    std::string loadImageCaption;
-    bool progEnabled;
     bool operator==(const LoadState&) const = default;
     friend void PrintTo(const LoadState& s, std::ostream* out) {
-        *out << "ImageInfo=\"" << s.ImageInfo << "\" ProgFile=\"" << s.ProgFile << "\" firmware "
-             << s.stmFirmWare.size() << " bytes, " << s.log.size() << " log lines, " << s.logFile.size()
-             << " log file lines, caption \"" << s.caption << "\", button \"" << s.loadImageCaption << "\", prog "
-             << s.progEnabled;
+        *out << (s.accepted ? "accepted" : "not accepted") << " path=\"" << s.path << "\" description=\""
+             << s.description << "\" firmware ";
+        if (s.firmware)
+            *out << s.firmware->size() << " bytes, ";
+        else
+            *out << "none, ";
+        *out << s.log.size() << " log lines, " << s.logFile.size() << " log file lines";
     }
 };
 
@@ -46,12 +47,12 @@ inline UniqueFd holdFile(const std::string& path) {
     return fd;
 }
 
-// The "Load image" button on the recording window, with image files in a fresh folder.
+// Loading an image with the recording operator, with image files in a fresh folder.
 class ImageLoadFixture {
 protected:
     test::FreshFolder folder{"trovex-image-test"};
-    RecordingWindow window;
-    SharedState state;
+    RecordingOperator op;
+    ImageLoadOutcome loaded;  // what the last load came to
 
     std::string writeFile(const std::string& name, const Bytes& bytes) {
         const std::filesystem::path path = folder.path() / name;
@@ -59,25 +60,29 @@ protected:
         return path.string();
     }
 
-    // A click on "Load image" that chooses `path` in the dialog and answers the question.
+    // A "Load image" that chooses `path` in the dialog and answers the question.
     void load(const std::string& path, bool yes = true) {
-        window.openFileAnswers.push_back(path);
-        window.confirmAnswers.push_back(yes);
-        btLoadImageClick(window, state, folder.path());
+        op.openFileAnswers.push_back(path);
+        op.confirmAnswers.push_back(yes);
+        loaded = loadImage(op, folder.path());
     }
 
     LoadState loadState() const {
-        return {state.ImageInfo, state.ProgFile, state.stmFirmWare,       window.log,
-                window.logFile,  window.caption, window.loadImageCaption, window.progEnabled};
+        return {loaded.accepted,
+                loaded.path,
+                loaded.description,
+                loaded.image ? std::optional(loaded.image->firmware) : std::nullopt,
+                op.log,
+                op.logFile};
     }
 
     // True when the load left nothing holding the file.
     static bool isClosed(const std::string& path) { return holdFile(path).valid(); }
 
-    std::vector<RecordingWindow::Box> errorBoxes() const {
-        std::vector<RecordingWindow::Box> errors;
-        for (const auto& box : window.boxes) {
-            if (box.kind == RecordingWindow::BoxKind::Error) errors.push_back(box);
+    std::vector<RecordingOperator::Box> errorBoxes() const {
+        std::vector<RecordingOperator::Box> errors;
+        for (const auto& box : op.boxes) {
+            if (box.kind == RecordingOperator::BoxKind::Error) errors.push_back(box);
         }
         return errors;
     }

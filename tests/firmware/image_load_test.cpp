@@ -41,7 +41,7 @@ const Lines kDoorInfoLines = {"File \"door.rom\"",
 
 class ImageLoad : public ::testing::Test, public ImageLoadFixture {
 protected:
-    void SetUp() override { window.log = {"earlier line"}; }
+    void SetUp() override { op.log = {"earlier line"}; }
 };
 
 TEST_F(ImageLoad, DoorImageLoadsByteForByte) {
@@ -49,9 +49,9 @@ TEST_F(ImageLoad, DoorImageLoadsByteForByte) {
 
     load(path);
 
-    ASSERT_EQ(window.boxes.size(), 2u);
-    EXPECT_EQ(window.boxes[1].kind, RecordingWindow::BoxKind::Confirm);
-    EXPECT_EQ(window.boxes[1].text,
+    ASSERT_EQ(op.boxes.size(), 2u);
+    EXPECT_EQ(op.boxes[1].kind, RecordingOperator::BoxKind::Confirm);
+    EXPECT_EQ(op.boxes[1].text,
               "This file contains the following description\r\r\n"
               "Controller type is 0x1A. Version firmware 3.12\r\n"
               "Serial numbers of controllers: All,500,(1000-1999)\r\n"
@@ -60,22 +60,24 @@ TEST_F(ImageLoad, DoorImageLoadsByteForByte) {
               "build 42\r\n"
               "\r\n"
               "Are you sure you want to boot this firmware?");
-    EXPECT_EQ(state.ImageInfo, kDoorInfo);
-    EXPECT_EQ(state.stmFirmWare, (Bytes{0x31, 0x00, 0x00, 0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x08, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(state.ProgFile, path);
-    EXPECT_THAT(window.logFile, ElementsAre("Load image \"" + path + "\""));
-    EXPECT_EQ(window.caption, "Trovex update V1.7  <door.rom>");
-    EXPECT_EQ(window.loadImageCaption, "View info");
-    EXPECT_TRUE(window.progEnabled);
-    EXPECT_EQ(window.log, kDoorInfoLines);
+    EXPECT_TRUE(loaded.accepted);
+    EXPECT_EQ(loaded.path, path);
+    EXPECT_EQ(loaded.description, kDoorInfo);
+    ASSERT_TRUE(loaded.image.has_value());
+    EXPECT_EQ(loaded.image->firmware, (Bytes{0x31, 0x00, 0x00, 0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x08, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(loaded.image->payloadLength, 8u);
+    EXPECT_EQ(loaded.image->path, path);
+    EXPECT_EQ(loaded.image->description, kDoorInfo);
+    EXPECT_THAT(op.logFile, ElementsAre("Load image \"" + path + "\""));
+    EXPECT_EQ(op.log, kDoorInfoLines);
     EXPECT_TRUE(isClosed(path));
 }
 
 TEST_F(ImageLoad, DialogAsksForAnImageInTheExecutablesFolder) {
-    btLoadImageClick(window, state, "/opt/trovex");
+    loadImage(op, "/opt/trovex");
 
-    ASSERT_EQ(window.openFileRequests.size(), 1u);
-    const OpenFileRequest& request = window.openFileRequests[0];
+    ASSERT_EQ(op.openFileRequests.size(), 1u);
+    const OpenFileRequest& request = op.openFileRequests[0];
     EXPECT_EQ(request.title, "Selecting a file with firmware");
     EXPECT_EQ(request.filter, "File with firmware (*.rom)|*.ROM;*.BIN|All files (*.*)|*.*");
     EXPECT_EQ(request.defaultExtension, "rom");
@@ -88,22 +90,22 @@ TEST_F(ImageLoad, CancelLeavesOneEmptyLineAndNothingElse) {
     LoadState expected = loadState();
     expected.log = {""};
 
-    btLoadImageClick(window, state, folder.path());
+    loaded = loadImage(op, folder.path());
 
-    EXPECT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(op.boxes.size(), 1u);
     EXPECT_EQ(loadState(), expected);
 }
 
 TEST_F(ImageLoad, LoadedImageIsShownAgainWithoutADialog) {
     load(writeFile("door.rom", kDoorImage));
-    window.switchLanguage(Language::Russian);
-    window.log = {"later line"};
+    op.switchLanguage(Language::Russian);
+    op.log = {"later line"};
 
-    btLoadImageClick(window, state, folder.path());
+    showImageInfo(op, loaded.description);
 
-    EXPECT_EQ(window.boxes.size(), 2u) << "no second dialog";
-    EXPECT_EQ(window.log, kDoorInfoLines) << "the description keeps the language it was loaded in";
-    EXPECT_EQ(window.logFile.size(), 1u);
+    EXPECT_EQ(op.boxes.size(), 2u) << "no second dialog";
+    EXPECT_EQ(op.log, kDoorInfoLines) << "the description keeps the language it was loaded in";
+    EXPECT_EQ(op.logFile.size(), 1u);
 }
 
 TEST_F(ImageLoad, NoLeavesEverythingAsItWas) {
@@ -133,7 +135,7 @@ TEST_F(ImageLoad, RejectedFileShowsItsBoxAndOpensNormallyWhenChosenAgain) {
         EXPECT_EQ(error.text, rejection);
         EXPECT_EQ(error.detail, "");
     }
-    EXPECT_EQ(window.boxes.size(), 4u) << "no question";
+    EXPECT_EQ(op.boxes.size(), 4u) << "no question";
     EXPECT_EQ(loadState(), before);
     EXPECT_TRUE(isClosed(path));
 }
@@ -154,7 +156,7 @@ TEST_P(ImageOpenFailure, ShowsTheReasonAndChangesNothing) {
         other = holdFile(path);
         ASSERT_TRUE(other.valid());
     }
-    window.log = {"earlier line"};
+    op.log = {"earlier line"};
     const LoadState before = loadState();
 
     load(path);
@@ -163,7 +165,7 @@ TEST_P(ImageOpenFailure, ShowsTheReasonAndChangesNothing) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "Cannot open the file \"" + path + "\"!");
     EXPECT_EQ(errors[0].detail, GetParam().reason);
-    EXPECT_EQ(window.boxes.size(), 2u) << "no question";
+    EXPECT_EQ(op.boxes.size(), 2u) << "no question";
     EXPECT_EQ(loadState(), before);
 }
 
@@ -186,8 +188,8 @@ class ImageSecondReadFailure : public ::testing::TestWithParam<SecondRead>, publ
 TEST_P(ImageSecondReadFailure, KeepsTheLoadButNoFirmware) {
     const std::string path = writeFile("door.rom", kDoorImage);
     UniqueFd other;
-    window.onConfirm = [&] { GetParam().change(path, other); };
-    window.log = {"earlier line"};
+    op.onConfirm = [&] { GetParam().change(path, other); };
+    op.log = {"earlier line"};
 
     load(path);
 
@@ -195,19 +197,12 @@ TEST_P(ImageSecondReadFailure, KeepsTheLoadButNoFirmware) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, GetParam().box + path + "\"!");
     EXPECT_EQ(errors[0].detail, GetParam().reason);
-    EXPECT_EQ(loadState(), (LoadState{kDoorInfo,
-                                      path,
-                                      {},
-                                      {"earlier line"},
-                                      {"Load image \"" + path + "\""},
-                                      "Trovex update V1.7  <door.rom>",
-                                      "View info",
-                                      true}));
+    EXPECT_EQ(loadState(),
+              (LoadState{true, path, kDoorInfo, std::nullopt, {"earlier line"}, {"Load image \"" + path + "\""}}));
 
-    window.onConfirm = nullptr;
-    btLoadImageClick(window, state, folder.path());
-    EXPECT_EQ(window.log, kDoorInfoLines);
-    EXPECT_EQ(window.openFileRequests.size(), 1u);
+    showImageInfo(op, loaded.description);
+    EXPECT_EQ(op.log, kDoorInfoLines);
+    EXPECT_EQ(op.openFileRequests.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

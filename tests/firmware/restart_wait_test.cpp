@@ -46,11 +46,12 @@ TEST(FirmwareUpdateRestart, OnlyASixByteReplyShowsTheNewFirmware) {
         reply.resize(c.replyLength);
         world.controller->overrideReply(sim::ControllerRequest::rqGetNetAdr, reply);
 
-        const UpdateOutcome outcome = btProgClick(world.ctx);
+        const UpdateOutcome outcome = world.update();
 
-        EXPECT_EQ(tailOf(world.window.log, 2), (Lines{kWaiting, c.last}));
+        EXPECT_EQ(tailOf(world.op.log, 2), (Lines{kWaiting, c.last}));
         EXPECT_EQ(outcome.endStatus, 0);
         EXPECT_EQ(outcome.succeeded(), c.last == kRunning);
+        EXPECT_EQ(outcome.ending, c.last == kRunning ? "Firmware program successfully completed" : c.last);
         const auto sent = polls(world);
         ASSERT_EQ(sent.size(), c.polls);
         for (std::size_t i = 1; i < sent.size(); ++i) {
@@ -65,9 +66,9 @@ TEST(FirmwareUpdateRestart, ControllerThatNeverComesBackIsReportedAfter21Polls) 
     UpdateFixture world;
     world.loader().restartMs = 600'000;
 
-    btProgClick(world.ctx);
+    world.update();
 
-    EXPECT_EQ(tailOf(world.window.log, 2), (Lines{kWaiting, kNotFound}));
+    EXPECT_EQ(tailOf(world.op.log, 2), (Lines{kWaiting, kNotFound}));
     const auto sent = polls(world);
     ASSERT_EQ(sent.size(), 63u);
     EXPECT_GE(sent.back().at - sent.front().at, std::chrono::milliseconds(20 * (3 * 600 + 200) + 2 * 600));
@@ -86,22 +87,22 @@ TEST(FirmwareUpdateRestart, AddressIsRestoredOnlyWhenTheFieldHoldsOneToBeGiven) 
         SCOPED_TRACE("field " + std::to_string(c.field) + ", restarted at " + std::to_string(c.restartedAt));
         UpdateFixture world;
         world.loader().restartNetAdr = c.restartedAt;
-        world.window.setNetAdr(c.field);
+        world.netAdr = c.field;
 
-        btProgClick(world.ctx);
+        world.update();
 
         const auto written = world.written();
         ASSERT_GE(written.size(), 2u);
         if (c.restored) {
             const auto field = static_cast<std::uint8_t>(c.field);
-            EXPECT_EQ(tailOf(world.window.log, 2), (Lines{kRunning, kDoorOpened}));
+            EXPECT_EQ(tailOf(world.op.log, 2), (Lines{kRunning, kDoorOpened}));
             EXPECT_EQ(std::vector<Bytes>(written.end() - 2, written.end()),
                       (std::vector<Bytes>{ControllerFixture::normal(rqSetNetAdr(kSerialNo, field)),
                                           ControllerFixture::normal(rqOpenDoor(field))}));
             EXPECT_EQ(world.config().netAdr, c.field);
             EXPECT_EQ(world.controller->doorOpenings(), 1);
         } else {
-            EXPECT_EQ(tailOf(world.window.log, 1), Lines{kRunning});
+            EXPECT_EQ(tailOf(world.op.log, 1), Lines{kRunning});
             EXPECT_EQ(written.back(), ControllerFixture::normal(rqGetNetAdr(kSerialNo)));
             EXPECT_EQ(world.config().netAdr, c.restartedAt);
             EXPECT_EQ(world.controller->doorOpenings(), 0);

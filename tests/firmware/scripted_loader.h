@@ -1,25 +1,41 @@
 #pragma once
 
 #include "core/bytes.h"
-#include "link/request_decoding.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "sim/controller.h"
-#include "sim/device_framing.h"
 #include "sim/scripted_device.h"
 #include "tests/device/controller_fixture.h"
 #include "tests/firmware/firmware_image.h"
 #include "tests/firmware/update_fixture.h"
 
+#include <functional>
 #include <initializer_list>
+#include <optional>
+#include <vector>
 
 namespace trovex {
 
+// A scripted device that lets a test act on each write it hears, before it answers: ask
+// for a stop, pull the plug.
+class WatchedScriptedDevice : public sim::ScriptedDevice {
+public:
+    using ScriptedDevice::ScriptedDevice;
+
+    std::function<void(const Bytes& write)> onWrite;
+
+protected:
+    std::optional<sim::DeviceAnswer> answer(const Bytes& write) override {
+        if (onWrite) onWrite(write);
+        return ScriptedDevice::answer(write);
+    }
+};
+
 // An update against scripted answers, one device in each link: every write the tool makes
 // at a link's speed takes the next answer of that link's script; a used-up script is silent.
-struct ScriptedUpdate : ControllerFixture {
-    ScriptedUpdate() {
-        putImage(state, imagePayload(8), kImagePath);
-        window.setSerialNo(kSerialNo);
-    }
+// The address given is 0, so the restarted controller keeps its own.
+struct ScriptedUpdate : UpdateWorld {
+    ScriptedUpdate() { image = loadedImage(imagePayload(8), kImagePath); }
 
     // One exchange's worth of script: a reply taken at once, three silent attempts ("Z"), or
     // three spoilt frames (an empty result).
@@ -34,8 +50,8 @@ struct ScriptedUpdate : ControllerFixture {
     }
 
     static Bytes frame(const sim::ScriptedDevice& device, const Bytes& payload, bool badCheck = false) {
-        return device.baud() == sim::kLoaderBaud ? sim::encodeLoaderReply(payload, badCheck)
-                                                 : sim::encodeNormalReply(0x20, 5, payload, badCheck);
+        return device.baud() == sim::kLoaderBaud ? loader_frame::encodeReply(payload, badCheck)
+                                                 : normal_frame::encodeReply(0x20, 5, payload, badCheck);
     }
 
     // A loader message: the header the tool echoes, then `tail`.
@@ -49,15 +65,15 @@ struct ScriptedUpdate : ControllerFixture {
     static std::vector<Bytes> heardPayloads(const sim::ScriptedDevice& device) {
         std::vector<Bytes> payloads;
         for (const Bytes& write : device.heard()) {
-            const auto payload =
-                device.baud() == sim::kLoaderBaud ? decodeLoaderRequest(write) : decodeNormalRequest(write);
+            const auto payload = device.baud() == sim::kLoaderBaud ? loader_frame::decodeRequest(write)
+                                                                   : normal_frame::decodeRequest(write);
             payloads.push_back(payload.value_or(Bytes{}));
         }
         return payloads;
     }
 
     sim::ScriptedDevice& firmware = port.attach<sim::ScriptedDevice>(sim::kFirmwareBaud);
-    sim::ScriptedDevice& loader = port.attach<sim::ScriptedDevice>(sim::kLoaderBaud);
+    WatchedScriptedDevice& loader = port.attach<WatchedScriptedDevice>(sim::kLoaderBaud);
 };
 
 }  // namespace trovex

@@ -1,7 +1,10 @@
 // The transfer's handling of each loader message, against scripted loader answers.
 #include "firmware/update.h"
 
+#include "firmware/firmware_payload.h"
 #include "link/link_mode.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "tests/firmware/scripted_loader.h"
 
 #include <gmock/gmock.h>
@@ -24,7 +27,7 @@ const Bytes kRestarted{0x20, 0x34, 0x12, 0xF0, 0x01, 0x00};  // the new firmware
 // A controller whose loader runs, checked in the loader link; the loader's messages follow.
 struct Transfer : ScriptedUpdate {
     Transfer() {
-        state.oComMode = cmLoader;
+        bus.linkMode = cmLoader;
         reply(loader, deviceInfoReply(0x80, 5, kSerialNo));
     }
     void says(std::initializer_list<std::uint8_t> tail) { reply(loader, message(tail)); }
@@ -46,7 +49,7 @@ struct Transfer : ScriptedUpdate {
     }
     Lines progressShown() const {
         Lines progress;
-        for (const auto& shown : window.shown)
+        for (const auto& shown : op.shown)
             if (shown.text.starts_with("Progress")) progress.push_back(shown.text);
         return progress;
     }
@@ -63,45 +66,63 @@ Bytes withData(Bytes request, std::initializer_list<std::uint8_t> data) {
 // With the image of a 59-byte example file: payload AA BB CC DD 08 00 00 00.
 TEST(FirmwareTransfer, ServesTheWorkedExampleByteForByte) {
     Transfer world;
-    putImage(world.state, {0xAA, 0xBB, 0xCC, 0xDD, 0x08, 0x00, 0x00, 0x00}, kImagePath);
-    ASSERT_EQ(world.state.stmFirmWare, (Bytes{0x31, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0xDD, 0x08, 0, 0, 0}));
+    world.image = loadedImage({0xAA, 0xBB, 0xCC, 0xDD, 0x08, 0x00, 0x00, 0x00}, kImagePath);
+    ASSERT_EQ(world.image->firmware, (Bytes{0x31, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0xDD, 0x08, 0, 0, 0}));
     world.asksFor(0, 8);
     world.asksFor(4, 4);
     world.asksFor(5, 4);  // 5 + 4 > 8
 
-    btProgClick(world.ctx);
+    world.update();
 
     const Bytes first = withData(Transfer::block(0, 8), {0xAA, 0xBB, 0xCC, 0xDD, 0x08, 0x00, 0x00, 0x00});
     ASSERT_EQ(first.size(), 17u);
     EXPECT_THAT(world.answers(), ElementsAre(first, withData(Transfer::block(4, 4), {0x08, 0x00, 0x00, 0x00})));
-    EXPECT_THAT(world.window.log,
+    EXPECT_THAT(world.op.log,
                 ElementsAre(kType, kVersion, kLoaderLine, "Progress - 50%",
                             "Error - filesize \"/home/tech/images/door-2.8.rom\" does not match the request"));
     EXPECT_THAT(world.progressShown(), ElementsAre("Progress - 0%", "Progress - 50%"));
-    EXPECT_THAT(world.window.logFile, ElementsAre("Upload firmware to S/N=4660"));
+    EXPECT_THAT(world.op.logFile, ElementsAre("Upload firmware to S/N=4660"));
+}
+
+// A payload shorter than its length field shares that field's first bytes with the description
+// length before it: the firmware's last four bytes still give its length.
+TEST(FirmwareTransfer, PayloadOfThreeBytesIsServed) {
+    Transfer world;
+    world.image = makeLoadedImage(kImagePath, "", imageFirmware({0x00, 0x00, 0x00}, 0x0300'0031));
+    ASSERT_EQ(world.image->firmware, (Bytes{0x31, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00}));
+    world.asksFor(0, 3);
+    world.endsWith(0);
+
+    world.update();
+
+    ASSERT_FALSE(world.answers().empty());
+    EXPECT_EQ(world.answers().front(), withData(Transfer::block(0, 3), {0x00, 0x00, 0x00}));
+    EXPECT_THAT(world.op.log,
+                ElementsAre(kType, kVersion, kLoaderLine, "Progress - 0%", "Firmware program successfully completed",
+                            "Waiting for startup of the new firmware...", "Firmware started successfully."));
 }
 
 TEST(FirmwareTransfer, BlockEndingAtThePayloadEndIsServedAndOneBeyondIsNot) {
     Transfer world;
-    putImage(world.state, imagePayload(8), kImagePath);
+    world.image = loadedImage(imagePayload(8), kImagePath);
     world.asksFor(3, 5);
     world.asksFor(0, 9);
 
-    btProgClick(world.ctx);
+    world.update();
 
     const Bytes payload = imagePayload(8);
     EXPECT_THAT(world.answers(), ElementsAre(withData(Transfer::block(3, 5),
                                                       {payload[3], payload[4], payload[5], payload[6], payload[7]})));
-    EXPECT_EQ(world.window.log.back(), "Error - filesize \"" + kImagePath + "\" does not match the request");
+    EXPECT_EQ(world.op.log.back(), "Error - filesize \"" + kImagePath + "\" does not match the request");
 }
 
 // Count 0 gets the request's nine bytes alone; at the payload's end it is the only way to 100.
 TEST(FirmwareTransfer, EmptyBlockIsAnsweredWithTheRequestAlone) {
     Transfer world;
-    putImage(world.state, imagePayload(8), kImagePath);
+    world.image = loadedImage(imagePayload(8), kImagePath);
     world.asksFor(8, 0);
 
-    btProgClick(world.ctx);
+    world.update();
 
     EXPECT_EQ(world.answers(), unanswered(Transfer::block(8, 0)));
     EXPECT_THAT(world.progressShown(), ElementsAre("Progress - 100%"));
@@ -109,7 +130,7 @@ TEST(FirmwareTransfer, EmptyBlockIsAnsweredWithTheRequestAlone) {
 
 TEST(FirmwareTransfer, ProgressLineIsReplacedUntilSomethingElseIsLogged) {
     Transfer world;
-    putImage(world.state, imagePayload(200), kImagePath);
+    world.image = loadedImage(imagePayload(200), kImagePath);
     world.says({'B', 'O', 'O', 'T'});
     world.asksFor(0, 50);
     world.asksFor(50, 50);
@@ -119,10 +140,10 @@ TEST(FirmwareTransfer, ProgressLineIsReplacedUntilSomethingElseIsLogged) {
     world.says({0x02});
     world.endsWith(0);
 
-    btProgClick(world.ctx);
+    world.update();
 
     EXPECT_THAT(
-        world.window.log,
+        world.op.log,
         ElementsAre(kType, kVersion, kLoaderLine, "The device has started the process of updating", "Progress - 50%",
                     "Synchronization", "Progress - 100%", "Firmware program successfully completed",
                     "Waiting for startup of the new firmware...", "Firmware started successfully."));
@@ -135,19 +156,19 @@ TEST(FirmwareTransfer, NameRequestReplacesWhateverLineIsLast) {
     world.says({'B', 'O', 'O', 'T'});
     world.says({0x02});
 
-    btProgClick(world.ctx);
+    world.update();
 
-    EXPECT_THAT(world.window.log, ElementsAre(kType, kVersion, kLoaderLine, "Progress - 100%", "Wrong answer"));
+    EXPECT_THAT(world.op.log, ElementsAre(kType, kVersion, kLoaderLine, "Progress - 100%", "Wrong answer"));
 }
 
 // The name goes in the controllers' code page; a character it lacks becomes "?". A name
 // request longer than nine bytes has its first nine echoed.
 TEST(FirmwareTransfer, FileNameGoesInTheControllersCodePage) {
     Transfer world;
-    world.state.ProgFile = "/home/tech/Обновление 中.rom";
+    world.image->path = "/home/tech/Обновление 中.rom";
     world.says({0x02, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5});
 
-    btProgClick(world.ctx);
+    world.update();
 
     const Bytes expected = ScriptedUpdate::message({0x02, 0xA1, 0xA2, 0xA3, 0xA4, 0xCE, 0xE1, 0xED, 0xEE, 0xE2, 0xEB,
                                                     0xE5, 0xED, 0xE8, 0xE5, ' ',  '?',  '.',  'r',  'o',  'm'});
@@ -159,7 +180,7 @@ TEST(FirmwareTransfer, EightBytesOtherThanBootAreARequest) {
     Transfer world;
     world.says({0x02, 'B', 'O', 'T'});
 
-    btProgClick(world.ctx);
+    world.update();
 
     EXPECT_EQ(world.answers(), unanswered(withData(ScriptedUpdate::message({0x02, 'B', 'O', 'T'}),
                                                    {'d', 'o', 'o', 'r', '-', '2', '.', '8', '.', 'r', 'o', 'm'})));
@@ -169,7 +190,7 @@ TEST(FirmwareTransfer, WaitRequestIsAnsweredAfter120Ms) {
     Transfer world;
     world.says({0x80});
 
-    btProgClick(world.ctx);
+    world.update();
 
     EXPECT_EQ(world.answers(), unanswered(UpdateFixture::keyword("NEXT")));
     const auto writes = world.serial.writes();
@@ -216,16 +237,36 @@ TEST(FirmwareTransfer, SilentLoaderEndsAndUnusableRepliesAskForTheNextMessage) {
         Transfer world;
         c.script(world);
 
-        btProgClick(world.ctx);
+        world.update();
 
         if (c.synchronizes) {
             EXPECT_EQ(world.answers(), unanswered(UpdateFixture::keyword("NEXT")));
-            EXPECT_THAT(world.window.log, ElementsAre(kType, kVersion, kLoaderLine, "Synchronization", "Wrong answer"));
+            EXPECT_THAT(world.op.log, ElementsAre(kType, kVersion, kLoaderLine, "Synchronization", "Wrong answer"));
         } else {
             EXPECT_TRUE(world.answers().empty());
-            EXPECT_THAT(world.window.log, ElementsAre(kType, kVersion, kLoaderLine, "Wrong answer"));
+            EXPECT_THAT(world.op.log, ElementsAre(kType, kVersion, kLoaderLine, "Wrong answer"));
         }
     }
+}
+
+// The transfer sets no limit to a loader that keeps sending what cannot be used; a stop ends it
+// at the next "Synchronization" point, as a silent loader ends it.
+TEST(FirmwareTransfer, StopEndsALoaderThatOnlySendsUnusableReplies) {
+    Transfer world;
+    for (int reply = 0; reply < 20; ++reply) world.says({0x33});  // enough to outlast the stop
+    int nexts = 0;
+    world.loader.onWrite = [&world, &nexts](const Bytes& write) {
+        if (loader_frame::decodeRequest(write) == UpdateFixture::keyword("NEXT") && ++nexts == 3) world.stop.request();
+    };
+
+    const UpdateOutcome outcome = world.update();
+
+    EXPECT_THAT(world.op.log, ElementsAre(kType, kVersion, kLoaderLine, "Synchronization", "Synchronization",
+                                          "Synchronization", "Wrong answer"));
+    EXPECT_EQ(nexts, 3);
+    EXPECT_EQ(outcome.ending, "Wrong answer");
+    EXPECT_FALSE(outcome.portFailed);
+    EXPECT_EQ(world.serial.openPortCount(), 0);
 }
 
 TEST(FirmwareTransfer, EveryEndStatusHasItsText) {
@@ -251,14 +292,14 @@ TEST(FirmwareTransfer, EveryEndStatusHasItsText) {
         Transfer world;
         world.endsWith(c.status);
 
-        const UpdateOutcome outcome = btProgClick(world.ctx);
+        const UpdateOutcome outcome = world.update();
 
         EXPECT_EQ(outcome.endStatus, c.status);
         EXPECT_EQ(outcome.succeeded(), c.status == 0);
-        EXPECT_THAT(world.window.log,
+        EXPECT_THAT(world.op.log,
                     ElementsAre(kType, kVersion, kLoaderLine, c.text, "Waiting for startup of the new firmware...",
                                 "Firmware started successfully."));
-        EXPECT_THAT(world.window.logFile, ElementsAre("Upload firmware to S/N=4660", c.text));
+        EXPECT_THAT(world.op.logFile, ElementsAre("Upload firmware to S/N=4660", c.text));
     }
 }
 

@@ -2,12 +2,15 @@
 
 #include "core/bytes.h"
 #include "device/requests.h"
+#include "firmware/loaded_image.h"
 #include "firmware/loader_requests.h"
+#include "firmware/update.h"
 #include "sim/controller.h"
 #include "tests/device/controller_fixture.h"
 #include "tests/firmware/firmware_image.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +19,20 @@ namespace trovex {
 constexpr std::uint16_t kSerialNo = 4660;  // 0x1234
 const std::string kImagePath = "/home/tech/images/door-2.8.rom";
 
-// An update's world: COM1 with the standard controller (serial 4660 at address 5, firmware
-// running), whose loader asks for a 600-byte payload in blocks of 255 after one wait request;
-// the same payload loaded in the state, and the window's fields naming that controller.
-struct UpdateFixture : ControllerFixture {
+// An update's world on COM1, and what the front end hands the update: the loaded image (none
+// until a test gives one) and the controller's serial number and network address.
+struct UpdateWorld : ControllerFixture {
+    UpdateOutcome update() { return updateFirmware(ctx, image, serialNo, netAdr); }
+
+    std::optional<LoadedImage> image;
+    int serialNo = kSerialNo;
+    int netAdr = 0;
+};
+
+// The standard controller (serial 4660 at address 5, firmware running), whose loader asks for
+// a 600-byte payload in blocks of 255 after one wait request; the same payload loaded, and
+// the controller's own address given.
+struct UpdateFixture : UpdateWorld {
     explicit UpdateFixture(std::size_t payloadSize = 600) : payload(imagePayload(payloadSize)) {
         sim::ControllerConfig config = standardController();
         config.loader.payload = payload;
@@ -28,16 +41,15 @@ struct UpdateFixture : ControllerFixture {
         config.loader.startMs = 50;
         config.loader.restartMs = 500;
         controller = &addController(config);
-        putImage(state, payload, kImagePath);
-        window.setSerialNo(kSerialNo);
-        window.setNetAdr(5);
+        image = loadedImage(payload, kImagePath);
+        netAdr = 5;
     }
 
     sim::ControllerConfig& config() { return controller->config(); }
     sim::BootloaderConfig& loader() { return controller->config().loader; }
 
     // The loader's messages and the tool's answers, as the tool frames them.
-    static Bytes keyword(const char* text) { return rqLoaderKeyword(kSerialNo, text); }
+    static Bytes keyword(std::string_view text) { return rqLoaderKeyword(kSerialNo, text); }
     static Bytes header() { return {0x20, 0x34, 0x12, 0xFE}; }
     Bytes blockAnswer(std::uint32_t offset, std::uint8_t count) const {
         Bytes answer = header();

@@ -3,7 +3,8 @@
 
 #include "device/requests.h"
 #include "link/link_mode.h"
-#include "sim/device_framing.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "tests/firmware/update_fixture.h"
 
 #include <gmock/gmock.h>
@@ -32,17 +33,19 @@ sim::SimDuration gap(const WireFrame& from, const WireFrame& to) { return to.at 
 TEST(FirmwareUpdate, UpdatesAControllerRunningItsFirmware) {
     UpdateFixture world;
 
-    const UpdateOutcome outcome = btProgClick(world.ctx);
+    const UpdateOutcome outcome = world.update();
 
-    EXPECT_THAT(world.window.log, ElementsAre(kTypeLine, kVersionLine, "Loader Firmware - activated", kStarted,
-                                              "Progress - 100%", kCompleted, kWaiting, kRunning));
+    EXPECT_THAT(world.op.log, ElementsAre(kTypeLine, kVersionLine, "Loader Firmware - activated", kStarted,
+                                          "Progress - 100%", kCompleted, kWaiting, kRunning));
     EXPECT_TRUE(outcome.succeeded());
+    EXPECT_EQ(outcome.ending, kCompleted);
+    EXPECT_FALSE(outcome.portFailed);
     ASSERT_TRUE(outcome.device.has_value());
     EXPECT_EQ(outcome.device->FwMajor, 2);  // as the version line shows it, before the update
     EXPECT_EQ(outcome.device->FwMinor, 7);
-    EXPECT_THAT(world.window.logFile, ElementsAre("Upload firmware to S/N=4660", kCompleted));
-    EXPECT_EQ(world.window.processMessagesCount, 1);
-    EXPECT_TRUE(world.window.boxes.empty());
+    EXPECT_THAT(world.op.logFile, ElementsAre("Upload firmware to S/N=4660", kCompleted));
+    EXPECT_EQ(world.op.processMessagesCount, 1);
+    EXPECT_TRUE(world.op.boxes.empty());
 
     const Bytes name = {0x20, 0x34, 0x12, 0xFE, 0x02, 'd', 'o', 'o', 'r', '-', '2', '.', '8', '.', 'r', 'o', 'm'};
     const auto N = ControllerFixture::normal;
@@ -69,16 +72,16 @@ TEST(FirmwareUpdate, UpdatesAControllerRunningItsFirmware) {
                             Bytes(world.payload.begin() + 255, world.payload.begin() + 510),
                             Bytes(world.payload.begin() + 510, world.payload.end())));
     EXPECT_FALSE(world.config().loaderRunning);
-    EXPECT_EQ(world.state.oComMode, cmNormal);
+    EXPECT_EQ(world.bus.linkMode, cmNormal);
 }
 
 TEST(FirmwareUpdate, ProgressLineMovesInPlaceInsideUpdateBrackets) {
     UpdateFixture world;
 
-    btProgClick(world.ctx);
+    world.update();
 
     std::vector<std::string> progress;
-    for (const auto& shown : world.window.shown) {
+    for (const auto& shown : world.op.shown) {
         if (shown.text.starts_with("Progress")) {
             progress.push_back(shown.text);
             if (shown.text != "Progress - 100%") {
@@ -87,7 +90,7 @@ TEST(FirmwareUpdate, ProgressLineMovesInPlaceInsideUpdateBrackets) {
         }
     }
     EXPECT_THAT(progress, ElementsAre("Progress - 0%", "Progress - 42%", "Progress - 85%", "Progress - 100%"));
-    EXPECT_EQ(world.window.updateDepth, 0);
+    EXPECT_EQ(world.op.updateDepth, 0);
 }
 
 // A controller whose loader already runs is found in the loader link and gets "PROG" once;
@@ -96,48 +99,79 @@ TEST(FirmwareUpdate, ControllerAlreadyInItsLoaderGetsProgOnce) {
     UpdateFixture world;
     world.config().loaderRunning = true;
 
-    btProgClick(world.ctx);
+    world.update();
 
-    EXPECT_THAT(world.window.log, ElementsAre(kTypeLine, kVersionLine, "Active firmware loader.", kStarted,
-                                              "Progress - 100%", kCompleted, kWaiting, kRunning));
+    EXPECT_THAT(world.op.log, ElementsAre(kTypeLine, kVersionLine, "Active firmware loader.", kStarted,
+                                          "Progress - 100%", kCompleted, kWaiting, kRunning));
     const auto L = ControllerFixture::loader;
     const auto writes = world.written();
     EXPECT_EQ(std::count(writes.begin(), writes.end(), L(UpdateFixture::keyword("PROG"))), 1);
     EXPECT_EQ(std::count(writes.begin(), writes.end(), ControllerFixture::normal(UpdateFixture::keyword("PROG"))), 0);
-    EXPECT_EQ(world.state.oComMode, cmLoader);
+    EXPECT_EQ(world.bus.linkMode, cmLoader);
     EXPECT_FALSE(world.config().loaderRunning);
 }
 
 TEST(FirmwareUpdate, ControllerInItsFirmwareGetsProgTwice) {
     UpdateFixture world;
 
-    btProgClick(world.ctx);
+    world.update();
 
     const auto writes = world.written();
     EXPECT_EQ(std::count(writes.begin(), writes.end(), ControllerFixture::normal(UpdateFixture::keyword("PROG"))), 2);
 }
 
+// A stop is looked at only where the loader's reply cannot be used, never inside a block: a
+// transfer without such a reply runs to its end, and one with it ends there.
+TEST(FirmwareUpdate, StopIsHonouredOnlyWhereAReplyCannotBeUsed) {
+    struct Case {
+        const char* name;
+        std::vector<sim::BlockFault> faults;
+        Lines tail;
+    };
+    const Case cases[] = {
+        {"every request sound", {}, {kCompleted, kWaiting, kRunning}},
+        {"the second block request truncated",
+         {{sim::BlockFault::Kind::truncated, 1, 1}},
+         {"Progress - 0%", "Wrong answer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture world;
+        world.loader().blockFaults = c.faults;
+        world.stop.request();
+
+        world.update();
+
+        const auto& log = world.op.log;
+        ASSERT_GE(log.size(), c.tail.size());
+        EXPECT_EQ(Lines(log.end() - static_cast<std::ptrdiff_t>(c.tail.size()), log.end()), c.tail);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Synchronization"), 0);
+    }
+}
+
 TEST(FirmwareUpdate, WithoutAnImageOnlySaysSo) {
     UpdateFixture world;
-    world.state.stmFirmWare.clear();
+    world.image.reset();
 
-    btProgClick(world.ctx);
+    const UpdateOutcome outcome = world.update();
 
-    EXPECT_THAT(world.window.log, ElementsAre("Not load image firmware!"));
+    EXPECT_THAT(world.op.log, ElementsAre("Not load image firmware!"));
+    EXPECT_EQ(outcome.ending, "Not load image firmware!");
     EXPECT_TRUE(world.written().empty());
-    EXPECT_TRUE(world.window.boxes.empty());
-    EXPECT_EQ(world.window.focusLogCount, 1);
+    EXPECT_TRUE(world.op.boxes.empty());
+    EXPECT_EQ(world.op.focusLogCount, 1);
 }
 
 TEST(FirmwareUpdate, PortThatWillNotOpenEndsWithItsBoxAlone) {
     UpdateFixture world;
     world.port.setAbsent(true);
 
-    btProgClick(world.ctx);
+    const UpdateOutcome outcome = world.update();
 
-    ASSERT_EQ(world.window.boxes.size(), 1u);
-    EXPECT_EQ(world.window.boxes[0].text, "Not possible to open a port \"COM1\"!");
-    EXPECT_TRUE(world.window.log.empty());
+    ASSERT_EQ(world.op.boxes.size(), 1u);
+    EXPECT_EQ(world.op.boxes[0].text, "Not possible to open a port \"COM1\"!");
+    EXPECT_EQ(outcome.ending, world.op.boxes[0].text);
+    EXPECT_TRUE(world.op.log.empty());
 }
 
 // The loader link needs 256000 baud; a port that cannot do it ends the update at the reopening.
@@ -146,13 +180,14 @@ TEST(FirmwareUpdate, ReopeningThatFailsEndsWithItsBoxAlone) {
     world.config().loaderRunning = true;
     world.port.refuseBaud(256000);
 
-    btProgClick(world.ctx);
+    const UpdateOutcome outcome = world.update();
 
-    ASSERT_EQ(world.window.boxes.size(), 1u);
-    EXPECT_EQ(world.window.boxes[0].text, "Not possible to configure the port speed for \"COM1\"!");
-    EXPECT_TRUE(world.window.log.empty());
+    ASSERT_EQ(world.op.boxes.size(), 1u);
+    EXPECT_EQ(world.op.boxes[0].text, "Not possible to configure the port speed for \"COM1\"!");
+    EXPECT_EQ(outcome.ending, world.op.boxes[0].text);
+    EXPECT_TRUE(world.op.log.empty());
     EXPECT_EQ(world.written().size(), 3u);
-    EXPECT_EQ(world.state.oComMode, cmLoader);
+    EXPECT_EQ(world.bus.linkMode, cmLoader);
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ private:
 
 std::string text(trovex::TextId id) {
     switch (id) {
-        case trovex::IDS_109:
+        case trovex::TextId::bildKeyword:
             return "bild";
-        case trovex::IDS_110:
+        case trovex::TextId::buildKeyword:
             return "build";
         default:
             return "[" + std::to_string(static_cast<int>(id)) + "]";

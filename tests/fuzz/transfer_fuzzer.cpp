@@ -7,14 +7,18 @@
 // Input: a list of answers, each a flags byte and a length byte followed by that many bytes:
 // flags bit 0 sends them as they are (raw line bytes) instead of a sound loader frame around
 // them; bit 1 makes the loader silent for that write.
+#include "core/stop_request.h"
 #include "device/requests.h"
+#include "firmware/firmware_payload.h"
 #include "firmware/update.h"
+#include "link/bus_session.h"
 #include "link/link_mode.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "sim/controller.h"
-#include "sim/device_framing.h"
 #include "sim/scripted_device.h"
 #include "sim/virtual_serial.h"
-#include "tests/support/recording_window.h"
+#include "tests/support/recording_operator.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -33,11 +37,12 @@ constexpr std::uint8_t kEndByte = 0xC0;
 // polls and the address restore.
 constexpr std::size_t kWritesAfterTheScript = 3 + 21 * 3 + 2 * 3;
 
-Bytes imageStream() {
-    Bytes stream{0x31, 0x00, 0x00, 0x00};
-    for (int i = 0; i < 60; ++i) stream.push_back(static_cast<std::uint8_t>(i * 13));
-    stream.insert(stream.end(), {64, 0, 0, 0});
-    return stream;
+// The firmware of a 64-byte payload, after its description length.
+Bytes imageFirmware() {
+    Bytes firmware{0x31, 0x00, 0x00, 0x00};
+    for (int i = 0; i < 60; ++i) firmware.push_back(static_cast<std::uint8_t>(i * 13));
+    firmware.insert(firmware.end(), {64, 0, 0, 0});
+    return firmware;
 }
 
 }  // namespace
@@ -45,29 +50,27 @@ Bytes imageStream() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     trovex::sim::VirtualSerialFacility serial;
     auto& loader = serial.addPort("COM1").attach<trovex::sim::ScriptedDevice>(trovex::sim::kLoaderBaud);
-    loader.then(
-        trovex::sim::encodeLoaderReply({0x20, 0x34, 0x12, 0xFD, 0x00, 0x31, 0x02, 0x0F, 0x80, 0x05, 0x00, 0x34, 0x12}));
+    loader.then(trovex::loader_frame::encodeReply(
+        {0x20, 0x34, 0x12, 0xFD, 0x00, 0x31, 0x02, 0x0F, 0x80, 0x05, 0x00, 0x34, 0x12}));
     std::size_t waitsEnded = 1;  // the device check's
     for (std::size_t at = 0; at + 2 <= size;) {
         const std::uint8_t flags = data[at];
         const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
         const Bytes bytes(data + at + 2, data + at + 2 + length);
         at += 2 + length;
-        const Bytes answer = flags & kSilent ? Bytes{} : flags & kRaw ? bytes : trovex::sim::encodeLoaderReply(bytes);
+        const Bytes answer = flags & kSilent ? Bytes{}
+                             : flags & kRaw  ? bytes
+                                             : trovex::loader_frame::encodeReply(bytes);
         loader.then(answer);
         waitsEnded += std::max<std::size_t>(1, std::count(answer.begin(), answer.end(), kEndByte));
     }
 
-    trovex::RecordingWindow window;
-    window.setSerialNo(kSerialNo);
-    window.setNetAdr(5);
-    trovex::SharedState state;
-    state.oComMode = trovex::cmLoader;
-    state.stmFirmWare = imageStream();
-    state.ProgFile = "/images/fuzz.rom";
-    trovex::OperationContext ctx{window, serial, state};
+    trovex::RecordingOperator op;
+    trovex::BusSession bus{"COM1", trovex::cmLoader};
+    trovex::StopRequest stop;
+    trovex::OperationContext ctx{op, serial, bus, stop};
 
-    trovex::btProgClick(ctx);
+    trovex::updateFirmware(ctx, trovex::makeLoadedImage("/images/fuzz.rom", {}, imageFirmware()), kSerialNo, 5);
 
     if (serial.openPortCount() != 0) std::abort();
     if (loader.heard().size() > waitsEnded + kWritesAfterTheScript) std::abort();

@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the unframing. The first byte is taken as the link
-// mode word, so all four framing indices are reached; the rest is the input.
+// mode word, so all four framing indices are reached; the rest is the input,
+// also read back as a write the way a device and the frame trace read it.
 #include "link/framing.h"
 #include "link/link_mode.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Unframing only removes bytes.
     if (trovex::UnPack(mode, input).size() > input.size()) std::abort();
+    for (const auto& request : {trovex::normal_frame::decodeRequest(input), trovex::loader_frame::decodeRequest(input)})
+        if (request && request->size() > input.size()) std::abort();
 
     // A normal request unframes to its payload less the two leading bytes.
     if (trovex::framingIndex(mode) == 0) {

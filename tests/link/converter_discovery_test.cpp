@@ -38,11 +38,12 @@ protected:
 
     std::string line(const std::string& portName, std::initializer_list<TextId> verdicts) const {
         std::string text = portName;
-        for (TextId id : verdicts) text += window.text(id);
+        for (TextId id : verdicts) text += op.text(id);
         return text;
     }
     std::vector<std::string> summary(int count) const {
-        return {"", window.text(IDS_95) + std::to_string(count) + window.text(IDS_96)};
+        return {"",
+                op.text(TextId::availableConverters) + std::to_string(count) + op.text(TextId::availableConvertersEnd)};
     }
     std::vector<std::string> logOf(std::vector<std::string> portLines, const std::vector<std::string>& tail) const {
         portLines.insert(portLines.end(), tail.begin(), tail.end());
@@ -56,11 +57,12 @@ TEST_F(Discovery, ProbesEveryCandidateInOrderAndListsTheUsableOnes) {
     converterOn("COM3", identifying(77, '2'));
     serial.setCandidates({{"\\Device\\Serial0", "COM1"}, {"\\Device\\Serial1", "COM2"}, {"\\Device\\Serial2", "COM3"}});
 
-    rescanConverters(ctx, false);
+    const std::vector<std::string> usable = discoverConverters(op, serial);
 
-    EXPECT_EQ(window.log, logOf({line("COM1", {IDS_91}), line("COM2", {IDS_92}), line("COM3", {IDS_93})}, summary(2)));
-    EXPECT_EQ(window.ports, (std::vector<std::string>{"COM1", "COM2"}));
-    EXPECT_EQ(window.portIndex, 0);
+    EXPECT_EQ(op.log, logOf({line("COM1", {TextId::converterNormal}), line("COM2", {TextId::converterOld}),
+                             line("COM3", {TextId::converterNotNormal})},
+                            summary(2)));
+    EXPECT_EQ(usable, (std::vector<std::string>{"COM1", "COM2"}));
     const auto written = serial.writes();
     ASSERT_EQ(written.size(), 3u) << serial.dumpWire();
     for (const auto& write : written) {
@@ -74,7 +76,7 @@ TEST_F(Discovery, ProbeWaits220MsAndUsesNoEventByte) {
     sim::VirtualPort& port = serial.addPort("COM1");
     port.attach<sim::Converter>();
 
-    rescanConverters(ctx, false);
+    discoverConverters(op, serial);
 
     EXPECT_GE(millis(serial.elapsed()), 220.0);
     EXPECT_LT(millis(serial.elapsed()), 221.0);
@@ -90,58 +92,61 @@ TEST_F(Discovery, JudgesTheConverterByItsAnswer) {
         std::optional<TextId> verdict;  // none: not listed
     };
     const Case cases[] = {
-        {"mode Normal", identifying(1, '0'), IDS_91},
+        {"mode Normal", identifying(1, '0'), TextId::converterNormal},
         {"another mode", identifying(1, '2'), std::nullopt},
-        {"letter for the mode", identifying(1, 'A'), IDS_92},
-        {"serial number 00000", identifying(0, '0'), IDS_92},
-        {"nine bytes", answering("K640-Torv"), IDS_92},
-        {"too short", answering(sim::kShortProbeAnswer), IDS_92},
-        {"serial with leading blanks", answering("K640-Torvo S/N:  123 Mode 0\r\n"), IDS_91},
-        {"serial with junk", answering("K640-Torvo S/N:12a45 Mode 0\r\n"), IDS_92},
-        {"serial cut short", answering("K640-Torvo S/N:1234"), IDS_92},
-        {"no mode word", answering("K640-Torvo S/N:12345 0\r\n"), IDS_92},
-        {"mode word last", answering("K640-Torvo S/N:12345 Mode"), IDS_92},
-        {"no identification", answering("Hello there, Mode 0\r\n"), IDS_92},
-        {"binary noise", answering(std::string("\xFF\x00\xC8\x0D\xC8\x0D\x80\xFE\x01\x02\x03\x04", 12)), IDS_92},
+        {"letter for the mode", identifying(1, 'A'), TextId::converterOld},
+        {"serial number 00000", identifying(0, '0'), TextId::converterOld},
+        {"nine bytes", answering("K640-Torv"), TextId::converterOld},
+        {"too short", answering(sim::kShortProbeAnswer), TextId::converterOld},
+        {"serial with leading blanks", answering("K640-Torvo S/N:  123 Mode 0\r\n"), TextId::converterNormal},
+        {"serial with junk", answering("K640-Torvo S/N:12a45 Mode 0\r\n"), TextId::converterOld},
+        {"serial cut short", answering("K640-Torvo S/N:1234"), TextId::converterOld},
+        {"no mode word", answering("K640-Torvo S/N:12345 0\r\n"), TextId::converterOld},
+        {"mode word last", answering("K640-Torvo S/N:12345 Mode"), TextId::converterOld},
+        {"no identification", answering("Hello there, Mode 0\r\n"), TextId::converterOld},
+        {"binary noise", answering(std::string("\xFF\x00\xC8\x0D\xC8\x0D\x80\xFE\x01\x02\x03\x04", 12)),
+         TextId::converterOld},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OperationFixture world;
         world.serial.addPort("COM1").attach<sim::Converter>(c.config);
 
-        rescanConverters(world.ctx, false);
+        const std::vector<std::string> usable = discoverConverters(world.op, world.serial);
 
-        const std::string portLine = "COM1" + world.window.text(c.verdict.value_or(IDS_93));
-        ASSERT_FALSE(world.window.log.empty());
-        EXPECT_EQ(world.window.log.front(), portLine);
+        const std::string portLine = "COM1" + world.op.text(c.verdict.value_or(TextId::converterNotNormal));
+        ASSERT_FALSE(world.op.log.empty());
+        EXPECT_EQ(world.op.log.front(), portLine);
         if (c.verdict) {
-            EXPECT_EQ(world.window.ports, std::vector<std::string>{"COM1"});
-            EXPECT_EQ(world.window.log.back(), world.window.text(IDS_95) + "1" + world.window.text(IDS_96));
+            EXPECT_EQ(usable, std::vector<std::string>{"COM1"});
+            EXPECT_EQ(world.op.log.back(),
+                      world.op.text(TextId::availableConverters) + "1" + world.op.text(TextId::availableConvertersEnd));
         } else {
-            EXPECT_TRUE(world.window.ports.empty());
-            EXPECT_EQ(world.window.log.back(), world.window.text(IDS_97));
+            EXPECT_TRUE(usable.empty());
+            EXPECT_EQ(world.op.log.back(), world.op.text(TextId::noConverters));
         }
     }
 }
 
 TEST_F(Discovery, WithoutCandidatesTriesCom1ToCom16) {
-    rescanConverters(ctx, false);
+    const std::vector<std::string> usable = discoverConverters(op, serial);
 
     std::vector<std::string> expected;
-    for (int n = 1; n <= 16; ++n) expected.push_back(line("COM" + std::to_string(n), {IDS_94}));
-    expected.push_back(window.text(IDS_97));
-    EXPECT_EQ(window.log, expected);
-    EXPECT_TRUE(window.ports.empty());
-    EXPECT_EQ(window.portIndex, -1);
+    for (int n = 1; n <= 16; ++n) expected.push_back(line("COM" + std::to_string(n), {TextId::cannotOpenPort}));
+    expected.push_back(op.text(TextId::noConverters));
+    EXPECT_EQ(op.log, expected);
+    EXPECT_TRUE(usable.empty());
 }
 
 TEST_F(Discovery, NameWithBackslashIsNeitherOpenedNorListed) {
     serial.addPort("COM\\3").attach<sim::Converter>();
     serial.setCandidates({{"\\Device\\Odd", "COM\\3"}});
 
-    rescanConverters(ctx, false);
+    const std::vector<std::string> usable = discoverConverters(op, serial);
 
-    EXPECT_EQ(window.log, logOf({window.text(IDS_86) + "\\Device\\Odd\" -> \"COM\\3\""}, {window.text(IDS_97)}));
+    EXPECT_EQ(op.log,
+              logOf({op.text(TextId::badPortName) + "\\Device\\Odd\" -> \"COM\\3\""}, {op.text(TextId::noConverters)}));
+    EXPECT_TRUE(usable.empty());
     EXPECT_TRUE(serial.writes().empty());
 }
 
@@ -156,36 +161,32 @@ TEST_F(Discovery, PortFailuresEndThatPortsProbeOnly) {
     converterOn("COM6");
     serial.setCandidates({{"a", "COM1"}, {"b", "COM2"}, {"c", "COM3"}, {"d", "COM4"}, {"e", "COM5"}, {"f", "COM6"}});
 
-    rescanConverters(ctx, false);
+    const std::vector<std::string> usable = discoverConverters(op, serial);
 
-    EXPECT_EQ(window.log, logOf({line("COM1", {IDS_94}), line("COM2", {IDS_94}), line("COM3", {IDS_87}),
-                                 line("COM4", {IDS_88, IDS_92}), line("COM5", {IDS_92}), line("COM6", {IDS_91})},
-                                summary(3)));
-    EXPECT_EQ(window.ports, (std::vector<std::string>{"COM4", "COM5", "COM6"}));
+    EXPECT_EQ(op.log, logOf({line("COM1", {TextId::cannotOpenPort}), line("COM2", {TextId::cannotOpenPort}),
+                             line("COM3", {TextId::cannotSetSpeed}),
+                             line("COM4", {TextId::cannotSetTimeouts, TextId::converterOld}),
+                             line("COM5", {TextId::converterOld}), line("COM6", {TextId::converterNormal})},
+                            summary(3)));
+    EXPECT_EQ(usable, (std::vector<std::string>{"COM4", "COM5", "COM6"}));
     // Only the ports whose read timeouts were set got the probe.
     EXPECT_EQ(serial.writes().size(), 2u) << serial.dumpWire();
     EXPECT_EQ(serial.openPortCount(), 0);
 }
 
-TEST_F(Discovery, ClearsFirstAndMovesTheFocusOnlyForTheOperator) {
-    for (const bool byOperator : {false, true}) {
-        SCOPED_TRACE(byOperator);
-        OperationFixture world;
-        world.window.log = {"old"};
-        world.window.onProcessMessages = [&] {
-            EXPECT_TRUE(world.window.log.empty());
-            EXPECT_TRUE(world.window.ports.empty());
-        };
-        world.serial.addPort("COM7").attach<sim::Converter>();
+TEST_F(Discovery, ClearsTheLogAndLetsTheFrontEndBreatheBeforeProbing) {
+    op.log = {"old"};
+    op.onProcessMessages = [&] {
+        EXPECT_TRUE(op.log.empty());
+        EXPECT_TRUE(serial.writes().empty());
+    };
+    serial.addPort("COM7").attach<sim::Converter>();
 
-        rescanConverters(world.ctx, byOperator);
+    const std::vector<std::string> usable = discoverConverters(op, serial);
 
-        EXPECT_EQ(world.window.processMessagesCount, 1);
-        EXPECT_EQ(world.window.ports, std::vector<std::string>{"COM7"});
-        EXPECT_EQ(world.window.portName(), "COM7");
-        EXPECT_EQ(world.window.focusPortsCount, byOperator ? 1 : 0);
-        EXPECT_TRUE(world.window.logFile.empty());
-    }
+    EXPECT_EQ(op.processMessagesCount, 1);
+    EXPECT_EQ(usable, std::vector<std::string>{"COM7"});
+    EXPECT_TRUE(op.logFile.empty());
 }
 
 }  // namespace

@@ -25,13 +25,13 @@ TEST(PortFailureNote, FirstFailureOnlyInTheWindowsLanguage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         OperationFixture world;
-        world.window.switchLanguage(c.language);
+        world.op.switchLanguage(c.language);
 
         notePortFailure(world.ctx, SerialError("/dev/ttyUSB0", c.failure));
         notePortFailure(world.ctx, SerialError("/dev/ttyUSB0", {Reason::NoSuchPort}));
 
         EXPECT_TRUE(world.ctx.portFailed);
-        EXPECT_EQ(world.window.log, std::vector<std::string>{c.line});
+        EXPECT_EQ(world.op.log, std::vector<std::string>{c.line});
     }
 }
 

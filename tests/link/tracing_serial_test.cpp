@@ -3,13 +3,13 @@
 #include "link/exchange.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
+#include "link/normal_frame_codec.h"
 #include "link/port_access.h"
 #include "link/wire_trace.h"
 #include "sim/controller.h"
-#include "sim/device_framing.h"
 #include "sim/scripted_device.h"
 #include "sim/virtual_serial.h"
-#include "tests/support/recording_window.h"
+#include "tests/support/recording_operator.h"
 
 #include <gtest/gtest.h>
 
@@ -101,9 +101,10 @@ protected:
     sim::VirtualPort& com1 = serial.addPort("COM1");
     std::ostringstream trace;
     TracingSerialFacility tracing{serial, trace};
-    RecordingWindow window;
-    SharedState state;
-    OperationContext ctx{window, tracing, state};
+    RecordingOperator op;
+    BusSession bus{"COM1", cmNormal};
+    StopRequest stop;
+    OperationContext ctx{op, tracing, bus, stop};
 };
 
 TEST_F(FrameTrace, ExchangesInBothLinkModesAreTracedAsOnTheWire) {
@@ -121,10 +122,10 @@ TEST_F(FrameTrace, ExchangesInBothLinkModesAreTracedAsOnTheWire) {
     const Bytes request9{0x20, 0x09, 0xFF, 0xFD, 0x00};
     std::vector<Bytes> replies;
     for (const auto& [mode, request] : {std::pair{cmNormal, request5}, std::pair{cmLoader, request9}}) {
-        state.oComMode = mode;
-        const auto port = OpenComInMode(ctx);
+        bus.linkMode = mode;
+        const auto port = openInLinkMode(ctx);
         ASSERT_NE(port, nullptr);
-        replies.push_back(ExPack(ctx, *port, request, 600));
+        replies.push_back(exchange(ctx, *port, request, 600).reply);
         ASSERT_GE(replies.back().size(), 9u) << trace.str();
     }
 
@@ -149,13 +150,11 @@ TEST_F(FrameTrace, ExchangesInBothLinkModesAreTracedAsOnTheWire) {
 }
 
 TEST_F(FrameTrace, ReplyReadInPiecesCarriesItsPayloadOnTheReadThatCompletesIt) {
-    const Bytes reply = sim::encodeNormalReply(0x20, 0x05, {0x31, 0x02});
+    const Bytes reply = normal_frame::encodeReply(0x20, 0x05, {0x31, 0x02});
     com1.attach<sim::ScriptedDevice>(19200).then(reply);
-    PortFailure failure;
     {
-        const auto port = tracing.open("COM1", failure);
-        ASSERT_NE(port, nullptr);
-        ASSERT_TRUE(port->setLine({19200, 0xF5}, failure));
+        const auto port = tracing.open("COM1");
+        port->setLine({19200, 0xF5});
         port->write({0xFA, 0x20, 0x05, 0xFF, 0x03, 0xFD, 0x00, 0x02, 0xF5});
         ASSERT_TRUE(port->waitForAnyByte(600));
         const Bytes first = port->read(2);
@@ -177,11 +176,9 @@ TEST_F(FrameTrace, ReplyReadInPiecesCarriesItsPayloadOnTheReadThatCompletesIt) {
 
 TEST_F(FrameTrace, ProbeSpeedIsTracedWithoutADecodedPayload) {
     com1.attach<sim::ScriptedDevice>(230400).then({'K', '6', '4', '0'});
-    PortFailure failure;
     {
-        const auto port = tracing.open("COM1", failure);
-        ASSERT_NE(port, nullptr);
-        ASSERT_TRUE(port->setLine({230400, 0x00}, failure));
+        const auto port = tracing.open("COM1");
+        port->setLine({230400, 0x00});
         port->write({0xC8, 0x0D, 0xC8, 0x0D});
         serial.sleep(220);
         port->read(port->bytesWaiting());

@@ -1,11 +1,11 @@
 // A port another program left with flow control, two stop bits, input and output processing
-// and echo switched on must come out of OpenComInMode as 8N1 raw at the link mode's speed.
+// and echo switched on must come out of openInLinkMode as 8N1 raw at the link mode's speed.
 #include "link/link_mode.h"
 #include "link/linux/linux_serial_facility.h"
 #include "link/linux/termios2_line.h"
 #include "link/port_access.h"
 #include "pty_pair.h"
-#include "tests/support/recording_window.h"
+#include "tests/support/recording_operator.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -69,13 +69,12 @@ TEST(DirtyLine, EachLinkModeOpensAsEightNOneRawAtItsSpeed) {
                     ::testing::IsSupersetOf({"CSTOPB", "CRTSCTS", "IXON", "ICRNL", "INPCK", "OPOST", "ECHO", "ICANON"}))
             << "the pseudo-terminal did not keep the dirty settings; the test shows nothing";
 
-        RecordingWindow window;
-        window.portText = pty.slavePath;
+        RecordingOperator op;
         LinuxSerialFacility serial;
-        SharedState state;
-        state.oComMode = mode;
-        OperationContext ctx{window, serial, state};
-        const auto port = OpenComInMode(ctx);
+        BusSession bus{pty.slavePath, mode};
+        const StopRequest stop;
+        OperationContext ctx{op, serial, bus, stop};
+        const auto port = openInLinkMode(ctx);
         ASSERT_NE(port, nullptr);
 
         termios line{};

@@ -14,10 +14,12 @@ namespace {
 class LinuxSerialPortTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        port = facility.open(pty.slavePath, failure);
-        ASSERT_NE(port, nullptr) << failure;
-        ASSERT_TRUE(port->setLine({19200, 0xF5}, failure)) << failure;
-        ASSERT_TRUE(port->setReadsReturnAtOnce(failure)) << failure;
+        ASSERT_EQ(failureOf([&] {
+                      port = facility.open(pty.slavePath);
+                      port->setLine({19200, 0xF5});
+                      port->setReadsReturnAtOnce();
+                  }),
+                  std::nullopt);
     }
 
     void deviceSends(const Bytes& bytes) const { ASSERT_TRUE(pty.deviceSends(bytes)); }
@@ -32,22 +34,19 @@ protected:
 
     test::PtyPair pty;
     LinuxSerialFacility facility;
-    PortFailure failure;
     std::unique_ptr<SerialPort> port;
 };
 
 TEST_F(LinuxSerialPortTest, SecondOpenOfAHeldPortFails) {
-    PortFailure second;
-    EXPECT_EQ(facility.open(pty.slavePath, second), nullptr);
-    EXPECT_EQ(second.reason, PortFailure::Reason::HeldElsewhere);
+    EXPECT_EQ(reasonOf([&] { facility.open(pty.slavePath); }), PortFailure::Reason::HeldElsewhere);
 
     port.reset();
-    EXPECT_NE(facility.open(pty.slavePath, second), nullptr) << second;
+    EXPECT_EQ(failureOf([&] { facility.open(pty.slavePath); }), std::nullopt);
 }
 
 TEST_F(LinuxSerialPortTest, LineSettingsReadBackFromTheDriver) {
     for (const std::uint32_t baud : {19200u, 57600u, 230400u, 256000u}) {
-        ASSERT_TRUE(port->setLine({baud, 0xC0}, failure)) << failure;
+        ASSERT_EQ(failureOf([&] { port->setLine({baud, 0xC0}); }), std::nullopt);
         // Termios requests on the master act on the slave's settings.
         const auto line = readLine(pty.master.get());
         ASSERT_TRUE(line.has_value());
@@ -60,9 +59,10 @@ TEST_F(LinuxSerialPortTest, LineSettingsReadBackFromTheDriver) {
 }
 
 TEST_F(LinuxSerialPortTest, RefusedSpeedGivesAReason) {
-    EXPECT_FALSE(port->setLine({0, 0xF5}, failure));
-    EXPECT_EQ(failure.reason, PortFailure::Reason::SpeedNotTaken);
-    EXPECT_EQ(failure.baud, 0u);
+    const auto failure = failureOf([&] { port->setLine({0, 0xF5}); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->reason, PortFailure::Reason::SpeedNotTaken);
+    EXPECT_EQ(failure->baud, 0u);
 }
 
 TEST_F(LinuxSerialPortTest, WriteThenReadRoundTrip) {
@@ -136,7 +136,7 @@ TEST_F(LinuxSerialPortTest, EventByteWaitCountsAnAnswerThatCameBeforeTheWaitButA
 }
 
 TEST_F(LinuxSerialPortTest, EventByteFollowsTheLineSettings) {
-    ASSERT_TRUE(port->setLine({256000, 0xC0}, failure));
+    port->setLine({256000, 0xC0});
     port->write({0x01});
     EXPECT_EQ(deviceReceives(1), Bytes{0x01});
     deviceSends({0xF5});

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <memory>
 
 namespace trovex {
 namespace {
@@ -19,19 +20,14 @@ TEST(LinuxSerialOpenFailure, ReasonsAndNoDescriptorLeftOpen) {
     LinuxSerialFacility facility;
     const auto before = openDescriptorCount();
     {
-        PortFailure failure;
-        EXPECT_EQ(facility.open("/dev/ttyTrovexAbsent", failure), nullptr);
-        EXPECT_EQ(failure.reason, PortFailure::Reason::NoSuchPort);
+        EXPECT_EQ(reasonOf([&] { facility.open("/dev/ttyTrovexAbsent"); }), PortFailure::Reason::NoSuchPort);
+        EXPECT_EQ(reasonOf([&] { facility.open("/dev/null"); }), PortFailure::Reason::NotASerialPort);
 
-        EXPECT_EQ(facility.open("/dev/null", failure), nullptr);
-        EXPECT_EQ(failure.reason, PortFailure::Reason::NotASerialPort);
+        std::unique_ptr<SerialPort> held;
+        ASSERT_EQ(failureOf([&] { held = facility.open(pty.slavePath); }), std::nullopt);
+        EXPECT_EQ(reasonOf([&] { facility.open(pty.slavePath); }), PortFailure::Reason::HeldElsewhere);
 
-        auto held = facility.open(pty.slavePath, failure);
-        ASSERT_NE(held, nullptr) << failure;
-        EXPECT_EQ(facility.open(pty.slavePath, failure), nullptr);
-        EXPECT_EQ(failure.reason, PortFailure::Reason::HeldElsewhere);
-
-        EXPECT_FALSE(held->setLine({0, 0xF5}, failure));
+        EXPECT_NE(failureOf([&] { held->setLine({0, 0xF5}); }), std::nullopt);
     }
     EXPECT_EQ(openDescriptorCount(), before);
 }

@@ -47,8 +47,7 @@ TEST_F(PtyLinkFolder, ListsOnlyLinksToLivePseudoTerminalsInNameOrder) {
     EXPECT_EQ(all.front().name, "ttyUSB0");
     EXPECT_EQ(all.back().name, "ttySim10");
     for (const auto& candidate : all) EXPECT_NE(candidate.name.front(), '/') << candidate.name;
-    PortFailure failure;
-    EXPECT_NE(facility.open(all.back().data, failure), nullptr) << failure;
+    EXPECT_EQ(failureOf([&] { facility.open(all.back().data); }), std::nullopt);
 }
 
 TEST_F(PtyLinkFolder, AbsentFolderGivesNoLinks) { EXPECT_TRUE(ptyLinkCandidates(folder / "absent").empty()); }

@@ -1,4 +1,4 @@
-// Whole scans from the button's handler on the virtual bus: the lines, the stops, the endings.
+// Whole scans on the virtual bus: the lines, the stops, the endings.
 #include "device/requests.h"
 #include "scan/scan_requests.h"
 #include "tests/scan/scan_fixture.h"
@@ -43,54 +43,49 @@ TEST(BusScan, ReportsTheBusThenTheSubNetworkAndCompletes) {
     world.addController(controllerConfig(1234, 5, {"Вход 1", "second line"}));
     auto& torvoNet = world.addTorvoNet(torvoNetConfig(
         3000, {controllerConfig(5001, 1, {"North door"}), controllerConfig(5002, 2, {"not asked"}, true)}, 2));
-    world.window.log = {"left from before"};
-    world.state.oComMode = cmLoader;
-    std::string captionWhileScanning;
-    world.window.onProcessMessages = [&] { captionWhileScanning = world.window.checkNetAddrCaption; };
+    world.op.log = {"left from before"};
+    world.bus.linkMode = cmLoader;
 
-    const auto outcome = startOrStopScan(world.ctx);
+    const ScanOutcome outcome = world.runScan();
 
-    ASSERT_TRUE(outcome.has_value());
-    EXPECT_TRUE(outcome->completed);
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_FALSE(outcome.portFailed);
     std::vector<std::uint16_t> found;
-    for (const FoundDevice& device : outcome->found) found.push_back(device.serialNo);
+    for (const FoundDevice& device : outcome.found) found.push_back(device.serialNo);
     EXPECT_EQ(found, (std::vector<std::uint16_t>{1234, 3000, 4321, 5001, 5002}));
-    EXPECT_EQ(outcome->found[0].infoLine, "Вход 1");
-    EXPECT_EQ(outcome->found[0].info.NetAdr, 5);
-    EXPECT_EQ(outcome->found[1].info.DevType, 0x27);
-    EXPECT_EQ(outcome->found[2].infoLine, std::nullopt);
-    EXPECT_TRUE(outcome->found[4].info.LoaderActive());
-    EXPECT_EQ(world.window.log, (Lines{"Scanning started ...",
-                                       " ",
-                                       "#1 Network Address is \"5\". Serial number is \"1234\".",
-                                       " Type = 0x3C Version 02.07",
-                                       "   Вход 1",
-                                       " ",
-                                       "#2 Network Address is \"12\". Serial number is \"3000\".",
-                                       " Type = 0x27 Version 01.0A",
-                                       " ",
-                                       "#3 Network Address is \"7\". Serial number is \"4321\".",
-                                       " Type = 0x3C Version 02.07",
-                                       " ",
-                                       "#4 Network Address is \"1\". Serial number is \"5001\".",
-                                       " Type = 0x3C Version 02.07",
-                                       "   North door",
-                                       " ",
-                                       "#5 Active bootloader. Serial number is \"5002\".",
-                                       " Type = 0x3C Version 02.07",
-                                       "",
-                                       "Scan completed."}));
+    EXPECT_EQ(outcome.found[0].infoLine, "Вход 1");
+    EXPECT_EQ(outcome.found[0].info.NetAdr, 5);
+    EXPECT_EQ(outcome.found[1].info.DevType, 0x27);
+    EXPECT_EQ(outcome.found[2].infoLine, std::nullopt);
+    EXPECT_TRUE(outcome.found[4].info.LoaderActive());
+    EXPECT_EQ(world.op.log, (Lines{"Scanning started ...",
+                                   " ",
+                                   "#1 Network Address is \"5\". Serial number is \"1234\".",
+                                   " Type = 0x3C Version 02.07",
+                                   "   Вход 1",
+                                   " ",
+                                   "#2 Network Address is \"12\". Serial number is \"3000\".",
+                                   " Type = 0x27 Version 01.0A",
+                                   " ",
+                                   "#3 Network Address is \"7\". Serial number is \"4321\".",
+                                   " Type = 0x3C Version 02.07",
+                                   " ",
+                                   "#4 Network Address is \"1\". Serial number is \"5001\".",
+                                   " Type = 0x3C Version 02.07",
+                                   "   North door",
+                                   " ",
+                                   "#5 Active bootloader. Serial number is \"5002\".",
+                                   " Type = 0x3C Version 02.07",
+                                   "",
+                                   "Scan completed."}));
     EXPECT_EQ(
-        world.window.logFile,
+        world.op.logFile,
         (Lines{"Scanning started", "Detect: Type=0x3C NetAddr=5 S/N=1234.", "Detect: Type=0x27 NetAddr=12 S/N=3000.",
                "Detect: Type=0x3C NetAddr=7 S/N=4321.", "Scan Torvo-Net s/n 3000",
                "Detect: Type=0x3C NetAddr=1 S/N=5001.", "Detect: Type=0x3C NetAddr=2 S/N=5002.", "Scan completed."}));
-    EXPECT_EQ(world.window.focusLogCount, 1);
-    EXPECT_EQ(captionWhileScanning, "Stop");
-    EXPECT_EQ(world.window.checkNetAddrCaption, "Scan");
-    EXPECT_TRUE(world.state.ScanIdle);
-    EXPECT_EQ(world.state.oComMode, cmNormal);
-    EXPECT_EQ(world.window.processMessagesCount, 1 + static_cast<int>(world.rangeWindows().size()))
+    EXPECT_EQ(world.op.focusLogCount, 1);
+    EXPECT_EQ(world.bus.linkMode, cmNormal);
+    EXPECT_EQ(world.op.processMessagesCount, 1 + static_cast<int>(world.rangeWindows().size()))
         << "once at the start and after every listen";
 
     // The list was not ready twice; each time the converter got 100 ms before it was asked again.
@@ -111,70 +106,110 @@ TEST(BusScan, ConverterBehindAConverterIsScannedInItsTurn) {
 
     world.runScan();
 
-    EXPECT_EQ(world.window.logFile,
+    EXPECT_EQ(world.op.logFile,
               (Lines{"Scanning started", "Detect: Type=0x27 NetAddr=12 S/N=3000.", "Scan Torvo-Net s/n 3000",
                      "Detect: Type=0x3C NetAddr=1 S/N=5001.", "Detect: Type=0x27 NetAddr=12 S/N=3100.",
                      "Scan Torvo-Net s/n 3100", "Detect: Type=0x3C NetAddr=3 S/N=5101.", "Scan completed."}));
 }
 
-// A click while the scan runs arrives nested in its message processing and only asks it to stop.
-TEST(BusScan, SecondClickOnlyAsksTheScanToStop) {
-    ScanFixture world;
-    world.addControllerAt(5, 5);
-    Lines logAtTheClick;
-    world.window.onProcessMessages = [&] {
-        if (world.window.processMessagesCount != 3) return;
-        logAtTheClick = world.window.log;
-        EXPECT_EQ(startOrStopScan(world.ctx), std::nullopt);
-        EXPECT_TRUE(world.state.ScanIdle);
-        EXPECT_EQ(world.window.log, logAtTheClick) << "the log is not cleared";
-        EXPECT_EQ(world.window.checkNetAddrCaption, "Stop");
+// A stop requested by the time the scan tests for one is honoured there: at the first test after
+// the listen, or before the direct scan's first address.
+TEST(BusScan, StopIsHonouredAtTheFirstTestAfterItsRequest) {
+    struct Case {
+        const char* name;
+        int stopAtMessages;  // the message processing that requests it; 0: before the scan starts
+        std::size_t windowsAsked;
     };
+    const Case cases[] = {
+        {"before the scan starts", 0, 1},
+        {"at the scan's own message processing, before the port opens", 1, 1},
+        {"after the search's first listen", 2, 1},
+        {"after its second listen", 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanFixture world;
+        world.addControllerAt(5, 5);
+        if (c.stopAtMessages == 0) world.stop.request();
+        world.op.onProcessMessages = [&] {
+            if (world.op.processMessagesCount == c.stopAtMessages) world.stop.request();
+        };
 
-    const auto outcome = startOrStopScan(world.ctx);
+        const ScanOutcome outcome = world.runScan();
 
-    ASSERT_TRUE(outcome.has_value());
-    EXPECT_FALSE(outcome->completed);
-    EXPECT_TRUE(world.window.boxes.empty()) << "no second opening of the port";
-    EXPECT_EQ(world.rangeWindows().size(), 2u) << "the search ends at its next test";
-    EXPECT_EQ(world.window.log, (Lines{"Scanning started ...", "Start direct scan...", " ", "", "Scan breaking!"}))
-        << "the direct scan still starts and ends at its first test, its progress line blank";
-    EXPECT_EQ(world.window.logFile, (Lines{"Scanning started", "Start direct scan...", "Scan breaking!"}));
-    EXPECT_EQ(world.state.oComMode, cmLoader);
-    EXPECT_EQ(world.window.checkNetAddrCaption, "Scan");
+        EXPECT_FALSE(outcome.completed);
+        EXPECT_FALSE(outcome.portFailed);
+        EXPECT_TRUE(world.op.boxes.empty()) << "no second opening of the port";
+        EXPECT_EQ(world.rangeWindows().size(), c.windowsAsked) << "the search ends at its next test";
+        EXPECT_EQ(world.op.log, (Lines{"Scanning started ...", "Start direct scan...", " ", "", "Scan breaking!"}))
+            << "the direct scan still starts and ends at its first test, its progress line blank";
+        EXPECT_EQ(world.op.logFile, (Lines{"Scanning started", "Start direct scan...", "Scan breaking!"}));
+        EXPECT_EQ(world.bus.linkMode, cmLoader);
+    }
 }
 
 TEST(BusScan, StopAfterAConverterWasFoundStillAsksItsStateOnce) {
     ScanFixture world;
     auto& torvoNet = world.addTorvoNet(torvoNetConfig(5, {controllerConfig(5001, 1, {})}, 3));
-    bool stopped = false;
-    world.window.onProcessMessages = [&] {
-        if (stopped || world.window.log.size() < 3) return;  // the converter's report is in
-        startOrStopScan(world.ctx);
-        stopped = true;
+    world.op.onProcessMessages = [&] {
+        if (world.op.log.size() >= 3) world.stop.request();  // the converter's report is in
     };
 
     world.runScan();
 
     EXPECT_EQ(torvoNet.stateRequests(), 1);
-    EXPECT_EQ(world.window.logFile, (Lines{"Scanning started", "Detect: Type=0x27 NetAddr=12 S/N=5.",
-                                           "Scan Torvo-Net s/n 5", "Scan breaking!"}));
-    EXPECT_EQ(world.window.log.back(), "Scan breaking!");
+    EXPECT_EQ(world.op.logFile, (Lines{"Scanning started", "Detect: Type=0x27 NetAddr=12 S/N=5.",
+                                       "Scan Torvo-Net s/n 5", "Scan breaking!"}));
+    EXPECT_EQ(world.op.log.back(), "Scan breaking!");
+}
+
+// The sub-network scan processes no messages: the stop comes from elsewhere (Ctrl+C, the window
+// closing) while one of its requests is out, and ends it at its next test.
+TEST(BusScan, StopDuringASubNetworkScanEndsItWithinOneRequest) {
+    struct Case {
+        const char* name;
+        int notReadyAnswers;
+        Bytes stoppedDuring;
+        int timesAsked;
+        int stateRequests;
+    };
+    const Case cases[] = {
+        {"while its list is not ready", 1000, rqSubnetState(3000), 3, 3},
+        {"while an entry is asked", 0, rqSubnetEntry(3000, 1), 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanFixture world;
+        auto& torvoNet = world.addTorvoNet(torvoNetConfig(3000, {controllerConfig(5001, 1, {})}, c.notReadyAnswers));
+        world.onHearing(OperationFixture::normal(c.stoppedDuring), [&](int timesHeard) {
+            if (timesHeard == c.timesAsked) world.stop.request();
+        });
+
+        const ScanOutcome outcome = world.runScan();
+
+        EXPECT_FALSE(outcome.completed);
+        EXPECT_EQ(torvoNet.stateRequests(), c.stateRequests);
+        ASSERT_FALSE(world.requests().empty());
+        EXPECT_EQ(world.requests().back(), c.stoppedDuring) << "nothing is asked after it";
+        EXPECT_EQ(world.op.log.back(), "Scan breaking!");
+        EXPECT_EQ(world.op.logFile, (Lines{"Scanning started", "Detect: Type=0x27 NetAddr=12 S/N=3000.",
+                                           "Scan Torvo-Net s/n 3000", "Scan breaking!"}));
+    }
 }
 
 TEST(BusScan, StopDuringTheDirectScanLeavesItsProgressLineBlank) {
     ScanFixture world;
     Lines progress;
-    world.window.onProcessMessages = [&] {
-        if (!world.window.lastLine().starts_with("Seek")) return;
-        progress.push_back(world.window.lastLine());
-        if (world.window.lastLine() == "Seek address - 3") startOrStopScan(world.ctx);
+    world.op.onProcessMessages = [&] {
+        if (!world.op.lastLine().starts_with("Seek")) return;
+        progress.push_back(world.op.lastLine());
+        if (world.op.lastLine() == "Seek address - 3") world.stop.request();
     };
 
     world.runScan();
 
     EXPECT_EQ(progress, (Lines{"Seek address - 1", "Seek address - 2", "Seek address - 3"}));
-    EXPECT_EQ(world.window.log, (Lines{"Scanning started ...", "Start direct scan...", " ", "", "Scan breaking!"}));
+    EXPECT_EQ(world.op.log, (Lines{"Scanning started ...", "Start direct scan...", " ", "", "Scan breaking!"}));
     const std::vector<Bytes> requests = world.requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), rqDevInfoNA(2)), 3);
     EXPECT_EQ(std::count(requests.begin(), requests.end(), rqDevInfoNA(3)), 0);
@@ -184,25 +219,25 @@ TEST(BusScan, ScanWhosePortDoesNotOpenBreaks) {
     ScanFixture world;
     world.port.setAbsent(true);
 
-    EXPECT_FALSE(startOrStopScan(world.ctx)->completed);
+    const ScanOutcome outcome = world.runScan();
 
-    ASSERT_EQ(world.window.boxes.size(), 1u);
-    EXPECT_EQ(world.window.boxes[0].text, "Not possible to open a port \"COM1\"!");
-    EXPECT_EQ(world.window.log, (Lines{"", "Scan breaking!"}));
-    EXPECT_EQ(world.window.logFile, Lines{"Scan breaking!"});
-    EXPECT_EQ(world.window.checkNetAddrCaption, "Scan");
-    EXPECT_TRUE(world.state.ScanIdle);
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_FALSE(outcome.portFailed) << "it never opened";
+    ASSERT_EQ(world.op.boxes.size(), 1u);
+    EXPECT_EQ(world.op.boxes[0].text, "Not possible to open a port \"COM1\"!");
+    EXPECT_EQ(world.op.log, (Lines{"", "Scan breaking!"}));
+    EXPECT_EQ(world.op.logFile, Lines{"Scan breaking!"});
 }
 
 TEST(BusScan, DirectScanWhosePortDoesNotReopenBreaks) {
     ScanFixture world;
     world.port.refuseBaud(sim::kLoaderBaud);
 
-    world.runScan();
+    EXPECT_FALSE(world.runScan().completed);
 
-    ASSERT_EQ(world.window.boxes.size(), 1u);
-    EXPECT_EQ(world.window.boxes[0].text, "Not possible to configure the port speed for \"COM1\"!");
-    EXPECT_EQ(world.window.log, (Lines{"Scanning started ...", "", "Scan breaking!"}));
+    ASSERT_EQ(world.op.boxes.size(), 1u);
+    EXPECT_EQ(world.op.boxes[0].text, "Not possible to configure the port speed for \"COM1\"!");
+    EXPECT_EQ(world.op.log, (Lines{"Scanning started ...", "", "Scan breaking!"}));
 }
 
 // The adapter goes mid-scan: the first request that fails ends the scan with its ending.
@@ -228,7 +263,7 @@ TEST(BusScan, PortThatVanishesEndsTheScanAtTheFirstFailingRequest) {
         {"during the search",
          [](ScanFixture& world) { world.addControllerAt(5, 5); },
          [](ScanFixture& world) {
-             if (world.window.processMessagesCount == 3) world.port.unplug();
+             if (world.op.processMessagesCount == 3) world.port.unplug();
          },
          {"Scanning started ...", reason, "", "Scan breaking!"},
          rqRange(0, 0x3FFF)},
@@ -242,7 +277,7 @@ TEST(BusScan, PortThatVanishesEndsTheScanAtTheFirstFailingRequest) {
         {"during the direct scan",
          nullptr,
          [](ScanFixture& world) {
-             if (world.window.lastLine() == "Seek address - 4") world.port.unplugAfter(1);
+             if (world.op.lastLine() == "Seek address - 4") world.port.unplugAfter(1);
          },
          {"Start direct scan...", "Seek address - 4", "Ex - Except", reason, "", "Scan breaking!"},
          rqDevInfoNA(4)},
@@ -260,20 +295,37 @@ TEST(BusScan, PortThatVanishesEndsTheScanAtTheFirstFailingRequest) {
         SCOPED_TRACE(c.name);
         ScanFixture world;
         if (c.setUp) c.setUp(world);
-        if (c.atMessages) world.window.onProcessMessages = [&] { c.atMessages(world); };
+        if (c.atMessages) world.op.onProcessMessages = [&] { c.atMessages(world); };
 
-        world.runScan();
+        const ScanOutcome outcome = world.runScan();
 
-        const Lines& log = world.window.log;
+        EXPECT_FALSE(outcome.completed);
+        EXPECT_TRUE(outcome.portFailed);
+        const Lines& log = world.op.log;
         ASSERT_GE(log.size(), c.logTail.size());
         EXPECT_EQ(Lines(log.end() - static_cast<std::ptrdiff_t>(c.logTail.size()), log.end()), c.logTail);
         EXPECT_EQ(std::count(log.begin(), log.end(), reason), 1);
         ASSERT_FALSE(world.requests().empty());
         EXPECT_EQ(world.requests().back(), c.lastRequest) << "nothing is sent after the failure";
-        EXPECT_EQ(world.window.logFile.back(), "Scan breaking!");
-        EXPECT_TRUE(world.state.ScanIdle);
-        EXPECT_EQ(world.window.checkNetAddrCaption, "Scan");
+        EXPECT_EQ(world.op.logFile.back(), "Scan breaking!");
     }
+}
+
+// The port fails in the first converter's sub-network scan: the second converter's is not begun.
+TEST(BusScan, PortThatVanishesInTheFirstSubNetworkScanLeavesTheSecondUnbegun) {
+    ScanFixture world;
+    world.addTorvoNet(torvoNetConfig(5, {controllerConfig(5001, 1, {})}));
+    world.addTorvoNet(torvoNetConfig(6, {controllerConfig(6001, 1, {})}));
+    world.onHearing(OperationFixture::normal(rqSubnetState(5)), [&](int) { world.port.unplug(); });
+
+    const ScanOutcome outcome = world.runScan();
+
+    EXPECT_TRUE(outcome.portFailed);
+    EXPECT_EQ(world.op.logFile,
+              (Lines{"Scanning started", "Detect: Type=0x27 NetAddr=12 S/N=5.", "Detect: Type=0x27 NetAddr=12 S/N=6.",
+                     "Scan Torvo-Net s/n 5", "Scan breaking!"}));
+    ASSERT_FALSE(world.requests().empty());
+    EXPECT_EQ(world.requests().back(), rqSubnetState(5));
 }
 
 }  // namespace

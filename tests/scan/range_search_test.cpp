@@ -121,7 +121,7 @@ TEST(RangeSearch, AsksTheWindowsInOrderAndReportsEachDeviceOnce) {
         const Windows windows = world.rangeWindows();
         EXPECT_THAT(windows, ElementsAreArray(c.windows));
         expectEveryNumberSettledOnce(windows, c.devices);
-        EXPECT_EQ(reportedSerials(world.window.log), std::vector<int>(c.devices.begin(), c.devices.end()));
+        EXPECT_EQ(reportedSerials(world.op.log), std::vector<int>(c.devices.begin(), c.devices.end()));
     }
 }
 
@@ -137,7 +137,7 @@ TEST(RangeSearch, LateAnswerMakesTheNextListenHear) {
     EXPECT_EQ(windows[1], (AskedWindow{0x8000, 0xFFFF}));
     EXPECT_EQ(windows[2], (AskedWindow{0x8000, 0xBFFF})) << "narrowed: the late answer was heard";
     EXPECT_EQ(windows.back(), (AskedWindow{0xFFFF, 0xFFFF}));
-    EXPECT_TRUE(reportedSerials(world.window.log).empty());
+    EXPECT_TRUE(reportedSerials(world.op.log).empty());
 }
 
 TEST(RangeSearch, QuietLineAllowsOneAnswerAfterTheFirstListen) {
@@ -160,7 +160,7 @@ TEST(RangeSearch, QuietLineAllowsOneAnswerAfterTheFirstListen) {
         world.runScan();
 
         EXPECT_EQ(world.rangeWindows().empty(), !c.quiet);
-        EXPECT_EQ(world.window.log.back(), c.quiet ? "Scan completed." : "Scan breaking!");
+        EXPECT_EQ(world.op.log.back(), c.quiet ? "Scan completed." : "Scan breaking!");
     }
 }
 
@@ -169,16 +169,14 @@ TEST(RangeSearch, EchoingLineShowsTheErrorBlockAndBreaks) {
     world.addControllerAt(5, 5).faults().echo = true;
     world.runScan();
 
-    EXPECT_EQ(world.window.log,
+    EXPECT_EQ(world.op.log,
               (std::vector<std::string>{"Scanning started ...", "", "- - - ERROR - - - ERROR - - - ERROR - - -",
                                         "Scanning is not possible!", "Converter or connection is defective!",
                                         "Check the wiring or replace the converter.",
                                         "- - - ERROR - - - ERROR - - - ERROR - - -", "", "Scan breaking!"}));
-    EXPECT_EQ(world.window.logFile,
+    EXPECT_EQ(world.op.logFile,
               (std::vector<std::string>{"Scanning started", "Scanning is not possible!", "Scan breaking!"}));
     EXPECT_EQ(world.written().size(), 9u) << "the quiet-line request nine times, nothing more";
-    EXPECT_TRUE(world.state.ScanIdle);
-    EXPECT_EQ(world.window.checkNetAddrCaption, "Scan");
 }
 
 }  // namespace

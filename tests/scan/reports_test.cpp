@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,8 +82,8 @@ TEST(ReportDevice, LinesFollowTheReplyLengthAndTheLoaderFlag) {
 
         ReportDevice(world.scan, kSerial);
 
-        EXPECT_EQ(world.window.log, c.log);
-        EXPECT_EQ(world.window.logFile, c.logFile);
+        EXPECT_EQ(world.op.log, c.log);
+        EXPECT_EQ(world.op.logFile, c.logFile);
         EXPECT_EQ(world.scan.FoundCount(), c.log.empty() ? 0 : 1);
         EXPECT_EQ(world.scan.found.size(), c.log.empty() ? 0u : 1u);
         const auto requests = world.requests();
@@ -99,7 +100,7 @@ TEST(ReportDevice, InformationLineOfFiveBytesOrFewerShowsNothing) {
 
     ReportDevice(world.scan, kSerial);
 
-    EXPECT_EQ(world.window.log.back(), " Type = 0x3C Version 02.07");
+    EXPECT_EQ(world.op.log.back(), " Type = 0x3C Version 02.07");
 }
 
 TEST(ReportDevice, ConverterBeyondTheListsRoomIsReportedNotKept) {
@@ -113,7 +114,7 @@ TEST(ReportDevice, ConverterBeyondTheListsRoomIsReportedNotKept) {
 
     ReportDevice(world.scan, kSerial);
 
-    EXPECT_EQ(world.window.log.at(1), "#201 Network Address is \"5\". Serial number is \"4660\".");
+    EXPECT_EQ(world.op.log.at(1), "#201 Network Address is \"5\". Serial number is \"4660\".");
     EXPECT_EQ(world.scan.SubnetList, std::vector<std::uint16_t>(kSubnetListCapacity, 1));
 }
 
@@ -135,15 +136,48 @@ TEST(DirectScan, FindsAnAddressWhoseReplyHoldsTheSerialNumber) {
 
     DirectScan(world.scan);
 
-    EXPECT_EQ(world.window.log, (Lines{"Start direct scan...", " ", "#1 Active bootloader. Serial number is \"777\".",
-                                       " Type = 0x3C Version 01.04", " "}));
-    EXPECT_EQ(world.window.logFile, (Lines{"Start direct scan...", "Detect: Type=0x3C NetAddr=9 S/N=777."}));
-    EXPECT_EQ(world.state.oComMode, cmLoader);
+    EXPECT_EQ(world.op.log, (Lines{"Start direct scan...", " ", "#1 Active bootloader. Serial number is \"777\".",
+                                   " Type = 0x3C Version 01.04", " "}));
+    EXPECT_EQ(world.op.logFile, (Lines{"Start direct scan...", "Detect: Type=0x3C NetAddr=9 S/N=777."}));
+    EXPECT_EQ(world.bus.linkMode, cmLoader);
     const auto requests = world.requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), rqDevInfoSN(kSerial)), 0) << "12 bytes are no find";
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back(), rqDevInfoNA(255));
     for (const std::uint32_t baud : world.writtenBauds()) EXPECT_EQ(baud, sim::kLoaderBaud);
+}
+
+// The serial number ends a reply of 13 bytes: a shorter reply finds nothing at its address, and
+// the next request asks the next address.
+TEST(DirectScan, FindsADeviceOnlyWhenTheReplyHoldsTheWholeSerialNumber) {
+    struct Case {
+        const char* name;
+        std::size_t replyLength;
+        Bytes nextRequest;
+    };
+    const Case cases[] = {
+        {"11 bytes: none of it", 11, rqDevInfoNA(4)},
+        {"12 bytes: its low byte only", 12, rqDevInfoNA(4)},
+        {"13 bytes: all of it", 13, rqDevInfoSN(kSerial)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanFixture world;
+        sim::ControllerConfig config = standardController();
+        config.netAdr = 3;
+        config.loaderRunning = true;
+        world.addController(config).overrideReply(sim::ControllerRequest::rqDevInfoNA,
+                                                  deviceInfoReply(0x80, 3, kSerial, c.replyLength));
+        world.openScanPort();
+
+        DirectScan(world.scan);
+
+        const auto requests = world.requests();
+        const auto asked = std::find(requests.begin(), requests.end(), rqDevInfoNA(3));
+        ASSERT_NE(asked, requests.end());
+        ASSERT_NE(asked + 1, requests.end());
+        EXPECT_EQ(asked[1], c.nextRequest);
+    }
 }
 
 sim::TorvoNetConfig converter(int controllers, int notReadyAnswers) {
@@ -168,10 +202,10 @@ TEST(ScanSubnet, ReportsTheListOnceReadyContinuingTheNumbering) {
 
     ScanSubnet(world.scan, 3000);
 
-    EXPECT_EQ(world.window.log,
+    EXPECT_EQ(world.op.log,
               (Lines{" ", "#4 Network Address is \"1\". Serial number is \"5001\".", " Type = 0x3C Version 02.07", " ",
                      "#5 Network Address is \"2\". Serial number is \"5002\".", " Type = 0x3C Version 02.07"}));
-    EXPECT_EQ(world.window.logFile.front(), "Scan Torvo-Net s/n 3000");
+    EXPECT_EQ(world.op.logFile.front(), "Scan Torvo-Net s/n 3000");
 }
 
 TEST(ScanSubnet, ConverterWithNoControllersSaysSo) {
@@ -181,7 +215,7 @@ TEST(ScanSubnet, ConverterWithNoControllersSaysSo) {
 
     ScanSubnet(world.scan, 3000);
 
-    EXPECT_EQ(world.window.log, Lines{" No controllers are connected to the Torvo-Net s/n 3000"});
+    EXPECT_EQ(world.op.log, Lines{" No controllers are connected to the Torvo-Net s/n 3000"});
 }
 
 TEST(ScanSubnet, ListNeverReadyEndsAfterAHundredAsksWithoutALine) {
@@ -193,8 +227,8 @@ TEST(ScanSubnet, ListNeverReadyEndsAfterAHundredAsksWithoutALine) {
 
     EXPECT_EQ(torvoNet.stateRequests(), 100);
     EXPECT_GE(world.serial.elapsed(), std::chrono::seconds(10)) << "100 ms after each";
-    EXPECT_TRUE(world.window.log.empty());
-    EXPECT_EQ(world.window.logFile, Lines{"Scan Torvo-Net s/n 3000"});
+    EXPECT_TRUE(world.op.log.empty());
+    EXPECT_EQ(world.op.logFile, Lines{"Scan Torvo-Net s/n 3000"});
 }
 
 // A reply too short to hold its field ends the converter's scan, the timeout marker included.
@@ -224,7 +258,7 @@ TEST(ScanSubnet, ShortReplyEndsTheConvertersScan) {
         ScanSubnet(world.scan, 3000);
 
         EXPECT_EQ(world.requests(), c.requests);
-        EXPECT_TRUE(world.window.log.empty());
+        EXPECT_TRUE(world.op.log.empty());
         EXPECT_EQ(world.scan.FoundCount(), 0);
     }
 }

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "core/bytes.h"
+#include "link/loader_frame_codec.h"
+#include "link/normal_frame_codec.h"
 #include "link/port_access.h"
-#include "link/request_decoding.h"
 #include "scan/bus_scan.h"
 #include "scan/scan_state.h"
-#include "sim/device_framing.h"
+#include "sim/sim_device.h"
 #include "sim/torvo_net.h"
 #include "tests/device/controller_fixture.h"
+#include "tests/support/frame_listener.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,8 +31,8 @@ inline std::ostream& operator<<(std::ostream& out, const AskedWindow& window) {
     return out << '[' << window.low << ", " << window.high << ']';
 }
 
-// A bus scan's world: COM1 with simulated devices behind it. Whole scans run through
-// startOrStopScan; the routines of one scan run on `scan`, its port opened by openScanPort.
+// A bus scan's world: COM1 with simulated devices behind it. Whole scans run through scanBus;
+// the routines of one scan run on `scan`, its port opened by openScanPort.
 struct ScanFixture : ControllerFixture {
     // A controller running its firmware at the given serial number and address.
     sim::Controller& addControllerAt(std::uint16_t serialNo, std::uint8_t netAdr) {
@@ -41,13 +44,19 @@ struct ScanFixture : ControllerFixture {
 
     sim::TorvoNet& addTorvoNet(sim::TorvoNetConfig config) { return port.attach<sim::TorvoNet>(std::move(config)); }
 
-    void runScan() { startOrStopScan(ctx); }
+    // Runs `action` at the moment the devices hear the PC write `frame` in the normal link, with
+    // how many times they have heard it: the operator pressing Stop, or the adapter going,
+    // while that request is out.
+    void onHearing(Bytes frame, std::function<void(int timesHeard)> action) {
+        port.attach<test::FrameListener>(sim::kFirmwareBaud, std::move(frame), std::move(action));
+    }
 
-    // As a running scan has it: the port open in the normal link mode, no stop asked for.
+    ScanOutcome runScan() { return scanBus(ctx); }
+
+    // As a running scan has it: the port open in the normal link mode, no stop requested.
     void openScanPort() {
-        state.ScanIdle = false;
-        state.oComMode = cmNormal;
-        scan.port = OpenComInMode(ctx);
+        bus.linkMode = cmNormal;
+        scan.port = openInLinkMode(ctx);
         ASSERT_TRUE(scan.port);
     }
 
@@ -55,8 +64,8 @@ struct ScanFixture : ControllerFixture {
     std::vector<Bytes> requests() const {
         std::vector<Bytes> payloads;
         for (const auto& frame : serial.writes()) {
-            const auto payload =
-                frame.baud == sim::kLoaderBaud ? decodeLoaderRequest(frame.bytes) : decodeNormalRequest(frame.bytes);
+            const auto payload = frame.baud == sim::kLoaderBaud ? loader_frame::decodeRequest(frame.bytes)
+                                                                : normal_frame::decodeRequest(frame.bytes);
             if (payload) payloads.push_back(*payload);
         }
         return payloads;
@@ -78,6 +87,6 @@ struct ScanFixture : ControllerFixture {
 };
 
 // The normal reply frame a device sends with this payload.
-inline Bytes normalReply(const Bytes& payload) { return sim::encodeNormalReply(0x20, 0x0C, payload); }
+inline Bytes normalReply(const Bytes& payload) { return normal_frame::encodeReply(0x20, 0x0C, payload); }
 
 }  // namespace trovex

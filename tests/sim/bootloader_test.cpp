@@ -1,11 +1,14 @@
 // The simulated bootloader as the wire shows it: how "PROG" starts it, the transfer it drives,
 // the status it reports, and the restart that follows.
 #include "controller_bus_fixture.h"
+#include "link/loader_frame_codec.h"
 
 #include <gmock/gmock.h>
 
 #include <chrono>
 #include <initializer_list>
+#include <optional>
+#include <vector>
 
 namespace trovex::sim {
 namespace {
@@ -138,6 +141,34 @@ TEST_F(BootloaderTest, RestartsIntoTheFirmwareAfterTheEndReport) {
     EXPECT_EQ(info[kNetAdrAt], 12);
     EXPECT_EQ(info[kFwMajorAt], 2);
     EXPECT_EQ(info[kFwMinorAt], 16);
+}
+
+// A Torvo-Net keeps the controllers behind it by value, in a list that grows as it is built:
+// a controller moves after its loader has been set up. Its transfer is still the one its own
+// configuration asks for.
+TEST_F(BootloaderTest, ControllerMovedByAGrowingListKeepsItsLoadersConfiguration) {
+    ControllerConfig config = sampleConfig();
+    config.loaderRunning = true;
+    config.loader.payload = {0x10, 0x11, 0x12, 0x13, 0x14};
+    config.loader.blockSize = 4;
+    config.loader.waitRequests = 0;
+    std::vector<Controller> controllers;
+    controllers.emplace_back(config);
+    for (int more = 0; more < 8; ++more) controllers.emplace_back();  // moves the first one on
+    Controller& moved = controllers.front();
+
+    SimDuration now{0};
+    const auto say = [&](const Bytes& request) {
+        now += std::chrono::seconds(1);  // past the loader's last message
+        moved.catchUp(now);
+        const std::optional<DeviceAnswer> answer = moved.hear(loader_frame::encodeRequest(request));
+        return answer ? loader_frame::decodeReply(answer->bytes) : Bytes{};
+    };
+    EXPECT_EQ(say(keyword("PROG")), message({'B', 'O', 'O', 'T'}));
+    EXPECT_EQ(say(keyword("NEXT")), message({0x01, 0x00, 0x00, 0x00, 0x04}));
+    EXPECT_EQ(say(block(0, 4, {0x10, 0x11, 0x12, 0x13})), message({0x01, 0x04, 0x00, 0x00, 0x01}));
+    EXPECT_EQ(say(block(4, 1, {0x14})), message({0x02}));
+    EXPECT_EQ(say(message({0x02, 'a'})), message({0xFF, 0x00}));
 }
 
 }  // namespace

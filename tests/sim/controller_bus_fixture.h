@@ -28,11 +28,8 @@ protected:
     // Opens the port in `mode`, writes the framed request, waits 600 ms for the end byte
     // and gives the raw bytes waiting.
     Bytes rawExchange(std::int32_t mode, const Bytes& request) {
-        PortFailure failure;
-        auto port = facility.open("COM1", failure);
-        const std::uint32_t baud = kSpeedTable[speedIndex(mode)];
-        EXPECT_TRUE(port && port->setLine({baud, kEventByteTable[framingIndex(mode)]}, failure));
-        if (!port) return {};
+        auto port = facility.open("COM1");
+        port->setLine({kSpeedTable[speedIndex(mode)], kEventByteTable[framingIndex(mode)]});
         port->write(GetPack(mode, request));
         port->waitForEventByte(600);
         return port->read(port->bytesWaiting());

@@ -64,12 +64,11 @@ TEST_F(ControllerTest, IgnoresRequestsForOthersBrokenFramesAndTheOtherFraming) {
     badLoaderCheck[0] ^= 0x01;
     controller.overrideReply(ControllerRequest::rqDevInfoSN, Bytes{});  // so nothing here must answer
 
-    PortFailure failure;
     for (const bool loader : {false, true}) {
         controller.config().loaderRunning = loader;
         const std::int32_t mode = loader ? cmLoader : cmNormal;
-        auto port = facility.open("COM1", failure);
-        ASSERT_TRUE(port->setLine({kSpeedTable[speedIndex(mode)], kEventByteTable[framingIndex(mode)]}, failure));
+        auto port = facility.open("COM1");
+        port->setLine({kSpeedTable[speedIndex(mode)], kEventByteTable[framingIndex(mode)]});
         for (const Bytes& write :
              {GetPack(mode, {0x20, 0x06, 0xFF, 0xFD, 0x00}),  // another address
               GetPack(mode, {0x20, 0xD3, 0x04, 0xF0, 0x01}),  // another serial number

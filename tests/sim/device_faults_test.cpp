@@ -54,9 +54,8 @@ TEST_F(DeviceFaultsTest, LateReplyMissesTheWaitAndArrivesLater) {
     EXPECT_TRUE(rawExchange(cmNormal, kDevInfoNA).empty());
     facility.sleep(200);  // it comes while the port is closed, and is lost
 
-    PortFailure failure;
-    auto port = facility.open("COM1", failure);
-    ASSERT_TRUE(port->setLine({19200, 0xF5}, failure));
+    auto port = facility.open("COM1");
+    port->setLine({19200, 0xF5});
     EXPECT_EQ(port->bytesWaiting(), 0u);
     const SimDuration sent = facility.elapsed();
     port->write(GetPack(cmNormal, kDevInfoNA));
@@ -70,9 +69,8 @@ class ConverterTest : public ::testing::Test {
 protected:
     // The probe as discovery sends it: 230400 baud, then 220 ms.
     Bytes probe() {
-        PortFailure failure;
-        auto port = facility.open("COM1", failure);
-        EXPECT_TRUE(port->setLine({230400, 0}, failure));
+        auto port = facility.open("COM1");
+        port->setLine({230400, 0});
         port->write({0xC8, 0x0D, 0xC8, 0x0D});
         facility.sleep(220);
         return port->read(port->bytesWaiting());
@@ -105,12 +103,11 @@ TEST_F(ConverterTest, AnswersInPlaceOfTheIdentificationOrNotAtAll) {
 }
 
 TEST_F(ConverterTest, HearsOnlyTheProbeAtItsSpeed) {
-    PortFailure failure;
-    auto port = facility.open("COM1", failure);
-    ASSERT_TRUE(port->setLine({19200, 0xF5}, failure));
+    auto port = facility.open("COM1");
+    port->setLine({19200, 0xF5});
     port->write({0xC8, 0x0D, 0xC8, 0x0D});
     EXPECT_FALSE(port->waitForAnyByte(220));
-    ASSERT_TRUE(port->setLine({230400, 0}, failure));
+    port->setLine({230400, 0});
     port->write({0xC8, 0x0D});
     EXPECT_FALSE(port->waitForAnyByte(220));
 }

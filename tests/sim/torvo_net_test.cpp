@@ -21,10 +21,8 @@ protected:
 
     // True when anything answers the range request within 100 ms.
     bool rangeHeard(std::uint16_t low, std::uint16_t high) {
-        PortFailure failure;
-        auto port = facility.open("COM1", failure);
-        EXPECT_TRUE(port && port->setLine({kFirmwareBaud, 0xF5}, failure));
-        if (!port) return false;
+        auto port = facility.open("COM1");
+        port->setLine({kFirmwareBaud, 0xF5});
         port->write(GetPack(cmNormal, {0x20, 0x00, 0x00, 0xFC, static_cast<std::uint8_t>(low & 0xFF),
                                        static_cast<std::uint8_t>(low >> 8), static_cast<std::uint8_t>(high & 0xFF),
                                        static_cast<std::uint8_t>(high >> 8)}));

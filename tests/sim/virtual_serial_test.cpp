@@ -14,12 +14,8 @@ class VirtualSerialTest : public ::testing::Test {
 protected:
     // Opens COM1 at `baud` with `eventByte`, as an operation would.
     std::unique_ptr<SerialPort> openAt(std::uint32_t baud, std::uint8_t eventByte = 0xF5) {
-        PortFailure failure;
-        auto port = facility.open("COM1", failure);
-        EXPECT_TRUE(port) << failure;
-        if (port) {
-            EXPECT_TRUE(port->setLine({baud, eventByte}, failure));
-        }
+        std::unique_ptr<SerialPort> port = facility.open("COM1");
+        port->setLine({baud, eventByte});
         return port;
     }
 
@@ -35,9 +31,8 @@ TEST_F(VirtualSerialTest, AnswerArrivesAfterWireTimeBothWaysAndLatency) {
     for (const Case& c : {Case{19200, 1 + 7 * 10000.0 / 19200}, Case{256000, 1 + 7 * 10000.0 / 256000}}) {
         VirtualSerialFacility bus;
         bus.addPort("COM1").attach<ScriptedDevice>(c.baud).then({0x01, 0x02, 0x03, 0xF5});
-        PortFailure failure;
-        auto port = bus.open("COM1", failure);
-        ASSERT_TRUE(port->setLine({c.baud, 0xF5}, failure));
+        auto port = bus.open("COM1");
+        port->setLine({c.baud, 0xF5});
         port->write({0xAA, 0xBB, 0xCC});
         ASSERT_TRUE(port->waitForEventByte(600));
         EXPECT_NEAR(millis(bus.elapsed()), c.expectedMs, 0.001) << c.baud;
@@ -110,11 +105,10 @@ TEST_F(VirtualSerialTest, AnswerAtAnotherSpeedOrWhileClosedIsLost) {
     {
         auto port = openAt(19200);
         port->write({0x10});
-        PortFailure failure;
-        ASSERT_TRUE(port->setLine({256000, 0xF5}, failure));  // the answer comes at 19200
+        port->setLine({256000, 0xF5});  // the answer comes at 19200
         facility.sleep(100);
         EXPECT_EQ(port->bytesWaiting(), 0u);
-        ASSERT_TRUE(port->setLine({19200, 0xF5}, failure));
+        port->setLine({19200, 0xF5});
         port->write({0x11});
     }
     facility.sleep(100);
@@ -169,31 +163,29 @@ TEST_F(VirtualSerialTest, PurgeOfTheInputDropsWhatArrived) {
 }
 
 TEST_F(VirtualSerialTest, PortSwitchesMakeOpenAndSettingsFail) {
-    PortFailure failure;
-    EXPECT_FALSE(facility.open("COM9", failure));
-    EXPECT_EQ(failure.reason, PortFailure::Reason::NoSuchPort);
+    using Reason = PortFailure::Reason;
+    EXPECT_EQ(reasonOf([&] { facility.open("COM9"); }), Reason::NoSuchPort);
 
     com1.setAbsent(true);
-    EXPECT_FALSE(facility.open("COM1", failure));
-    EXPECT_EQ(failure.reason, PortFailure::Reason::NoSuchPort);
+    EXPECT_EQ(reasonOf([&] { facility.open("COM1"); }), Reason::NoSuchPort);
     com1.setAbsent(false);
 
     com1.setHeldElsewhere(true);
-    EXPECT_FALSE(facility.open("COM1", failure));
-    EXPECT_EQ(failure.reason, PortFailure::Reason::HeldElsewhere);
+    EXPECT_EQ(reasonOf([&] { facility.open("COM1"); }), Reason::HeldElsewhere);
     com1.setHeldElsewhere(false);
 
     com1.refuseBaud(256000);
     com1.setRefuseTimeouts(true);
-    auto port = facility.open("COM1", failure);
-    ASSERT_TRUE(port);
-    EXPECT_FALSE(facility.open("COM1", failure)) << "sole use";
-    EXPECT_FALSE(port->setLine({256000, 0xC0}, failure));
-    EXPECT_EQ(failure.reason, PortFailure::Reason::SpeedNotTaken);
-    EXPECT_EQ(failure.baud, 256000u);
-    EXPECT_TRUE(port->setLine({19200, 0xF5}, failure));
+    std::unique_ptr<SerialPort> port;
+    ASSERT_EQ(failureOf([&] { port = facility.open("COM1"); }), std::nullopt);
+    EXPECT_EQ(reasonOf([&] { facility.open("COM1"); }), Reason::HeldElsewhere) << "sole use";
+    const auto speedRefused = failureOf([&] { port->setLine({256000, 0xC0}); });
+    ASSERT_TRUE(speedRefused.has_value());
+    EXPECT_EQ(speedRefused->reason, Reason::SpeedNotTaken);
+    EXPECT_EQ(speedRefused->baud, 256000u);
+    EXPECT_EQ(failureOf([&] { port->setLine({19200, 0xF5}); }), std::nullopt);
     EXPECT_EQ(com1.line().baud, 19200u);
-    EXPECT_FALSE(port->setReadsReturnAtOnce(failure));
+    EXPECT_NE(failureOf([&] { port->setReadsReturnAtOnce(); }), std::nullopt);
     EXPECT_EQ(facility.openPortCount(), 1);
     port.reset();
     EXPECT_EQ(facility.openPortCount(), 0);
@@ -207,10 +199,9 @@ TEST_F(VirtualSerialTest, UnpluggedPortThrowsOnIoAndCannotBeReopened) {
     EXPECT_THROW(port->read(1), SerialError);
     EXPECT_THROW(port->waitForEventByte(600), SerialError);
     port.reset();
-    PortFailure failure;
-    EXPECT_FALSE(facility.open("COM1", failure));
+    EXPECT_EQ(reasonOf([&] { facility.open("COM1"); }), PortFailure::Reason::NoSuchPort);
     com1.plugIn();
-    EXPECT_TRUE(facility.open("COM1", failure));
+    EXPECT_EQ(failureOf([&] { facility.open("COM1"); }), std::nullopt);
 }
 
 TEST_F(VirtualSerialTest, CandidatesListAddedPortsUnlessSet) {

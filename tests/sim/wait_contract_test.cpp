@@ -19,11 +19,7 @@ constexpr LineSettings kLine{19200, 0xF5};
 // The virtual port, its device answering each write from a script.
 class VirtualBackend {
 public:
-    VirtualBackend() {
-        PortFailure failure;
-        port_ = facility_.open("COM1", failure);
-        if (!port_ || !port_->setLine(kLine, failure)) throw std::runtime_error(englishReason(failure));
-    }
+    VirtualBackend() { port_->setLine(kLine); }
     SerialPort& port() { return *port_; }
 
     // Writes `request`; the device's `answer` is in before this returns.
@@ -36,17 +32,20 @@ public:
 private:
     sim::VirtualSerialFacility facility_;
     sim::ScriptedDevice& device_ = facility_.addPort("COM1").attach<sim::ScriptedDevice>(kLine.baud);
-    std::unique_ptr<SerialPort> port_;
+    std::unique_ptr<SerialPort> port_ = facility_.open("COM1");
 };
 
 // The Linux port on a pseudo-terminal, the test answering on the master.
 class PtyBackend {
 public:
     PtyBackend() {
-        PortFailure failure;
-        port_ = facility_.open(pty_.slavePath, failure);
-        if (!port_ || !port_->setLine(kLine, failure) || !port_->setReadsReturnAtOnce(failure))
-            throw std::runtime_error(englishReason(failure));
+        try {
+            port_ = facility_.open(pty_.slavePath);
+            port_->setLine(kLine);
+            port_->setReadsReturnAtOnce();
+        } catch (const SerialError& error) {
+            throw std::runtime_error(error.port() + ": " + englishReason(error.failure()));
+        }
     }
     SerialPort& port() { return *port_; }
 
