@@ -16,7 +16,7 @@ public:
     WindowsSerialFacility();
     explicit WindowsSerialFacility(PortLister ports);
 
-    std::unique_ptr<SerialPort> open(const std::string& portName, PortFailure& failure) override;
+    std::unique_ptr<SerialPort> open(const std::string& portName) override;
     void sleep(int ms) override;
     Clock::time_point now() const override;
     std::vector<PortCandidate> portCandidates() override;

@@ -1,7 +1,6 @@
 #include "link/windows/windows_serial_port.h"
 
 #include "link/line_speed.h"
-#include "link/windows/failure_out_parameter.h"
 #include "link/windows/port_failure_reason.h"
 
 #include <algorithm>
@@ -76,7 +75,7 @@ void WindowsSerialPort::fail(PortFailure failure) const { throw SerialError(name
 
 void WindowsSerialPort::failIo(DWORD error) const { fail(ioFailure(error)); }
 
-void WindowsSerialPort::applyLine(const LineSettings& settings) {
+void WindowsSerialPort::setLine(const LineSettings& settings) {
     const PortFailure speedNotTaken = PortFailure::speedNotTaken(settings.baud);
     if (settings.baud == 0) fail(speedNotTaken);
     DCB line{};
@@ -95,21 +94,13 @@ void WindowsSerialPort::applyLine(const LineSettings& settings) {
     eventByte_ = settings.eventByte;
 }
 
-void WindowsSerialPort::applyReadsReturnAtOnce() {
+void WindowsSerialPort::setReadsReturnAtOnce() {
     COMMTIMEOUTS timeouts{};
     if (!GetCommTimeouts(port_.get(), &timeouts)) fail(openFailure(GetLastError()));
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.ReadTotalTimeoutMultiplier = 0;
     timeouts.ReadTotalTimeoutConstant = 0;
     if (!SetCommTimeouts(port_.get(), &timeouts)) fail(openFailure(GetLastError()));
-}
-
-bool WindowsSerialPort::setLine(const LineSettings& settings, PortFailure& failure) {
-    return reportingFailure(failure, [&] { applyLine(settings); });
-}
-
-bool WindowsSerialPort::setReadsReturnAtOnce(PortFailure& failure) {
-    return reportingFailure(failure, [&] { applyReadsReturnAtOnce(); });
 }
 
 void WindowsSerialPort::purge(unsigned purgeFlags) {

@@ -20,12 +20,8 @@ public:
     WindowsSerialPort(UniqueHandle port, std::string name);
     ~WindowsSerialPort() override;
 
-    // Throw SerialError when the port refuses the settings.
-    void applyLine(const LineSettings& settings);
-    void applyReadsReturnAtOnce();
-
-    bool setLine(const LineSettings& settings, PortFailure& failure) override;
-    bool setReadsReturnAtOnce(PortFailure& failure) override;
+    void setLine(const LineSettings& settings) override;
+    void setReadsReturnAtOnce() override;
     void purge(unsigned purgeFlags) override;
     std::size_t bytesWaiting() override;
     void write(const Bytes& bytes) override;

@@ -48,10 +48,12 @@ DWORD processHandleCount() {
 class WindowsSerialPortTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        port = facility.open(portName, failure);
-        ASSERT_NE(port, nullptr) << failure;
-        ASSERT_TRUE(port->setLine({19200, 0xF5}, failure)) << failure;
-        ASSERT_TRUE(port->setReadsReturnAtOnce(failure)) << failure;
+        const auto failure = failureOf([&] {
+            port = facility.open(portName);
+            port->setLine({19200, 0xF5});
+            port->setReadsReturnAtOnce();
+        });
+        ASSERT_EQ(failure, std::nullopt) << *failure;
     }
 
     // The reply the port received, whole, after a wait for its event byte.
@@ -63,7 +65,6 @@ protected:
 
     const std::string portName = test::simulatedPortName();
     WindowsSerialFacility facility;
-    PortFailure failure;
     std::unique_ptr<SerialPort> port;
 };
 
@@ -71,7 +72,7 @@ protected:
 // it. (Timeouts belong to each handle there; reads that return at once show them below.)
 TEST_F(WindowsSerialPortTest, TheLineIsBinary8N1WithoutFlowControlAtTheSpeedAsked) {
     for (const std::uint32_t baud : {19200u, 57600u, 230400u}) {
-        ASSERT_TRUE(port->setLine({baud, 0xF5}, failure)) << failure;
+        ASSERT_EQ(failureOf([&] { port->setLine({baud, 0xF5}); }), std::nullopt);
         const HANDLE reader = CreateFileW((L"\\\\.\\" + wideFromUtf8(portName)).c_str(), GENERIC_READ | GENERIC_WRITE,
                                           0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(reader, INVALID_HANDLE_VALUE);
@@ -147,24 +148,22 @@ TEST_F(WindowsSerialPortTest, PurgeDropsWhatWasReceived) {
 }
 
 TEST_F(WindowsSerialPortTest, ASpeedOfNoneIsRefused) {
-    EXPECT_FALSE(port->setLine({0, 0xF5}, failure));
-    EXPECT_EQ(failure.reason, Reason::SpeedNotTaken);
+    EXPECT_EQ(reasonOf([&] { port->setLine({0, 0xF5}); }), Reason::SpeedNotTaken);
 }
 
 TEST(WindowsSerialOpenFailure, ReasonsAndNoHandleLeftOpen) {
     WindowsSerialFacility facility;
     const DWORD before = processHandleCount();
     {
-        PortFailure failure;
-        EXPECT_EQ(facility.open("COM199", failure), nullptr);
-        EXPECT_EQ(failure.reason, Reason::NoSuchPort) << failure;
+        EXPECT_EQ(reasonOf([&] { facility.open("COM199"); }), Reason::NoSuchPort);
+        EXPECT_EQ(reasonOf([&] { facility.open("NUL"); }), Reason::NotASerialPort);
 
-        EXPECT_EQ(facility.open("NUL", failure), nullptr);
-        EXPECT_EQ(failure.reason, Reason::NotASerialPort) << failure;
-
-        auto port = facility.open(test::simulatedPortName(), failure);
-        ASSERT_NE(port, nullptr) << failure;
-        EXPECT_TRUE(port->setLine({19200, 0xF5}, failure)) << failure;
+        std::unique_ptr<SerialPort> port;
+        ASSERT_EQ(failureOf([&] {
+                      port = facility.open(test::simulatedPortName());
+                      port->setLine({19200, 0xF5});
+                  }),
+                  std::nullopt);
         port->write(kAskNobody);
         EXPECT_FALSE(port->waitForAnyByte(50));  // leaves a receive wait in flight for the close to end
     }
