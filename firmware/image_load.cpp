@@ -1,5 +1,6 @@
 #include "firmware/image_load.h"
 
+#include "core/utf8_path.h"
 #include "firmware/firmware_payload.h"
 #include "firmware/image_file.h"
 #include "firmware/image_messages.h"
@@ -37,7 +38,7 @@ OpenFileRequest imageFileRequest(const Operator& op, const std::filesystem::path
         .filter = kFilterName + op.text(TextId::imageFileFilter),
         .defaultExtension = op.text(TextId::imageExtension),
         .initialName = op.text(TextId::imageInitialName),
-        .initialFolder = initialFolder.string(),
+        .initialFolder = utf8FromPath(initialFolder),
         .readOnly = true,
     };
 }
@@ -71,7 +72,7 @@ ImageAnswer PutFileInfo(Operator& op, const std::string& fn, std::string& descri
         return ImageAnswer::No;
     }
     const std::string shown = descriptionText(*found, text);
-    description = imageInfoText(std::filesystem::path(fn).filename().string(), shown, text);
+    description = imageInfoText(utf8FromPath(pathFromUtf8(fn).filename()), shown, text);
     return op.confirm(questionText(shown, text)) ? ImageAnswer::Yes : ImageAnswer::No;
 }
 

@@ -1,6 +1,7 @@
 #include "firmware/update.h"
 
 #include "core/code_page.h"
+#include "core/utf8_path.h"
 #include "device/field_bytes.h"
 #include "device/operation_start.h"
 #include "device/replies.h"
@@ -217,7 +218,7 @@ private:
 
     Bytes keyword(std::string_view word) const { return rqLoaderKeyword(serialNo_, word); }
 
-    Bytes imageFileName() const { return utf8ToAnsi(std::filesystem::path(image_.path).filename().string()); }
+    Bytes imageFileName() const { return utf8ToAnsi(utf8FromPath(pathFromUtf8(image_.path).filename())); }
 
     void addLine(TextId text) { op_.addLine(op_.text(text)); }
 

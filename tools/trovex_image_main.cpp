@@ -1,6 +1,7 @@
 // trovex-image: writes a firmware image file from a payload and a description,
 // and shows an image's description as the tool's "Load image" shows it.
 #include "core/catalogue/catalogue.h"
+#include "core/utf8_path.h"
 #include "firmware/image_file.h"
 #include "firmware/image_messages.h"
 #include "firmware/image_reader.h"
@@ -74,8 +75,8 @@ int show(const std::string& path) {
             std::cerr << rejectionText(path, english) << '\n';
             return kFailed;
         }
-        const std::string info = imageInfoText(std::filesystem::path(path).filename().string(),
-                                               descriptionText(*description, english), english);
+        const std::string info =
+            imageInfoText(utf8FromPath(pathFromUtf8(path).filename()), descriptionText(*description, english), english);
         for (std::size_t start = 0; start < info.size();) {
             const std::size_t end = info.find("\r\n", start);
             std::cout << info.substr(start, end - start) << '\n';
