@@ -87,6 +87,8 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     app.set_version_flag("--version", std::string("trovex ") + TROVEX_VERSION, "Print the version and exit");
     app.require_subcommand(0, 1);  // a missing command gets a message of our own
     app.fallthrough();             // the common options may follow the command
+    // Arguments read alike on every system: on Windows "/x" is a path, not an option.
+    app.allow_windows_style_options(false);
     addCommonOptions(app, invocation.common);
 
     const std::map<CLI::App*, Command> commands{

@@ -5,9 +5,11 @@
 #include "core/windows/wide_text.h"
 #include "link/windows/windows_serial_facility.h"
 
+// clang-format off
+#include <windows.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
+// clang-format on
 
 #include <cstdio>
 #include <iostream>
