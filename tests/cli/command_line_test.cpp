@@ -1,7 +1,10 @@
 #include "cli/command_line.h"
 
+#include "tests/support/fresh_folder.h"
+
 #include <gmock/gmock.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -28,6 +31,10 @@ Parsed parse(const Arguments& arguments) {
 // Bad usage ends the program before anything is opened: status 2 and one line naming the
 // argument at fault.
 TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
+    // A file that exists on every system, for the cases that fail after the image's check.
+    const test::FreshFolder folder{"trovex-command-line"};
+    const std::string existing = (folder.path() / "door.rom").string();
+    std::ofstream(existing) << "x";
     struct Case {
         Arguments arguments;
         const char* named;
@@ -58,10 +65,10 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
         {{"image", "/nonexistent/door.rom"}, "/nonexistent/door.rom"},
         {{"update", "--serial", "1234"}, "--image"},
         {{"update", "--image", "/nonexistent/door.rom", "--serial", "1234"}, "/nonexistent/door.rom"},
-        {{"update", "--image", "/dev/null"}, "--serial"},
-        {{"update", "--image", "/dev/null", "--serial", "1234", "--serial", "0"}, "--serial"},
-        {{"update", "--image", "/dev/null", "--serial", "1234", "--address", "255"}, "--address"},
-        {{"update", "--image", "/dev/null", "--serial", "1", "--serial", "2", "--address", "5"}, "--address"},
+        {{"update", "--image", existing}, "--serial"},
+        {{"update", "--image", existing, "--serial", "1234", "--serial", "0"}, "--serial"},
+        {{"update", "--image", existing, "--serial", "1234", "--address", "255"}, "--address"},
+        {{"update", "--image", existing, "--serial", "1", "--serial", "2", "--address", "5"}, "--address"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -25,6 +26,12 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Arguments = std::vector<std::string>;
+
+// An ECMAScript regular expression matching the whole text; GoogleTest's own regular expressions
+// are too simple on Windows for a character class.
+MATCHER_P(MatchesPattern, pattern, std::string("matches ") + pattern) {
+    return std::regex_match(arg, std::regex(pattern));
+}
 
 sim::ControllerConfig controller4660() {
     sim::ControllerConfig config;
@@ -221,11 +228,10 @@ TEST_F(TrovexWithAnImage, UpdateGoesThroughEveryControllerAndSumsThemUp) {
 
     const std::vector<std::string> lines = outLines();
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_THAT(
-        std::vector<std::string>(lines.end() - 3, lines.end()),
-        ElementsAre("S/N   Old  New   Result                                   Time",
-                    ::testing::MatchesRegex("4660 +2\\.7 +2\\.16 +Firmware program successfully completed +[0-9.]+ s"),
-                    ::testing::MatchesRegex("999 +- +- +Wrong answer +[0-9.]+ s")));
+    EXPECT_THAT(std::vector<std::string>(lines.end() - 3, lines.end()),
+                ElementsAre("S/N   Old  New   Result                                   Time",
+                            MatchesPattern("4660 +2\\.7 +2\\.16 +Firmware program successfully completed +[0-9.]+ s"),
+                            MatchesPattern("999 +- +- +Wrong answer +[0-9.]+ s")));
     EXPECT_THAT(lines, ::testing::Contains("--- S/N 999 (2 of 2) ---"));
     EXPECT_EQ(err.str(), "");
 }
@@ -250,10 +256,10 @@ TEST_F(TrovexWithAnImage, EveryControllerOfABatchStartsInTheLinkTheBatchStartedI
     const std::vector<std::string> lines = outLines();
     ASSERT_GE(lines.size(), 4u);
     EXPECT_THAT(std::vector<std::string>(lines.end() - 4, lines.end()),
-                ElementsAre(::testing::MatchesRegex("999 +- +- +Wrong answer .*"),
-                            ::testing::MatchesRegex("777 +2\\.7 +2\\.16 +Firmware program successfully completed .*"),
-                            ::testing::MatchesRegex("4660 +2\\.7 +2\\.16 +Firmware program successfully completed .*"),
-                            ::testing::MatchesRegex("4661 +2\\.7 +2\\.16 +Firmware program successfully completed .*")));
+                ElementsAre(MatchesPattern("999 +- +- +Wrong answer .*"),
+                            MatchesPattern("777 +2\\.7 +2\\.16 +Firmware program successfully completed .*"),
+                            MatchesPattern("4660 +2\\.7 +2\\.16 +Firmware program successfully completed .*"),
+                            MatchesPattern("4661 +2\\.7 +2\\.16 +Firmware program successfully completed .*")));
 }
 
 // The loader's report of success is not enough: the new firmware must answer too.
@@ -271,6 +277,9 @@ TEST_F(TrovexWithAnImage, UpdateWhoseNewFirmwareNeverAnswersFails) {
 // The image command opens no port: it describes the file, or shows why it is refused.
 // File names on Linux are bytes; one that is not UTF-8 still gives a result that parses.
 TEST_F(TrovexWithAnImage, JsonResultTakesAFileNameThatIsNotUtf8) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps file names in UTF-16, so each one reads as UTF-8";
+#endif
     const std::string oddName = (folder.path() / "door\xFF.rom").string();
     std::filesystem::copy_file(image, oddName);
 

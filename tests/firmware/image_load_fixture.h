@@ -1,14 +1,11 @@
 #pragma once
 
 #include "core/bytes.h"
-#include "core/unique_fd.h"
 #include "firmware/image_load.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"
+#include "tests/support/held_file.h"
 #include "tests/support/recording_operator.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
 
 #include <gtest/gtest.h>
 
@@ -40,13 +37,6 @@ struct LoadState {
     }
 };
 
-// The file opened and locked as another program holds it; invalid when the lock is refused.
-inline UniqueFd holdFile(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) fd.reset();
-    return fd;
-}
-
 // Loading an image with the recording operator, with image files in a fresh folder.
 class ImageLoadFixture {
 protected:
@@ -77,7 +67,7 @@ protected:
     }
 
     // True when the load left nothing holding the file.
-    static bool isClosed(const std::string& path) { return holdFile(path).valid(); }
+    static bool isClosed(const std::string& path) { return test::HeldFile(path).valid(); }
 
     std::vector<RecordingOperator::Box> errorBoxes() const {
         std::vector<RecordingOperator::Box> errors;

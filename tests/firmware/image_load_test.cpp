@@ -3,9 +3,15 @@
 #include "firmware/image_writer.h"
 #include "tests/firmware/image_load_fixture.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <string>
+#include <system_error>
 
 namespace trovex {
 namespace {
@@ -140,6 +146,13 @@ TEST_F(ImageLoad, RejectedFileShowsItsBoxAndOpensNormallyWhenChosenAgain) {
     EXPECT_TRUE(isClosed(path));
 }
 
+// The system's own words for a file that is not there.
+#ifdef _WIN32
+const std::string kNoSuchFile = std::system_category().message(ERROR_FILE_NOT_FOUND);
+#else
+const std::string kNoSuchFile = "No such file or directory";
+#endif
+
 struct OpenFailure {
     const char* name;
     const char* reason;
@@ -150,10 +163,10 @@ class ImageOpenFailure : public ::testing::TestWithParam<OpenFailure>, public Im
 
 TEST_P(ImageOpenFailure, ShowsTheReasonAndChangesNothing) {
     std::string path = (folder.path() / "door.rom").string();
-    UniqueFd other;
+    test::HeldFile other;
     if (GetParam().held) {
         path = writeFile("door.rom", kDoorImage);
-        other = holdFile(path);
+        other = test::HeldFile(path);
         ASSERT_TRUE(other.valid());
     }
     op.log = {"earlier line"};
@@ -170,7 +183,7 @@ TEST_P(ImageOpenFailure, ShowsTheReasonAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ImageOpenFailure,
-                         ::testing::Values(OpenFailure{"Missing", "No such file or directory", false},
+                         ::testing::Values(OpenFailure{"Missing", kNoSuchFile.c_str(), false},
                                            OpenFailure{"HeldByAnotherProgram", "The file is held by another program",
                                                        true}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -180,14 +193,14 @@ struct SecondRead {
     const char* name;
     const char* box;
     const char* reason;
-    std::function<void(const std::string& path, UniqueFd& other)> change;
+    std::function<void(const std::string& path, test::HeldFile& other)> change;
 };
 
 class ImageSecondReadFailure : public ::testing::TestWithParam<SecondRead>, public ImageLoadFixture {};
 
 TEST_P(ImageSecondReadFailure, KeepsTheLoadButNoFirmware) {
     const std::string path = writeFile("door.rom", kDoorImage);
-    UniqueFd other;
+    test::HeldFile other;
     op.onConfirm = [&] { GetParam().change(path, other); };
     op.log = {"earlier line"};
 
@@ -205,17 +218,19 @@ TEST_P(ImageSecondReadFailure, KeepsTheLoadButNoFirmware) {
     EXPECT_EQ(op.openFileRequests.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, ImageSecondReadFailure,
-    ::testing::Values(SecondRead{"Shortened", "Cannot read the file \"", "The file ends before the data it declares",
-                                 [](const std::string& path, UniqueFd&) { std::filesystem::resize_file(path, 3); }},
-                      SecondRead{"TakenByAnotherProgram", "Cannot open the file \"",
-                                 "The file is held by another program",
-                                 [](const std::string& path, UniqueFd& other) {
-                                     other = holdFile(path);
-                                     ASSERT_TRUE(other.valid());
-                                 }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, ImageSecondReadFailure,
+                         ::testing::Values(SecondRead{"Shortened", "Cannot read the file \"",
+                                                      "The file ends before the data it declares",
+                                                      [](const std::string& path, test::HeldFile&) {
+                                                          std::filesystem::resize_file(path, 3);
+                                                      }},
+                                           SecondRead{"TakenByAnotherProgram", "Cannot open the file \"",
+                                                      "The file is held by another program",
+                                                      [](const std::string& path, test::HeldFile& other) {
+                                                          other = test::HeldFile(path);
+                                                          ASSERT_TRUE(other.valid());
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace trovex

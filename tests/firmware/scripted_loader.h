@@ -57,6 +57,8 @@ struct ScriptedUpdate : UpdateWorld {
     // A loader message: the header the tool echoes, then `tail`.
     static Bytes message(std::initializer_list<std::uint8_t> tail) {
         Bytes message = UpdateFixture::header();
+        // Room made first: GCC 12 otherwise warns, wrongly, that the insert writes past the header.
+        message.reserve(message.size() + tail.size());
         message.insert(message.end(), tail);
         return message;
     }
