@@ -22,6 +22,9 @@ compare() {
     read -ra on_windows <<<"$3"
     "$linux" "${on_linux[@]}" >"$work/linux.out" 2>"$work/linux.err" || status=$?
     echo "$status" >"$work/linux.status"
+    # Linux leaves the line at a speed of its own kind (termios2's BOTHER), which Wine cannot read
+    # back; a real port is always at one Wine knows.
+    stty -F "$(readlink "$link")" 9600
     status=0
     "$wine" "$exe" "${on_windows[@]}" >"$work/windows.out" 2>"$work/windows.err" || status=$?
     echo "$status" >"$work/windows.status"
