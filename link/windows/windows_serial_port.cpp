@@ -235,9 +235,17 @@ void WindowsSerialPort::sleepUntilReceived(DWORD ms) {
     }
     // A wait the deadline ends stays in flight for the next one.
     if (WaitForSingleObject(receive_.done.get(), ms) != WAIT_OBJECT_0) return;
-    receive_.inFlight = false;
     DWORD ignored = 0;
-    if (!GetOverlappedResult(port_.get(), &receive_.overlapped, &ignored, FALSE)) failIo(GetLastError());
+    if (GetOverlappedResult(port_.get(), &receive_.overlapped, &ignored, FALSE)) {
+        receive_.inFlight = false;
+        return;
+    }
+    const DWORD error = GetLastError();
+    // Wine signals the event a moment before it records the result: the wait is still in
+    // flight, and the event, left set, brings the next look at once.
+    if (error == ERROR_IO_INCOMPLETE) return;
+    receive_.inFlight = false;
+    failIo(error);
 }
 
 }  // namespace trovex

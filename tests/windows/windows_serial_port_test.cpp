@@ -1,8 +1,10 @@
 // The Win32 serial port under Wine, on a COM port that leads to trovex-sim's pseudo-terminal.
+#include "link/exchange.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/windows/windows_serial_facility.h"
 #include "tests/support/port_failure_text.h"
+#include "tests/support/recording_operator.h"
 #include "tests/windows/simulated_com_port.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +101,19 @@ TEST_F(WindowsSerialPortTest, AControllerAnswersAWrittenRequest) {
     EXPECT_EQ(reply.back(), 0xF5);
     EXPECT_FALSE(UnPack(cmNormal, reply).empty());
     EXPECT_EQ(port->read(1), Bytes{});
+}
+
+// Wine signals a receive wait's event a moment before it records the wait's result; a port that
+// took that moment for a failure lost about one exchange in a hundred.
+TEST_F(WindowsSerialPortTest, ExchangeAfterExchangeIsAnswered) {
+    RecordingOperator op;
+    BusSession bus{portName, cmNormal};
+    const StopRequest stop;
+    OperationContext ctx{op, facility, bus, stop};
+    for (int round = 0; round < 300; ++round) {
+        ASSERT_EQ(exchange(ctx, *port, {0x20, 0x05, 0xFF, 0xFD, 0x00}, 1000).status, ExchangeResult::Status::Answered)
+            << "exchange " << round << ": " << ::testing::PrintToString(op.log);
+    }
 }
 
 TEST_F(WindowsSerialPortTest, ReadsTakeWhatHasArrivedInPieces) {
