@@ -90,6 +90,8 @@ bool run(const std::string& portName, int exchanges) {
         else
             overhead.push_back(took - floor);
     }
+    // What the operator was told when exchanges went unanswered: a port that failed, say.
+    for (const std::string& line : op.log) std::printf("  %s\n", line.c_str());
     if (overhead.empty()) return false;
     std::printf("%s: %zu exchanges at %u baud answered, %d not\n", portName.c_str(), overhead.size(), kBaud,
                 unanswered);
