@@ -11,8 +11,10 @@ build="$root/build-windows"
 host_build=${1:+$(cd "$1" && pwd)}
 
 export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all
+# -O2: at -O3 MinGW's GCC 12 warns, wrongly, of copies its own string and vector headers make.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DTROVEX_BUILD_BENCH=ON -DTROVEX_HOST_BUILD="$host_build"
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DTROVEX_BUILD_BENCH=ON \
+    -DTROVEX_HOST_BUILD="$host_build"
 cmake --build "$build"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the regular build and its .deb, the same suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# Builds and runs the whole test suite: the regular build and its .deb, the Windows build with
+# its tests under Wine and its zip, the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of each fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz_seconds=${TROVEX_FUZZ_SECONDS:-30}
@@ -15,6 +16,18 @@ ctest --test-dir "$root/build-test" --output-on-failure -j2
 
 echo "== The .deb, from the regular build"
 bash "$root/scripts/package.sh" "$root/build-test"
+
+echo "== The Windows build, its tests under Wine and its zip"
+# Its simulated COM ports are served by the regular build's trovex-sim, beside which the Linux
+# trovex prints what trovex.exe must print.
+(
+    export WINEPREFIX="$root/build-windows/wine-prefix" WINEDEBUG=-all
+    mkdir -p "$WINEPREFIX"
+    wineserver -p
+    trap 'wineserver -k 2>/dev/null || true' EXIT
+    bash "$root/scripts/build-windows.sh" "$root/build-test"
+    ctest --test-dir "$root/build-windows" --output-on-failure -j2
+)
 
 echo "== Sanitizer build"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVEX_SANITIZE=ON
