@@ -11,6 +11,10 @@ build="$root/build-windows"
 host_build=${1:+$(cd "$1" && pwd)}
 
 export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all
+# The prefix's services outlive the program that starts them and would hold the build's output
+# open: they start here, with none of it.
+mkdir -p "$WINEPREFIX"
+wine wineboot -i </dev/null >/dev/null 2>&1
 # -O2: at -O3 MinGW's GCC 12 warns, wrongly, of copies its own string and vector headers make.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DTROVEX_BUILD_BENCH=ON \

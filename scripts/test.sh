@@ -23,7 +23,7 @@ echo "== The Windows build, its tests under Wine and its zip"
 (
     export WINEPREFIX="$root/build-windows/wine-prefix" WINEDEBUG=-all
     mkdir -p "$WINEPREFIX"
-    wineserver -p
+    wineserver -p </dev/null >/dev/null 2>&1
     trap 'wineserver -k 2>/dev/null || true' EXIT
     bash "$root/scripts/build-windows.sh" "$root/build-test"
     ctest --test-dir "$root/build-windows" --output-on-failure -j2
