@@ -17,10 +17,12 @@ TEST(Interrupt, CtrlCRequestsTheStop) {
     stopOnInterrupt(stop);
     EXPECT_FALSE(stop.requested());
 
-    // Ctrl+C comes through a console; a test run without one gets its own.
+    // Ctrl+C comes through a console; a test run without one gets its own for the while.
+    bool ownConsole = false;
     if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
         FreeConsole();
-        ASSERT_TRUE(AllocConsole()) << GetLastError();
+        ownConsole = AllocConsole();
+        ASSERT_TRUE(ownConsole) << GetLastError();
         ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
     }
 
@@ -28,6 +30,7 @@ TEST(Interrupt, CtrlCRequestsTheStop) {
     while (!stop.requested() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(stop.requested());
+    if (ownConsole) FreeConsole();
 }
 
 }  // namespace
