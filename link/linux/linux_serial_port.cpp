@@ -1,5 +1,6 @@
 #include "link/linux/linux_serial_port.h"
 
+#include "link/line_speed.h"
 #include "link/linux/port_failure_reason.h"
 #include "link/linux/serial_driver_info.h"
 #include "link/linux/termios2_line.h"
@@ -15,15 +16,6 @@
 #include <chrono>
 
 namespace trovex {
-namespace {
-
-// A driver may round a speed; beyond a UART's own tolerance the speed was not taken.
-bool baudTaken(std::uint32_t asked, std::uint32_t set) {
-    const auto difference = asked > set ? asked - set : set - asked;
-    return asked > 0 && difference * 100 <= asked * 3;
-}
-
-}  // namespace
 
 LinuxSerialPort::LinuxSerialPort(UniqueFd fd, std::string path, bool lowLatencySet)
     : fd_(std::move(fd)), path_(std::move(path)), lowLatencySet_(lowLatencySet) {}
@@ -46,7 +38,7 @@ void LinuxSerialPort::setLine(const LineSettings& settings) {
         const int error = errno;  // read before the throw allocates
         throw SerialError(path_, openFailure(error));
     }
-    if (!baudTaken(settings.baud, readback->baud)) throw SerialError(path_, speedNotTaken);
+    if (!speedTaken(settings.baud, readback->baud)) throw SerialError(path_, speedNotTaken);
     // A pseudo-terminal has no modem lines and refuses this; that is no failure.
     const int modemLines = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd_.get(), TIOCMBIC, &modemLines);
