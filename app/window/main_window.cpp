@@ -5,9 +5,9 @@
 #include "app/window/number_field.h"
 #include "app/window/qt_text.h"
 #include "core/shell/box_text.h"
-#include "core/shell/executable_folder.h"
 #include "core/shell/field_rules.h"
 #include "core/shell/file_filter.h"
+#include "core/shell/image_folder.h"
 #include "core/shell/log_file.h"
 #include "device/address_change.h"
 #include "device/door_opening.h"
@@ -163,7 +163,7 @@ void TfmMain::btLoadImageClick(QObject*) {
         showImageInfo(*this, imageInfo_);
         return;
     }
-    ImageLoadOutcome outcome = loadImage(*this, executableFolder());
+    ImageLoadOutcome outcome = loadImage(*this, imageFolder());
     if (!outcome.accepted) return;
     imageInfo_ = outcome.description;
     image_ = std::move(outcome.image);
