@@ -51,6 +51,8 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     QApplication application(argc, argv);
+    // Wayland's task bars find the icon through the desktop entry, X11's through the window's own.
+    QGuiApplication::setDesktopFileName("trovex-update");
     QTranslator qtTexts;
     if (trovex::loadQtTexts(qtTexts, QLocale::system())) QApplication::installTranslator(&qtTexts);
     // Where the window's fonts are missing, fonts of nearly their widths stand in.

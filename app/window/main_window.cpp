@@ -22,7 +22,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -36,11 +38,20 @@ namespace {
 
 bool canTakeFocus(const QWidget* widget) { return widget->isVisible() && widget->isEnabled(); }
 
+// The project's icon in every size the window carries (:/icons/SIZE/), for its title bar, the
+// task bar and the window switcher.
+QIcon projectIcon() {
+    QIcon icon;
+    for (const QString& size : QDir(":/icons").entryList()) icon.addFile(":/icons/" + size + "/trovex-update.png");
+    return icon;
+}
+
 }  // namespace
 
 TfmMain::TfmMain(SerialFacility& serial, std::filesystem::path logFolder, QWidget* parent)
     : QMainWindow(parent), serial_(serial), logFolder_(std::move(logFolder)) {
     setObjectName("fmMain");
+    setWindowIcon(projectIcon());
     createControls();
     applyCaptions();
     applyFonts();
