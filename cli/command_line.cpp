@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/exit_status.h"
+#include "core/shell/program_version.h"
 
 #include <CLI/CLI.hpp>
 
@@ -76,7 +77,7 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     Invocation invocation;
     CLI::App app("Trovex door controllers from a terminal: converters, queries, addresses, firmware.", "trovex");
     app.footer(kExitStatus);
-    app.set_version_flag("--version", std::string("trovex ") + TROVEX_VERSION, "Print the version and exit");
+    app.set_version_flag("--version", versionText("trovex"), "Print the version and the licence, and exit");
     app.require_subcommand(0, 1);  // a missing command gets a message of our own
     app.fallthrough();             // the common options may follow the command
     addCommonOptions(app, invocation.common);

@@ -11,6 +11,7 @@ packages=(
     xvfb xauth
     fonts-dejavu-core fonts-liberation
     librsvg2-bin desktop-file-utils
+    help2man man-db lintian
 )
 
 missing=()

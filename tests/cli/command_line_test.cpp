@@ -118,12 +118,13 @@ TEST(CommandLine, HelpOnEachCommandNamesItsOptionsAndTheExitStatus) {
     }
 }
 
-TEST(CommandLine, VersionIsTheProjectVersion) {
+TEST(CommandLine, VersionIsTheProjectVersionWithTheLicence) {
     const Parsed parsed = parse({"--version"});
 
     ASSERT_TRUE(std::holds_alternative<int>(parsed.result));
     EXPECT_EQ(std::get<int>(parsed.result), 0);
-    EXPECT_EQ(parsed.out, std::string("trovex ") + TROVEX_VERSION + "\n");
+    EXPECT_EQ(parsed.out, "trovex " TROVEX_VERSION
+                          "\nCopyright (c) 2026 The Trovex update authors\n\nReleased under the MIT License.\n");
     EXPECT_EQ(parsed.err, "");
 }
 
