@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char* kExitStatus =
     "Exit status: 0 success, 1 a device or port failure, 2 bad usage (unknown command or option, a value out of "
-    "range, a missing file).";
+    "range, a missing file, a file for scan --compare that is not a saved scan); "
+    "scan --compare gives 1 also when something changed.";
 
 constexpr const char* kCommonOptions =
     "Every command also takes --port, --lang, --log, --json, --trace and --port-folder (see trovex --help).";
@@ -144,6 +145,16 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     update.add_flag("--yes", invocation.yes,
                     "Answer Yes to \"Are you sure you want to boot this firmware?\";\n"
                     "without it the question is asked on a terminal and refused elsewhere");
+    CLI::App& scan = *app.get_subcommand("scan");
+    scan.add_option("--save", invocation.saveFile,
+                    "Write the controllers a completed scan found to FILE (JSON), for --compare later")
+        ->type_name("FILE");
+    scan.add_option("--compare", invocation.compareFile,
+                    "Tell what changed since the scan saved in FILE: controllers added, gone, moved,\n"
+                    "with another firmware, in or out of their bootloader; exit status 0 when nothing\n"
+                    "changed, 1 when something did or the scan did not complete")
+        ->type_name("FILE")
+        ->check(kExistingFile);
     for (const auto& [command, kind] : commands) command->footer(std::string(kCommonOptions) + "\n\n" + kExitStatus);
 
     const std::vector<const char*> argv = argvOf(arguments);

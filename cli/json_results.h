@@ -1,7 +1,7 @@
 #pragma once
 
+#include "cli/scan_changes.h"
 #include "device/controller_report.h"
-#include "scan/scan_state.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,8 +13,9 @@ namespace trovex::cli {
 // The fields of a controller a query learnt, as far as it learnt them.
 nlohmann::json controllerJson(const ControllerReport& report);
 
-// A device as the bus scan reported it.
-nlohmann::json foundDeviceJson(const FoundDevice& device);
+// What became of a controller since a saved scan: the change's name, and the controller as it
+// was and as it is, as far as each is known.
+nlohmann::json scanChangeJson(const ScanChange& change);
 
 // A command's result: whether it succeeded, and the log view's lines it left.
 nlohmann::json resultJson(const char* command, bool ok, const std::vector<std::string>& log);
