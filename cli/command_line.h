@@ -33,6 +33,8 @@ struct Invocation {
     std::vector<int> serialNos;    // update's --serial, in order
     std::string imageFile;         // image's FILE, update's --image
     bool yes = false;              // update's --yes
+    bool wholeBus = false;         // update's --all
+    bool dryRun = false;           // update's --dry-run
     // scan's --save and --compare
     std::optional<std::filesystem::path> saveFile;
     std::optional<std::filesystem::path> compareFile;

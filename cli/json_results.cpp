@@ -22,6 +22,16 @@ nlohmann::json controllerJson(const ControllerReport& report) {
     return controller;
 }
 
+nlohmann::json planRowJson(const PlanRow& row, const std::string& newVersion) {
+    nlohmann::json object{
+        {"command", "update"}, {"controller", scannedControllerJson(row.controller)}, {"planned", row.planned()}};
+    if (row.leftOutBecause)
+        object["reason"] = *row.leftOutBecause;
+    else
+        object["new_firmware"] = newVersion;
+    return object;
+}
+
 nlohmann::json scanChangeJson(const ScanChange& change) {
     nlohmann::json object{{"command", "scan"}, {"change", changeName(change.kind)}, {"serial", change.serialNo}};
     if (change.before) object["before"] = scannedControllerJson(*change.before);

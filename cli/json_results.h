@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/bus_update_plan.h"
 #include "cli/scan_changes.h"
 #include "device/controller_report.h"
 
@@ -12,6 +13,10 @@ namespace trovex::cli {
 
 // The fields of a controller a query learnt, as far as it learnt them.
 nlohmann::json controllerJson(const ControllerReport& report);
+
+// A controller of a whole-bus update's plan: "planned" and the version it is to get, or the
+// reason it is left out.
+nlohmann::json planRowJson(const PlanRow& row, const std::string& newVersion);
 
 // What became of a controller since a saved scan: the change's name, and the controller as it
 // was and as it is, as far as each is known.

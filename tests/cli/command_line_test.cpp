@@ -62,6 +62,10 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
         {{"update", "--image", "/dev/null", "--serial", "1234", "--serial", "0"}, "--serial"},
         {{"update", "--image", "/dev/null", "--serial", "1234", "--address", "255"}, "--address"},
         {{"update", "--image", "/dev/null", "--serial", "1", "--serial", "2", "--address", "5"}, "--address"},
+        {{"update", "--image", "/dev/null", "--all", "--serial", "1234"}, "--serial"},
+        {{"update", "--image", "/dev/null", "--all", "--address", "5"}, "--address"},
+        {{"update", "--image", "/dev/null", "--serial", "1234", "--dry-run"}, "--dry-run"},
+        {{"update", "--all"}, "--image"},
         {{"scan", "--save"}, "--save"},
         {{"scan", "--compare", "/nonexistent/site.json"}, "/nonexistent/site.json"},
     };
@@ -94,11 +98,20 @@ TEST(CommandLine, NumbersAreDecimalAndCommonOptionsGoAnywhere) {
     EXPECT_EQ(parsed.err, "");
 }
 
-TEST(CommandLine, SavedScansAreAskedForByTheirOptions) {
-    const Parsed parsed = parse({"scan", "--compare", "/dev/null", "--save", "site.json"});
+TEST(CommandLine, WholeBusUpdateAndSavedScansAreAskedForByTheirOptions) {
+    Parsed parsed = parse({"update", "--all", "--image", "/dev/null", "--dry-run", "--yes"});
 
     ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
-    const Invocation& invocation = std::get<Invocation>(parsed.result);
+    Invocation invocation = std::get<Invocation>(parsed.result);
+    EXPECT_EQ(invocation.command, Command::Update);
+    EXPECT_TRUE(invocation.wholeBus);
+    EXPECT_TRUE(invocation.dryRun);
+    EXPECT_TRUE(invocation.serialNos.empty());
+
+    parsed = parse({"scan", "--compare", "/dev/null", "--save", "site.json"});
+
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+    invocation = std::get<Invocation>(parsed.result);
     EXPECT_EQ(invocation.compareFile, "/dev/null");
     EXPECT_EQ(invocation.saveFile, "site.json");
 }
@@ -115,6 +128,7 @@ TEST(CommandLine, HelpOnEachCommandNamesItsOptionsAndTheExitStatus) {
         {{"open-door", "--help"}, "--address N"},
         {{"image", "--help"}, "FILE"},
         {{"update", "--help"}, "--yes"},
+        {{"update", "--help"}, "--dry-run"},
         {{"scan", "--help"}, "--compare FILE"},
     };
     for (const auto& c : cases) {
