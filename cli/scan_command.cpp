@@ -67,12 +67,34 @@ void reportChanges(const Session& session, const std::filesystem::path& since, c
     session.op.aside(lines);
 }
 
+// What a completed scan comes to with --save and --compare: a failure when the file could not be
+// written or something changed.
+ExitStatus saveAndCompare(const Session& session, const std::vector<ScannedController>& found,
+                          const std::optional<std::vector<ScannedController>>& before, nlohmann::json& result) {
+    const Invocation& invocation = session.invocation;
+    ExitStatus status = kSuccess;
+    if (invocation.saveFile && !save(*invocation.saveFile, found)) {
+        session.op.note("--save: cannot write " + invocation.saveFile->string());
+        status = kFailure;
+    }
+    if (before) {
+        const std::vector<ScanChange> changes = compareScans(*before, found);
+        reportChanges(session, *invocation.compareFile, changes);
+        result["changes"] = changes.size();
+        if (!changes.empty()) status = kFailure;
+    }
+    return status;
+}
+
 }  // namespace
 
 ExitStatus runBusScan(const Session& session) {
     const Invocation& invocation = session.invocation;
     std::optional<std::vector<ScannedController>> before;
-    if (invocation.compareFile && !(before = readScanToCompare(session, *invocation.compareFile))) return kBadUsage;
+    if (invocation.compareFile) {
+        before = readScanToCompare(session, *invocation.compareFile);
+        if (!before) return kBadUsage;
+    }
     if (invocation.saveFile && !canWrite(*invocation.saveFile)) {
         session.op.note("--save: cannot write " + invocation.saveFile->string());
         return kBadUsage;
@@ -93,23 +115,12 @@ ExitStatus runBusScan(const Session& session) {
     }
     nlohmann::json result = resultJson("scan", outcome.completed, session.op.logLines());
     result["found"] = outcome.found.size();
-    if (!outcome.completed) {
+    ExitStatus status = kFailure;
+    if (outcome.completed) {
+        status = saveAndCompare(session, found, before, result);
+    } else if (invocation.saveFile || before) {
         // A scan cut short would show every controller it did not reach as gone.
-        if (invocation.saveFile || before) session.op.note("the scan did not complete: nothing saved or compared");
-        session.result(result);
-        return kFailure;
-    }
-
-    ExitStatus status = kSuccess;
-    if (invocation.saveFile && !save(*invocation.saveFile, found)) {
-        session.op.note("--save: cannot write " + invocation.saveFile->string());
-        status = kFailure;
-    }
-    if (before) {
-        const std::vector<ScanChange> changes = compareScans(*before, found);
-        reportChanges(session, *invocation.compareFile, changes);
-        result["changes"] = changes.size();
-        if (!changes.empty()) status = kFailure;
+        session.op.note("the scan did not complete: nothing saved or compared");
     }
     session.result(result);
     return status;
