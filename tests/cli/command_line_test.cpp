@@ -62,6 +62,12 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
         {{"update", "--image", "/dev/null", "--serial", "1234", "--serial", "0"}, "--serial"},
         {{"update", "--image", "/dev/null", "--serial", "1234", "--address", "255"}, "--address"},
         {{"update", "--image", "/dev/null", "--serial", "1", "--serial", "2", "--address", "5"}, "--address"},
+        {{"update", "--image", "/dev/null", "--all", "--serial", "1234"}, "--serial"},
+        {{"update", "--image", "/dev/null", "--all", "--address", "5"}, "--address"},
+        {{"update", "--image", "/dev/null", "--serial", "1234", "--dry-run"}, "--dry-run"},
+        {{"update", "--all"}, "--image"},
+        {{"scan", "--save"}, "--save"},
+        {{"scan", "--compare", "/nonexistent/site.json"}, "/nonexistent/site.json"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -92,6 +98,24 @@ TEST(CommandLine, NumbersAreDecimalAndCommonOptionsGoAnywhere) {
     EXPECT_EQ(parsed.err, "");
 }
 
+TEST(CommandLine, WholeBusUpdateAndSavedScansAreAskedForByTheirOptions) {
+    Parsed parsed = parse({"update", "--all", "--image", "/dev/null", "--dry-run", "--yes"});
+
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+    Invocation invocation = std::get<Invocation>(parsed.result);
+    EXPECT_EQ(invocation.command, Command::Update);
+    EXPECT_TRUE(invocation.wholeBus);
+    EXPECT_TRUE(invocation.dryRun);
+    EXPECT_TRUE(invocation.serialNos.empty());
+
+    parsed = parse({"scan", "--compare", "/dev/null", "--save", "site.json"});
+
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+    invocation = std::get<Invocation>(parsed.result);
+    EXPECT_EQ(invocation.compareFile, "/dev/null");
+    EXPECT_EQ(invocation.saveFile, "site.json");
+}
+
 TEST(CommandLine, HelpOnEachCommandNamesItsOptionsAndTheExitStatus) {
     const struct {
         Arguments arguments;
@@ -104,6 +128,8 @@ TEST(CommandLine, HelpOnEachCommandNamesItsOptionsAndTheExitStatus) {
         {{"open-door", "--help"}, "--address N"},
         {{"image", "--help"}, "FILE"},
         {{"update", "--help"}, "--yes"},
+        {{"update", "--help"}, "--dry-run"},
+        {{"scan", "--help"}, "--compare FILE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());
