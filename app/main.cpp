@@ -1,5 +1,5 @@
 #include "core/shell/log_folder.h"
-#include "app/window/file_version.h"
+#include "core/shell/program_version.h"
 #include "app/window/main_window.h"
 #include "app/window/qt_translations.h"
 #include "link/linux/linux_serial_facility.h"
@@ -16,13 +16,43 @@
 #include <optional>
 #include <string_view>
 
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: trovex-update [--help | --version]\n"
+    "The window of the service tool for Trovex door controllers on a serial bus, reached through a\n"
+    "K640-Torvo USB-serial converter: it finds the converters, queries a controller by network\n"
+    "address or serial number, gives it a new address, opens its door, searches the bus for every\n"
+    "controller and updates a controller's firmware. trovex does the same from a terminal.\n"
+    "\n"
+    "Options:\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and the licence, and exit\n"
+    "Qt's own options, such as -platform NAME, are taken as well.\n"
+    "\n"
+    "Environment:\n"
+    "  TROVEX_TRACE=FILE  record every frame on the serial line in FILE, for a technician to send\n"
+    "\n"
+    "Files:\n"
+    "  TrovexUpdate.log  the log, while \"Write Log Info\" is ticked: beside the executable when its\n"
+    "                    folder is writable, else in $XDG_DATA_HOME/trovex or ~/.local/share/trovex\n";
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-    // Answered before the window's application starts, so it works without a display.
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        std::printf("trovex-update %s\n", trovex::GetFileVersionText().c_str());
+    // Answered before the window's application starts, so they work without a display.
+    const std::string_view onlyArgument = argc == 2 ? argv[1] : "";
+    if (onlyArgument == "--version") {
+        std::printf("%s\n", trovex::versionText("trovex-update").c_str());
+        return 0;
+    }
+    if (onlyArgument == "--help") {
+        std::fputs(kHelp, stdout);
         return 0;
     }
     QApplication application(argc, argv);
+    // Wayland's task bars find the icon through the desktop entry, X11's through the window's own.
+    QGuiApplication::setDesktopFileName("trovex-update");
     QTranslator qtTexts;
     if (trovex::loadQtTexts(qtTexts, QLocale::system())) QApplication::installTranslator(&qtTexts);
     // Where the window's fonts are missing, fonts of nearly their widths stand in.

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/exit_status.h"
+#include "core/shell/program_version.h"
 #include "core/utf8_path.h"
 
 #include <CLI/CLI.hpp>
@@ -14,7 +15,8 @@ namespace {
 
 constexpr const char* kExitStatus =
     "Exit status: 0 success, 1 a device or port failure, 2 bad usage (unknown command or option, a value out of "
-    "range, a missing file).";
+    "range, a missing file, a file for scan --compare that is not a saved scan, an image update --all refuses); "
+    "scan --compare gives 1 also when something changed.";
 
 constexpr const char* kCommonOptions =
     "Every command also takes --port, --lang, --log, --json, --trace and --port-folder (see trovex --help).";
@@ -84,7 +86,7 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     Invocation invocation;
     CLI::App app("Trovex door controllers from a terminal: converters, queries, addresses, firmware.", "trovex");
     app.footer(kExitStatus);
-    app.set_version_flag("--version", std::string("trovex ") + TROVEX_VERSION, "Print the version and exit");
+    app.set_version_flag("--version", versionText("trovex"), "Print the version and the licence, and exit");
     app.require_subcommand(0, 1);  // a missing command gets a message of our own
     app.fallthrough();             // the common options may follow the command
     // Arguments read alike on every system: on Windows "/x" is a path, not an option.
@@ -104,7 +106,9 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
          Command::Scan},
         {app.add_subcommand("image", "Show the description of a firmware image file, or why it is refused"),
          Command::Image},
-        {app.add_subcommand("update", "Update the firmware of one controller after another from an image file"),
+        {app.add_subcommand("update",
+                            "Update the firmware of one controller after another from an image file,\n"
+                            "or of every controller on the bus the image is for (--all)"),
          Command::Update},
     };
     CLI::App& query = *app.get_subcommand("query");
@@ -140,20 +144,41 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
         ->type_name("FILE")
         ->check(kExistingFile)
         ->required();
-    update.add_option("--serial", invocation.serialNos, "Serial number of a controller (1-65535); repeat for more")
-        ->type_name("N")
-        ->transform(kSerialNo)
-        ->required();
+    CLI::Option* serialNos =
+        update.add_option("--serial", invocation.serialNos, "Serial number of a controller (1-65535); repeat for more")
+            ->type_name("N")
+            ->transform(kSerialNo);
+    CLI::Option* wholeBus =
+        update
+            .add_flag("--all", invocation.wholeBus,
+                      "Scan the bus, show the plan (the controllers of the image's type and serial numbers\n"
+                      "that do not run its version; the others with the reason), ask once, and update them;\n"
+                      "Ctrl+C stops after the controller being updated, twice ends at once")
+            ->excludes(serialNos);
+    update.add_flag("--dry-run", invocation.dryRun, "With --all: stop after the plan")->needs(wholeBus);
     CLI::Option* restoredAddress =
         update
             .add_option("--address", invocation.netAdr,
                         "Network address the controller is given if its new firmware starts at another (1-254);\n"
                         "with one --serial only")
             ->type_name("A")
-            ->transform(kNewNetAdr);
+            ->transform(kNewNetAdr)
+            ->excludes(wholeBus);
     update.add_flag("--yes", invocation.yes,
                     "Answer Yes to \"Are you sure you want to boot this firmware?\";\n"
                     "without it the question is asked on a terminal and refused elsewhere");
+    CLI::App& scan = *app.get_subcommand("scan");
+    scan.add_option_function<std::string>(
+            "--save", [&invocation](const std::string& file) { invocation.saveFile = pathFromUtf8(file); },
+            "Write the controllers a completed scan found to FILE (JSON), for --compare later")
+        ->type_name("FILE");
+    scan.add_option_function<std::string>(
+            "--compare", [&invocation](const std::string& file) { invocation.compareFile = pathFromUtf8(file); },
+            "Tell what changed since the scan saved in FILE: controllers added, gone, moved,\n"
+            "with another firmware, in or out of their bootloader; exit status 0 when nothing\n"
+            "changed, 1 when something did or the scan did not complete")
+        ->type_name("FILE")
+        ->check(kExistingFile);
     for (const auto& [command, kind] : commands) command->footer(std::string(kCommonOptions) + "\n\n" + kExitStatus);
 
     const std::vector<const char*> argv = argvOf(arguments);
@@ -178,6 +203,10 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     invocation.command = commands.at(app.get_subcommands().front());
     if (restoredAddress->count() > 0 && invocation.serialNos.size() > 1) {
         err << "trovex: update: --address goes with one --serial only\n";
+        return kBadUsage;
+    }
+    if (invocation.command == Command::Update && !invocation.wholeBus && invocation.serialNos.empty()) {
+        err << "trovex: update: --serial or --all is required\n";
         return kBadUsage;
     }
     if (invocation.command == Command::Query && !invocation.netAdr && !invocation.serialNo) {

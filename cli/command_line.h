@@ -33,13 +33,18 @@ struct Invocation {
     std::vector<int> serialNos;    // update's --serial, in order
     std::string imageFile;         // image's FILE, update's --image
     bool yes = false;              // update's --yes
+    bool wholeBus = false;         // update's --all
+    bool dryRun = false;           // update's --dry-run
+    // scan's --save and --compare
+    std::optional<std::filesystem::path> saveFile;
+    std::optional<std::filesystem::path> compareFile;
 };
 
 // Whether the command's port is chosen before it runs. The update chooses it once its image is
-// loaded, so that a refused image sends nothing; the others talk to no controller.
+// loaded, and the scan once the scan to compare with is read, so that bad input sends nothing;
+// the others talk to no controller.
 constexpr bool choosesPortFirst(Command command) {
-    return command == Command::Query || command == Command::SetAddress || command == Command::OpenDoor ||
-           command == Command::Scan;
+    return command == Command::Query || command == Command::SetAddress || command == Command::OpenDoor;
 }
 
 // The invocation the arguments (without the program name) ask for, or the exit status when

@@ -1,37 +1,42 @@
 #include "cli/json_results.h"
 
+#include "cli/scanned_controller.h"
+#include "cli/version_text.h"
+
 namespace trovex::cli {
-namespace {
-
-nlohmann::json deviceInfoJson(const DeviceInfo& info) {
-    return {
-        {"type", info.DevType},
-        {"firmware", std::to_string(info.FwMajor) + "." + std::to_string(info.FwMinor)},
-        {"loader", info.LoaderActive()},
-    };
-}
-
-}  // namespace
 
 nlohmann::json controllerJson(const ControllerReport& report) {
-    nlohmann::json controller = deviceInfoJson(report.info);
+    const DeviceInfo& info = report.info;
+    nlohmann::json controller{
+        {"type", info.DevType},
+        {"firmware", versionText(info.FwMajor, info.FwMinor)},
+        {"loader", info.LoaderActive()},
+    };
     if (report.serialNo) controller["serial"] = *report.serialNo;
     if (report.netAdr) controller["address"] = *report.netAdr;
     if (report.config) {
         controller["memory_kb"] = report.config->MemSize;
         controller["wiegand"] = report.config->wiegand();
     }
-    if (!report.info.LoaderActive()) controller["info_lines"] = report.infoLines;
+    if (!info.LoaderActive()) controller["info_lines"] = report.infoLines;
     return controller;
 }
 
-nlohmann::json foundDeviceJson(const FoundDevice& device) {
-    nlohmann::json controller = deviceInfoJson(device.info);
-    controller["serial"] = device.serialNo;
-    // The report takes a reply too short for the address for a loader's.
-    if (!device.info.LoaderActive() && device.info.NetAdr) controller["address"] = *device.info.NetAdr;
-    if (device.infoLine) controller["info_line"] = *device.infoLine;
-    return controller;
+nlohmann::json planRowJson(const PlanRow& row, const std::string& newVersion) {
+    nlohmann::json object{
+        {"command", "update"}, {"controller", scannedControllerJson(row.controller)}, {"planned", row.planned()}};
+    if (row.leftOutBecause)
+        object["reason"] = *row.leftOutBecause;
+    else
+        object["new_firmware"] = newVersion;
+    return object;
+}
+
+nlohmann::json scanChangeJson(const ScanChange& change) {
+    nlohmann::json object{{"command", "scan"}, {"change", changeName(change.kind)}, {"serial", change.serialNo}};
+    if (change.before) object["before"] = scannedControllerJson(*change.before);
+    if (change.after) object["after"] = scannedControllerJson(*change.after);
+    return object;
 }
 
 nlohmann::json resultJson(const char* command, bool ok, const std::vector<std::string>& log) {

@@ -1,5 +1,6 @@
 #include "cli/run_command.h"
 
+#include "cli/bus_update_command.h"
 #include "cli/device_commands.h"
 #include "cli/exit_status.h"
 #include "cli/firmware_commands.h"
@@ -29,7 +30,7 @@ ExitStatus runCommand(const Session& session) {
         case Command::Image:
             return runImage(session);
         case Command::Update:
-            return runUpdate(session);
+            return session.invocation.wholeBus ? runBusUpdate(session) : runUpdate(session);
     }
     return kBadUsage;
 }

@@ -2,23 +2,128 @@
 
 #include "cli/interrupt.h"
 #include "cli/json_results.h"
+#include "cli/port_choice.h"
+#include "cli/saved_scan.h"
+#include "cli/scan_changes.h"
 #include "scan/bus_scan.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <variant>
+#include <vector>
+
 namespace trovex::cli {
+namespace {
+
+std::optional<std::string> fileText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(file), {}};
+    if (!file && !file.eof()) return std::nullopt;
+    return text;
+}
+
+// The scan to compare with, or nothing after a line naming the file and why it is not one.
+std::optional<std::vector<ScannedController>> readScanToCompare(const Session& session,
+                                                                const std::filesystem::path& path) {
+    const std::optional<std::string> text = fileText(path);
+    if (!text) {
+        session.op.note("--compare: cannot read " + path.string());
+        return std::nullopt;
+    }
+    auto saved = readSavedScan(*text);
+    if (const SavedScanError* error = std::get_if<SavedScanError>(&saved)) {
+        session.op.note("--compare: " + path.string() +
+                        (error->parses ? " is not a saved scan: " : " does not parse: ") + error->why);
+        return std::nullopt;
+    }
+    return std::get<std::vector<ScannedController>>(std::move(saved));
+}
+
+// Whether `path` can be written, tried before anything is sent; a file that was not there is not left behind.
+bool canWrite(const std::filesystem::path& path) {
+    const bool existed = std::filesystem::exists(path);
+    const bool opened = std::ofstream(path, std::ios::app).is_open();
+    if (opened && !existed) std::filesystem::remove(path);
+    return opened;
+}
+
+bool save(const std::filesystem::path& path, const std::vector<ScannedController>& controllers) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << savedScanText(controllers);
+    file.close();
+    return !file.fail();
+}
+
+// The changes, one line each on the log's stream and one object each for scripts.
+void reportChanges(const Session& session, const std::filesystem::path& since, const std::vector<ScanChange>& changes) {
+    std::string lines = "\n";
+    if (changes.empty()) lines += "Nothing changed since " + since.string() + ".\n";
+    for (const ScanChange& change : changes) {
+        lines += changeLine(change) + '\n';
+        session.result(scanChangeJson(change));
+    }
+    session.op.aside(lines);
+}
+
+// What a completed scan comes to with --save and --compare: a failure when the file could not be
+// written or something changed.
+ExitStatus saveAndCompare(const Session& session, const std::vector<ScannedController>& found,
+                          const std::optional<std::vector<ScannedController>>& before, nlohmann::json& result) {
+    const Invocation& invocation = session.invocation;
+    ExitStatus status = kSuccess;
+    if (invocation.saveFile && !save(*invocation.saveFile, found)) {
+        session.op.note("--save: cannot write " + invocation.saveFile->string());
+        status = kFailure;
+    }
+    if (before) {
+        const std::vector<ScanChange> changes = compareScans(*before, found);
+        reportChanges(session, *invocation.compareFile, changes);
+        result["changes"] = changes.size();
+        if (!changes.empty()) status = kFailure;
+    }
+    return status;
+}
+
+}  // namespace
 
 ExitStatus runBusScan(const Session& session) {
+    const Invocation& invocation = session.invocation;
+    std::optional<std::vector<ScannedController>> before;
+    if (invocation.compareFile) {
+        before = readScanToCompare(session, *invocation.compareFile);
+        if (!before) return kBadUsage;
+    }
+    if (invocation.saveFile && !canWrite(*invocation.saveFile)) {
+        session.op.note("--save: cannot write " + invocation.saveFile->string());
+        return kBadUsage;
+    }
+    const std::optional<std::string> port = choosePort(session);
+    if (!port) return kFailure;
+
     stopOnInterrupt(session.stop);
-    BusSession bus{session.port};
+    BusSession bus{*port};
     OperationContext ctx = session.context(bus);
     const ScanOutcome outcome = scanBus(ctx);
     session.op.finishLog();
 
-    for (const FoundDevice& device : outcome.found)
-        session.result({{"command", "scan"}, {"controller", foundDeviceJson(device)}});
+    std::vector<ScannedController> found;
+    for (const FoundDevice& device : outcome.found) {
+        found.push_back(scannedController(device));
+        session.result({{"command", "scan"}, {"controller", scannedControllerJson(found.back())}});
+    }
     nlohmann::json result = resultJson("scan", outcome.completed, session.op.logLines());
     result["found"] = outcome.found.size();
+    ExitStatus status = kFailure;
+    if (outcome.completed) {
+        status = saveAndCompare(session, found, before, result);
+    } else if (invocation.saveFile || before) {
+        // A scan cut short would show every controller it did not reach as gone.
+        session.op.note("the scan did not complete: nothing saved or compared");
+    }
     session.result(result);
-    return outcome.completed ? kSuccess : kFailure;
+    return status;
 }
 
 }  // namespace trovex::cli

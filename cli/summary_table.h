@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,8 @@ struct UpdateRow {
     std::string oldVersion;  // "-" when unknown
     std::string newVersion;  // "-" unless the update succeeded
     std::string result;
-    double seconds = 0;
-    bool succeeded = false;  // not a column: the exit status reads it
+    std::optional<double> seconds;  // none for a controller not updated: "-"
+    bool succeeded = false;         // not a column: the exit status reads it
 };
 
 // The summary as text: a header line, then one line per controller, the columns aligned.

@@ -45,13 +45,13 @@ void recordTorvoNet(ScanState& scan, std::uint16_t serialNo) {
 
 }  // namespace
 
-void ReportDevice(ScanState& scan, std::uint16_t serialNo) {
+void ReportDevice(ScanState& scan, std::uint16_t serialNo, std::optional<std::uint16_t> behindTorvoNet) {
     OperationContext& ctx = scan.ctx;
     Operator& op = ctx.op;
     const auto info = readDeviceInfo(exchange(ctx, *scan.port, rqDevInfoSN(serialNo), kReplyWaitMs).reply);
     if (!info) return;
 
-    scan.found.push_back({serialNo, *info, std::nullopt});
+    scan.found.push_back({serialNo, *info, std::nullopt, behindTorvoNet});
     op.addLine(" ");
     op.addLine(deviceLine(scan.FoundCount(), *info, serialNo));
     op.WriteLog(foundLogLine(op, *info, serialNo));

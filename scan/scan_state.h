@@ -22,6 +22,8 @@ struct FoundDevice {
     std::uint16_t serialNo = 0;
     DeviceInfo info;
     std::optional<std::string> infoLine;  // its first information line, when asked for and shown
+    // The Torvo-Net converter whose sub-network list named it; none for a device on the bus itself.
+    std::optional<std::uint16_t> behindTorvoNet;
 };
 
 // What the routines of one scan share, from its start to its ending.

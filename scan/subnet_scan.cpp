@@ -60,7 +60,7 @@ void ScanSubnet(ScanState& scan, std::uint16_t serialNo) {
         const auto controller =
             static_cast<std::uint16_t>(littleEndian(std::span(reply).subspan(kSerialNoAt, kSerialNoSize)));
         if (ctx.stop.requested()) return;
-        ReportDevice(scan, controller);
+        ReportDevice(scan, controller, serialNo);
     }
 }
 

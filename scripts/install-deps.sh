@@ -12,6 +12,7 @@ packages=(
     xvfb xauth
     fonts-dejavu-core fonts-liberation
     librsvg2-bin desktop-file-utils
+    help2man man-db lintian
     g++-mingw-w64-x86-64-posix wine wine64 zip unzip
 )
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the regular build and its .deb, the Windows build with
-# its tests under Wine and its zip, the same suite under AddressSanitizer and
+# Builds and runs the whole test suite: the regular build and its .deb with lintian, the Windows
+# build with its tests under Wine and its zip, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a short run of each fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +14,7 @@ cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVE
 cmake --build "$root/build-test"
 ctest --test-dir "$root/build-test" --output-on-failure -j2
 
-echo "== The .deb, from the regular build"
+echo "== The .deb, from the regular build, and lintian on it"
 bash "$root/scripts/package.sh" "$root/build-test"
 
 echo "== The Windows build, its tests under Wine and its zip"

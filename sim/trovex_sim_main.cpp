@@ -1,4 +1,5 @@
 // trovex-sim: serves a simulated bus on a pseudo-terminal linked to a path of your choice.
+#include "core/shell/program_version.h"
 #include "link/wire_trace.h"
 #include "sim/bus.h"
 #include "sim/bus_config.h"
@@ -16,11 +17,28 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
 constexpr int kBadUse = 2;
 constexpr int kFailed = 1;
+
+constexpr const char* kUsage = "trovex-sim --bus FILE.json --link PATH [--trace FILE]";
+
+constexpr const char* kHelp =
+    "Serves a simulated bus of Trovex door controllers on a pseudo-terminal, in real time, for\n"
+    "trying trovex-update and trovex without hardware: a K640-Torvo converter, controllers with\n"
+    "their bootloader, and Torvo-Net converters with the controllers behind them. It runs until\n"
+    "it is interrupted (Ctrl+C or SIGTERM), and removes the link on the way out.\n"
+    "\n"
+    "Options:\n"
+    "  --bus FILE.json  the devices on the bus (/usr/share/trovex/demo-bus.json is one);\n"
+    "                   a relative image path in it is taken from the file's folder\n"
+    "  --link PATH      the symbolic link to the pseudo-terminal, for the tool to open as its port\n"
+    "  --trace FILE     write each frame on the line to FILE instead of standard output\n"
+    "  --help           print this help and exit\n"
+    "  --version        print the version and the licence, and exit\n";
 
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -126,9 +144,17 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::printf("Usage: %s\n%s", kUsage, kHelp);
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("%s\n", trovex::versionText("trovex-sim").c_str());
+        return 0;
+    }
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: trovex-sim --bus FILE.json --link PATH [--trace FILE]\n");
+        std::fprintf(stderr, "usage: %s\n", kUsage);
         return kBadUse;
     }
     return run(*options);

@@ -1,6 +1,7 @@
 // trovex-image: writes a firmware image file from a payload and a description,
 // and shows an image's description as the tool's "Load image" shows it.
 #include "core/catalogue/catalogue.h"
+#include "core/shell/program_version.h"
 #include "core/utf8_path.h"
 #include "firmware/image_file.h"
 #include "firmware/image_messages.h"
@@ -96,7 +97,9 @@ int show(const std::string& path) {
 int main(int argc, char** argv) {
     using namespace trovex;
     CLI::App app{"Makes Trovex firmware image files and shows their description."};
+    app.set_version_flag("--version", versionText("trovex-image"), "Print the version and the licence, and exit");
     app.require_subcommand(1);
+    app.footer("trovex-image COMMAND --help lists a command's options.");
 
     MakeOptions makeOptions;
     CLI::App* makeCommand = app.add_subcommand("make", "Write an image file from a payload and a description");

@@ -5,9 +5,9 @@
 #include "app/window/number_field.h"
 #include "app/window/qt_text.h"
 #include "core/shell/box_text.h"
-#include "core/shell/executable_folder.h"
 #include "core/shell/field_rules.h"
 #include "core/shell/file_filter.h"
+#include "core/shell/image_folder.h"
 #include "core/shell/log_file.h"
 #include "device/address_change.h"
 #include "device/door_opening.h"
@@ -22,7 +22,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -36,11 +38,20 @@ namespace {
 
 bool canTakeFocus(const QWidget* widget) { return widget->isVisible() && widget->isEnabled(); }
 
+// The project's icon in every size the window carries (:/icons/SIZE/), for its title bar, the
+// task bar and the window switcher.
+QIcon projectIcon() {
+    QIcon icon;
+    for (const QString& size : QDir(":/icons").entryList()) icon.addFile(":/icons/" + size + "/trovex-update.png");
+    return icon;
+}
+
 }  // namespace
 
 TfmMain::TfmMain(SerialFacility& serial, std::filesystem::path logFolder, QWidget* parent)
     : QMainWindow(parent), serial_(serial), logFolder_(std::move(logFolder)) {
     setObjectName("fmMain");
+    setWindowIcon(projectIcon());
     createControls();
     applyCaptions();
     applyFonts();
@@ -163,7 +174,7 @@ void TfmMain::btLoadImageClick(QObject*) {
         showImageInfo(*this, imageInfo_);
         return;
     }
-    ImageLoadOutcome outcome = loadImage(*this, executableFolder());
+    ImageLoadOutcome outcome = loadImage(*this, imageFolder());
     if (!outcome.accepted) return;
     imageInfo_ = outcome.description;
     image_ = std::move(outcome.image);

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 namespace trovex {
@@ -138,6 +140,13 @@ TEST_F(MainWindow, ControlsHaveTheirKindsPlacesAndSizes) {
     EXPECT_EQ(control("GroupBox2")->font().pixelSize(), 15);
     EXPECT_TRUE(control("btCheckSN")->font().bold());
     EXPECT_FALSE(control("btIdentify")->font().bold());
+}
+
+TEST_F(MainWindow, CarriesTheProjectIconInTheSizesPanelsAndTitleBarsUse) {
+    QList<QSize> sizes = fmMain->windowIcon().availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+
+    EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
 }
 
 TEST_F(MainWindow, StartsAsTheLifecycleSays) {

@@ -69,6 +69,12 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
         {{"update", "--image", existing, "--serial", "1234", "--serial", "0"}, "--serial"},
         {{"update", "--image", existing, "--serial", "1234", "--address", "255"}, "--address"},
         {{"update", "--image", existing, "--serial", "1", "--serial", "2", "--address", "5"}, "--address"},
+        {{"update", "--image", existing, "--all", "--serial", "1234"}, "--serial"},
+        {{"update", "--image", existing, "--all", "--address", "5"}, "--address"},
+        {{"update", "--image", existing, "--serial", "1234", "--dry-run"}, "--dry-run"},
+        {{"update", "--all"}, "--image"},
+        {{"scan", "--save"}, "--save"},
+        {{"scan", "--compare", "/nonexistent/site.json"}, "/nonexistent/site.json"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -99,6 +105,27 @@ TEST(CommandLine, NumbersAreDecimalAndCommonOptionsGoAnywhere) {
     EXPECT_EQ(parsed.err, "");
 }
 
+TEST(CommandLine, WholeBusUpdateAndSavedScansAreAskedForByTheirOptions) {
+    const test::FreshFolder folder{"trovex-command-line"};
+    const std::string existing = (folder.path() / "site.rom").string();
+    std::ofstream(existing) << "x";
+    Parsed parsed = parse({"update", "--all", "--image", existing, "--dry-run", "--yes"});
+
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+    Invocation invocation = std::get<Invocation>(parsed.result);
+    EXPECT_EQ(invocation.command, Command::Update);
+    EXPECT_TRUE(invocation.wholeBus);
+    EXPECT_TRUE(invocation.dryRun);
+    EXPECT_TRUE(invocation.serialNos.empty());
+
+    parsed = parse({"scan", "--compare", existing, "--save", "site.json"});
+
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+    invocation = std::get<Invocation>(parsed.result);
+    EXPECT_EQ(invocation.compareFile, existing);
+    EXPECT_EQ(invocation.saveFile, "site.json");
+}
+
 TEST(CommandLine, HelpOnEachCommandNamesItsOptionsAndTheExitStatus) {
     const struct {
         Arguments arguments;
@@ -111,6 +138,8 @@ TEST(CommandLine, HelpOnEachCommandNamesItsOptionsAndTheExitStatus) {
         {{"open-door", "--help"}, "--address N"},
         {{"image", "--help"}, "FILE"},
         {{"update", "--help"}, "--yes"},
+        {{"update", "--help"}, "--dry-run"},
+        {{"scan", "--help"}, "--compare FILE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());
@@ -125,12 +154,13 @@ TEST(CommandLine, HelpOnEachCommandNamesItsOptionsAndTheExitStatus) {
     }
 }
 
-TEST(CommandLine, VersionIsTheProjectVersion) {
+TEST(CommandLine, VersionIsTheProjectVersionWithTheLicence) {
     const Parsed parsed = parse({"--version"});
 
     ASSERT_TRUE(std::holds_alternative<int>(parsed.result));
     EXPECT_EQ(std::get<int>(parsed.result), 0);
-    EXPECT_EQ(parsed.out, std::string("trovex ") + TROVEX_VERSION + "\n");
+    EXPECT_EQ(parsed.out, "trovex " TROVEX_VERSION
+                          "\nCopyright (c) 2026 The Trovex update authors\n\nReleased under the MIT License.\n");
     EXPECT_EQ(parsed.err, "");
 }
 

@@ -10,12 +10,14 @@ TEST(SummaryTable, AlignsColumnsByCharacters) {
     const std::string table = summaryTable({
         {1234, "2.15", "2.16", "Прошивка успешно завершена", 11.04, true},
         {777, "1.4", "-", "Wrong answer", 1.96, false},
+        {4321, "3.2", "-", "other type", std::nullopt, false},
     });
 
     EXPECT_EQ(table,
               "S/N   Old   New   Result                      Time\n"
               "1234  2.15  2.16  Прошивка успешно завершена  11.0 s\n"
-              "777   1.4   -     Wrong answer                2.0 s\n");
+              "777   1.4   -     Wrong answer                2.0 s\n"
+              "4321  3.2   -     other type                  -\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -145,6 +146,47 @@ TEST_F(TrovexOnTheDemoBus, ScanReportsEveryControllerTheWindowsScanFindsInJson) 
     ASSERT_FALSE(errLines.empty());
     errLines.erase(errLines.begin());
     EXPECT_EQ(errLines, window);
+}
+
+// The search asks at 19200 baud, so 777, whose bootloader listens at 256000, is not found and
+// not planned; 1234 is updated, the others are listed with their reasons. Afterwards nothing needs
+// the image.
+TEST_F(TrovexOnTheDemoBus, UpdateAllUpdatesWhatTheImageIsForAndASecondRunPlansNothing) {
+    const Run run = trovex({"update", "--image", TROVEX_DEMO_IMAGE, "--all", "--yes"});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    Lines lines = linesOf(run.out);
+    const auto plan = std::find(lines.begin(), lines.end(), "S/N   Address     Type  Firmware     Plan");
+    ASSERT_GE(lines.end() - plan, 7) << run.out;
+    EXPECT_EQ(Lines(plan + 1, plan + 7), (Lines{
+                                             "1234  5           0x31  2.15 → 2.16  update",
+                                             "3000  12          0x27  1.10         Torvo-Net converter",
+                                             "4321  7           0x32  3.2          other type",
+                                             "5001  21          0x31  2.15         behind Torvo-Net 3000",
+                                             "5002  bootloader  0x31  1.4          behind Torvo-Net 3000",
+                                             "To update: 1 of 5 controllers.",
+                                         }));
+    ASSERT_GE(lines.size(), 6u);
+    const std::regex seconds(R"( +[0-9]+\.[0-9] s$)");
+    Lines summary;
+    for (auto line = lines.end() - 6; line != lines.end(); ++line)
+        summary.push_back(std::regex_replace(*line, seconds, ""));
+    EXPECT_EQ(summary, (Lines{
+                           "S/N   Old   New   Result                                   Time",
+                           "1234  2.15  2.16  Firmware program successfully completed",
+                           "3000  1.10  -     Torvo-Net converter                      -",
+                           "4321  3.2   -     other type                               -",
+                           "5001  2.15  -     behind Torvo-Net 3000                    -",
+                           "5002  1.4   -     behind Torvo-Net 3000                    -",
+                       }));
+
+    const Run again = trovex({"update", "--image", TROVEX_DEMO_IMAGE, "--all", "--yes"});
+
+    EXPECT_EQ(again.status, 0) << again.err;
+    lines = linesOf(again.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "1234  5           0x31  2.16      already at 2.16"), lines.end())
+        << again.out;
+    EXPECT_EQ(lines.back(), "No controller needs this image.");
 }
 
 // Three controllers on one command: 1234 runs its firmware, 4321's bootloader does not start

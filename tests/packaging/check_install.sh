@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs BUILD_DIR into a fresh prefix and checks that exactly the expected files land there,
 # that the icons have their sizes, that the desktop entry is valid and starts what was
-# installed, and that the installed programs tell their version.
-# Usage: check_install.sh BUILD_DIR VERSION [FURTHER_EXPECTED_FILE...]
+# installed, that the installed programs tell their version and licence, that each has a
+# manual page man shows without a complaint, and that the copyright file holds the licence.
+# Usage: check_install.sh BUILD_DIR VERSION LICENSE [FURTHER_EXPECTED_FILE...]
 set -euo pipefail
 build=$1
 version=$2
-shift 2
+licence=$3
+shift 3
 
 failures=0
 fail() {
@@ -26,12 +28,19 @@ expected=(
     share/trovex/70-trovex-k640.rules
     share/applications/trovex-update.desktop
     share/icons/hicolor/scalable/apps/trovex-update.svg
+    share/doc/trovex-update/copyright
+    share/doc/trovex-update/changelog.Debian.gz
+    share/lintian/overrides/trovex-update
 )
 for size in "${icon_sizes[@]}"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/trovex-update.png")
 done
 for further in "$@"; do
     [[ -n $further ]] && expected+=("$further")
+done
+# Every program with its manual page.
+for file in "${expected[@]}"; do
+    [[ $file == bin/* ]] && expected+=("share/man/man1/${file#bin/}.1.gz")
 done
 
 installed=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
@@ -63,10 +72,53 @@ if [[ -f $entry ]]; then
         fail "the desktop entry's icon '$icon_name' is not installed"
 fi
 
-for program in trovex-update trovex; do
-    [[ -x $prefix/bin/$program ]] || continue
-    told=$("$prefix/bin/$program" --version) || fail "$program --version failed"
-    [[ $told == "$program $version" ]] || fail "$program --version says '$told', not '$program $version'"
+# The version on the first line, as help2man reads it, then the copyright and the licence's name.
+licence_name=$(head -n 1 "$licence")
+copyright=$(grep -m 1 '^Copyright ' "$licence")
+for program in "$prefix"/bin/*; do
+    name=${program##*/}
+    told=$("$program" --version) || fail "$name --version failed"
+    [[ $(head -n 1 <<<"$told") == "$name $version" ]] || fail "$name --version begins '${told%%$'\n'*}', not '$name $version'"
+    grep -qxF "$copyright" <<<"$told" || fail "$name --version lacks '$copyright'"
+    grep -qF "$licence_name" <<<"$told" || fail "$name --version does not name the $licence_name"
 done
+
+# The window answers --help without a display, as help2man asks it at build time.
+if [[ -x $prefix/bin/trovex-update ]]; then
+    window_help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/trovex-update" --help) ||
+        fail "trovex-update --help failed without a display"
+    for mention in --help --version TROVEX_TRACE; do
+        grep -qF -- "$mention" <<<"$window_help" || fail "trovex-update --help does not mention $mention"
+    done
+fi
+
+# Each page as man shows it: its name first, and not a warning from man, as lintian asks.
+# trovex's page has its own sections, the window's names the trace variable.
+declare -A page_mentions=(
+    [trovex]="EXIT STATUS|FILES|EXAMPLES|trovex query|trovex scan|trovex update"
+    [trovex-update]="ENVIRONMENT|TROVEX_TRACE|--version"
+)
+for page in "$prefix"/share/man/man1/*.1.gz; do
+    name=${page##*/}
+    name=${name%.1.gz}
+    shown=$(MANWIDTH=80 man -l "$page" 2>/dev/null) || fail "man cannot show $name's page"
+    warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [[ -z $warnings ]] || fail "man warns about $name's page: $warnings"
+    grep -A1 '^NAME' <<<"$shown" | grep -Eq "^ *$name +- " || fail "$name's page does not begin with its name"
+    IFS='|' read -r -a mentions <<<"${page_mentions[$name]:-}"
+    for mention in "${mentions[@]}"; do
+        grep -qF -- "$mention" <<<"$shown" || fail "$name's page does not show '$mention'"
+    done
+done
+
+# The copyright file: Debian's machine-readable format, one stanza for every file, and the
+# licence's terms as LICENSE has them, each line indented and an empty one a dot.
+copyright_file="$prefix/share/doc/trovex-update/copyright"
+if [[ -f $copyright_file ]]; then
+    grep -qx 'Files: \*' "$copyright_file" || fail "the copyright file has no 'Files: *' stanza"
+    grep -qx "Copyright: ${copyright#Copyright (c) }" "$copyright_file" || fail "the copyright file does not name '$copyright'"
+    terms=$(sed -n '/^License:/,$p' "$copyright_file" | tail -n +2 | sed 's/^ //; s/^\.$//')
+    [[ $terms == "$(sed -n '/^Permission/,$p' "$licence")" ]] || fail "the copyright file's terms are not LICENSE's"
+fi
 
 ((failures == 0))

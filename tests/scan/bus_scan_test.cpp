@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ sim::TorvoNetConfig torvoNetConfig(std::uint16_t serialNo, std::vector<sim::Cont
     return config;
 }
 
+using BehindTorvoNets = std::vector<std::optional<std::uint16_t>>;
+
+// The Torvo-Net converter each device found is behind, in the order found.
+BehindTorvoNets behindTorvoNets(const ScanOutcome& outcome) {
+    BehindTorvoNets behind;
+    for (const FoundDevice& device : outcome.found) behind.push_back(device.behindTorvoNet);
+    return behind;
+}
+
 TEST(BusScan, ReportsTheBusThenTheSubNetworkAndCompletes) {
     ScanFixture world;
     world.addController(controllerConfig(4321, 7, {}));
@@ -58,6 +68,7 @@ TEST(BusScan, ReportsTheBusThenTheSubNetworkAndCompletes) {
     EXPECT_EQ(outcome.found[1].info.DevType, 0x27);
     EXPECT_EQ(outcome.found[2].infoLine, std::nullopt);
     EXPECT_TRUE(outcome.found[4].info.LoaderActive());
+    EXPECT_EQ(behindTorvoNets(outcome), (BehindTorvoNets{std::nullopt, std::nullopt, std::nullopt, 3000, 3000}));
     EXPECT_EQ(world.op.log, (Lines{"Scanning started ...",
                                    " ",
                                    "#1 Network Address is \"5\". Serial number is \"1234\".",
@@ -104,12 +115,14 @@ TEST(BusScan, ConverterBehindAConverterIsScannedInItsTurn) {
     outer.torvoNets.push_back(inner);
     world.addTorvoNet(outer);
 
-    world.runScan();
+    const ScanOutcome outcome = world.runScan();
 
     EXPECT_EQ(world.op.logFile,
               (Lines{"Scanning started", "Detect: Type=0x27 NetAddr=12 S/N=3000.", "Scan Torvo-Net s/n 3000",
                      "Detect: Type=0x3C NetAddr=1 S/N=5001.", "Detect: Type=0x27 NetAddr=12 S/N=3100.",
                      "Scan Torvo-Net s/n 3100", "Detect: Type=0x3C NetAddr=3 S/N=5101.", "Scan completed."}));
+    // Each is behind the converter whose list named it.
+    EXPECT_EQ(behindTorvoNets(outcome), (BehindTorvoNets{std::nullopt, 3000, 3000, 3100}));
 }
 
 // A stop requested by the time the scan tests for one is honoured there: at the first test after

@@ -1,0 +1,67 @@
+#include "cli/batch_update.h"
+
+#include "cli/json_results.h"
+#include "cli/progress_line.h"
+#include "cli/version_text.h"
+#include "firmware/image_file.h"
+#include "firmware/image_texts.h"
+#include "firmware/update.h"
+
+#include <chrono>
+
+namespace trovex::cli {
+namespace {
+
+constexpr const char* kUnknown = "-";
+
+}  // namespace
+
+std::optional<ImageDescription> loadedImageDescription(const Operator& op, const std::string& path) {
+    try {
+        ImageFile file(path);
+        return readImageDescription(file, descriptionKeywords([&op](TextId id) { return op.text(id); }));
+    } catch (const ImageFileError&) {
+        return std::nullopt;
+    }
+}
+
+std::string batchHeading(int serialNo, std::size_t position, std::size_t count) {
+    return "--- S/N " + std::to_string(serialNo) + " (" + std::to_string(position) + " of " + std::to_string(count) +
+           ") ---";
+}
+
+UpdateRow updateController(const Session& session, const LoadedImage& image, BusSession bus, const StopRequest& stop,
+                           int serialNo, int netAdr, const std::string& newVersion) {
+    ConsoleOperator& op = session.op;
+    SerialFacility& serial = session.serial;
+    op.showProgress(
+        ProgressLine(op.text(TextId::progressPrefix), image.payloadLength, [&serial] { return serial.now(); }));
+
+    OperationContext ctx{op, serial, bus, stop};
+    const auto start = serial.now();
+    const UpdateOutcome outcome = updateFirmware(ctx, image, serialNo, netAdr);
+    const double seconds = std::chrono::duration<double>(serial.now() - start).count();
+    op.endProgress();
+    op.finishLog();
+
+    return UpdateRow{
+        .serialNo = serialNo,
+        .oldVersion = outcome.device ? versionText(outcome.device->FwMajor, outcome.device->FwMinor) : kUnknown,
+        .newVersion = outcome.succeeded() ? newVersion : kUnknown,
+        .result = outcome.ending,
+        .seconds = seconds,
+        .succeeded = outcome.succeeded(),
+    };
+}
+
+nlohmann::json updateResultJson(const UpdateRow& row, const std::vector<std::string>& log) {
+    nlohmann::json result = resultJson("update", row.succeeded, log);
+    result["serial"] = row.serialNo;
+    result["old_firmware"] = row.oldVersion;
+    result["new_firmware"] = row.newVersion;
+    result["result"] = row.result;
+    if (row.seconds) result["seconds"] = *row.seconds;
+    return result;
+}
+
+}  // namespace trovex::cli

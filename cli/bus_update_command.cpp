@@ -1,0 +1,143 @@
+#include "cli/bus_update_command.h"
+
+#include "cli/batch_update.h"
+#include "cli/bus_update_plan.h"
+#include "cli/interrupt.h"
+#include "cli/json_results.h"
+#include "cli/plan_table.h"
+#include "cli/port_choice.h"
+#include "cli/summary_table.h"
+#include "cli/version_text.h"
+#include "firmware/image_load.h"
+#include "scan/bus_scan.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace trovex::cli {
+namespace {
+
+constexpr const char* kStopped = "not updated: stopped";
+
+// A controller's line in the summary when it was not updated.
+UpdateRow notUpdated(const ScannedController& controller, const std::string& why) {
+    return UpdateRow{
+        .serialNo = controller.serialNo,
+        .oldVersion = versionText(controller.fwMajor, controller.fwMinor),
+        .newVersion = "-",
+        .result = why,
+        .seconds = std::nullopt,
+        .succeeded = false,
+    };
+}
+
+std::size_t plannedCount(const std::vector<PlanRow>& plan) {
+    return static_cast<std::size_t>(
+        std::count_if(plan.begin(), plan.end(), [](const PlanRow& row) { return row.planned(); }));
+}
+
+std::string plannedCountLine(std::size_t planned, std::size_t found) {
+    if (planned == 0) return "No controller needs this image.";
+    return "To update: " + std::to_string(planned) + " of " + std::to_string(found) + " controllers.";
+}
+
+// The scan as `scan` runs it, Ctrl+C stopping it; the controllers it found, or nothing when it
+// did not complete.
+std::optional<std::vector<ScannedController>> scanTheBus(const Session& session, const std::string& port,
+                                                         nlohmann::json& result) {
+    BusSession bus{port};
+    OperationContext ctx = session.context(bus);
+    const ScanOutcome scan = scanBus(ctx);
+    session.op.finishLog();
+    result["log"] = session.op.logLines();
+    result["found"] = scan.found.size();
+    if (!scan.completed) return std::nullopt;
+    std::vector<ScannedController> found;
+    for (const FoundDevice& device : scan.found) found.push_back(scannedController(device));
+    return found;
+}
+
+// The planned controllers updated one after another, and the others as the plan left them: the
+// summary's rows, in the plan's order. A stop is honoured between controllers only.
+std::vector<UpdateRow> carryOut(const Session& session, const LoadedImage& image, const std::string& port,
+                                const std::vector<PlanRow>& plan, const std::string& newVersion) {
+    ConsoleOperator& op = session.op;
+    // Every controller starts in the link the batch started in, whatever the one before left.
+    const BusSession batchStart{port};
+    // The updates' own stop, which nothing requests: Ctrl+C never ends one inside its transfer.
+    const StopRequest runsToItsEnd;
+    const std::size_t planned = plannedCount(plan);
+    std::size_t position = 0;
+    bool stopNoted = false;
+    std::vector<UpdateRow> rows;
+    for (const PlanRow& row : plan) {
+        const int serialNo = row.controller.serialNo;
+        if (!row.planned()) {
+            rows.push_back(notUpdated(row.controller, *row.leftOutBecause));
+        } else if (session.stop.requested()) {
+            if (!std::exchange(stopNoted, true)) op.note("stopped by Ctrl+C: the controllers left are not updated");
+            rows.push_back(notUpdated(row.controller, kStopped));
+            session.result(updateResultJson(rows.back(), {}));
+        } else {
+            op.aside(batchHeading(serialNo, ++position, planned));
+            rows.push_back(updateController(session, image, batchStart, runsToItsEnd, serialNo, 0, newVersion));
+            session.result(updateResultJson(rows.back(), op.logLines()));
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+ExitStatus runBusUpdate(const Session& session) {
+    ConsoleOperator& op = session.op;
+    const Invocation& invocation = session.invocation;
+    op.answers.file = invocation.imageFile;
+    op.answers.yes = true;  // the one question comes with the plan
+    const std::optional<LoadedImage> image = loadImage(op, std::filesystem::current_path()).image;
+    op.finishLog();
+    const std::optional<ImageDescription> description =
+        image ? loadedImageDescription(op, invocation.imageFile) : std::nullopt;
+    if (!description) return kBadUsage;  // its error box has named the file and why
+    const std::optional<std::string> port = choosePort(session);
+    if (!port) return kFailure;
+
+    stopOnInterrupt(session.stop);
+    nlohmann::json result{{"command", "update"}, {"ok", false}, {"planned", 0}, {"updated", 0}};
+    const std::optional<std::vector<ScannedController>> found = scanTheBus(session, *port, result);
+    if (!found) {
+        op.note("the scan did not complete: nothing is planned");
+        session.result(result);
+        return kFailure;
+    }
+
+    const std::vector<PlanRow> plan = planBusUpdate(*found, *description);
+    const std::string newVersion = versionText(description->versionMajor, description->versionMinor);
+    for (const PlanRow& row : plan) session.result(planRowJson(row, newVersion));
+    const std::size_t planned = plannedCount(plan);
+    op.aside("\n" + planTable(plan, newVersion) + plannedCountLine(planned, plan.size()));
+    result["planned"] = planned;
+
+    bool succeeded = true;  // nothing needs the image, or only the plan was asked for
+    if (planned > 0 && !invocation.dryRun) {
+        op.answers.yes = invocation.yes;
+        succeeded = false;
+        if (op.confirm(op.text(TextId::confirmUpdate))) {
+            const std::vector<UpdateRow> rows = carryOut(session, *image, *port, plan, newVersion);
+            op.aside("\n" + summaryTable(rows));
+            const auto updated = static_cast<std::size_t>(
+                std::count_if(rows.begin(), rows.end(), [](const UpdateRow& row) { return row.succeeded; }));
+            result["updated"] = updated;
+            succeeded = updated == planned;
+        }
+    }
+    result["ok"] = succeeded;
+    session.result(result);
+    return succeeded ? kSuccess : kFailure;
+}
+
+}  // namespace trovex::cli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "cli/scanned_controller.h"
+#include "firmware/image_reader.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trovex::cli {
+
+// A controller the scan found, and whether the image goes to it.
+struct PlanRow {
+    ScannedController controller;
+    std::optional<std::string> leftOutBecause;  // nothing: it is to be updated
+
+    bool planned() const { return !leftOutBecause; }
+};
+
+// Every controller the scan found, in its order: to be updated when it is on the bus itself, of
+// the image's type, its serial number in the image's ranges, and not running the image's version
+// already (a bootloader runs no version); else left out, saying why.
+std::vector<PlanRow> planBusUpdate(const std::vector<ScannedController>& found, const ImageDescription& image);
+
+}  // namespace trovex::cli

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "cli/bus_update_plan.h"
+
+#include <string>
+#include <vector>
+
+namespace trovex::cli {
+
+// The plan as text, one line per controller the scan found: its serial number, its address (or
+// its bootloader), its type, its firmware and the image's version it is to get, and "update" or
+// why it is left out.
+std::string planTable(const std::vector<PlanRow>& rows, const std::string& newVersion);
+
+}  // namespace trovex::cli
