@@ -11,6 +11,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/frame_listener.h"
 #include "tests/support/fresh_folder.h"
+#include "tests/support/matches_pattern.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -26,8 +27,8 @@
 namespace trovex::cli {
 namespace {
 
+using test::MatchesPattern;
 using ::testing::ElementsAre;
-using ::testing::MatchesRegex;
 using Lines = std::vector<std::string>;
 
 // The lines from the one that is `first` on, `count` of them; none when `first` is not there.
@@ -111,9 +112,9 @@ TEST_F(WholeBusUpdate, UpdatesThePlannedControllersAndSumsUpEveryOneTheScanFound
     ASSERT_GE(lines.size(), 8u);
     EXPECT_THAT(Lines(lines.end() - 8, lines.end()),
                 ElementsAre("S/N   Old   New   Result                                    Time",
-                            MatchesRegex("1234  2\\.15  2\\.16  Firmware program successfully completed +[0-9.]+ s"),
+                            MatchesPattern("1234  2\\.15  2\\.16  Firmware program successfully completed +[0-9.]+ s"),
                             "1300  2.16  -     already at 2.16                           -",
-                            MatchesRegex("1500  2\\.15  2\\.16  Firmware program successfully completed +[0-9.]+ s"),
+                            MatchesPattern("1500  2\\.15  2\\.16  Firmware program successfully completed +[0-9.]+ s"),
                             "2500  2.15  -     serial number outside the image's ranges  -",
                             "3000  1.0   -     Torvo-Net converter                       -",
                             "4321  2.15  -     other type                                -",
@@ -219,6 +220,9 @@ TEST_F(WholeBusUpdate, ControllerThatRefusesItsBootloaderFailsTheRunAndTheOthers
 // Ctrl+C as 1234's update starts: its transfer runs to its end, through a block the loader has
 // to be asked for again, and 1500 is not sent a thing.
 TEST_F(WholeBusUpdate, CtrlCStopsAfterTheControllerBeingUpdated) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows hands Ctrl+C to a thread of its own; raising SIGINT here would end the test";
+#endif
     addTheSite();
     site.at(1234)->config().loader.blockFaults = {{sim::BlockFault::Kind::truncated, 1, 1}};
     com1.attach<test::FrameListener>(sim::kFirmwareBaud, prog(1234), [](int timesHeard) {
@@ -232,10 +236,10 @@ TEST_F(WholeBusUpdate, CtrlCStopsAfterTheControllerBeingUpdated) {
     EXPECT_THAT(lines, ::testing::Contains("Synchronization"));
     ASSERT_GE(lines.size(), 8u);
     EXPECT_THAT(Lines(lines.end() - 8, lines.end() - 5),
-                ElementsAre(MatchesRegex("S/N +Old +New +Result +Time"),
-                            MatchesRegex("1234  2\\.15  2\\.16  Firmware program successfully completed +[0-9.]+ s"),
-                            MatchesRegex("1300  2\\.16  - +already at 2\\.16 +-")));
-    EXPECT_THAT(lines[lines.size() - 5], MatchesRegex("1500  2\\.15  - +not updated: stopped +-"));
+                ElementsAre(MatchesPattern("S/N +Old +New +Result +Time"),
+                            MatchesPattern("1234  2\\.15  2\\.16  Firmware program successfully completed +[0-9.]+ s"),
+                            MatchesPattern("1300  2\\.16  - +already at 2\\.16 +-")));
+    EXPECT_THAT(lines[lines.size() - 5], MatchesPattern("1500  2\\.15  - +not updated: stopped +-"));
     EXPECT_EQ(run.err, "trovex: stopped by Ctrl+C: the controllers left are not updated\n");
     const auto writes = serial.writes();
     EXPECT_EQ(std::count_if(writes.begin(), writes.end(), [](const auto& frame) { return frame.bytes == prog(1500); }),
@@ -244,6 +248,9 @@ TEST_F(WholeBusUpdate, CtrlCStopsAfterTheControllerBeingUpdated) {
 
 // Ctrl+C during the scan ends it with "Scan breaking!": nothing is planned or sent after it.
 TEST_F(WholeBusUpdate, ScanThatDoesNotCompletePlansNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows hands Ctrl+C to a thread of its own; raising SIGINT here would end the test";
+#endif
     addTheSite();
     const Bytes firstWindow = GetPack(cmNormal, rqRange(0, 0x7FFF));
     com1.attach<test::FrameListener>(sim::kFirmwareBaud, firstWindow, [](int) { std::raise(SIGINT); });
@@ -282,7 +289,8 @@ TEST_F(WholeBusUpdate, BootloaderTheScanFoundIsUpdated) {
     const Lines plan{"S/N   Address     Type  Firmware     Plan", "1777  bootloader  0x31  2.16 → 2.16  update",
                      "To update: 1 of 1 controllers."};
     EXPECT_EQ(linesFrom(lines, plan[0], plan.size()), plan) << run.out;
-    EXPECT_THAT(lines.back(), MatchesRegex("1777  2\\.16  2\\.16  Firmware program successfully completed +[0-9.]+ s"));
+    EXPECT_THAT(lines.back(),
+                MatchesPattern("1777  2\\.16  2\\.16  Firmware program successfully completed +[0-9.]+ s"));
 }
 
 }  // namespace

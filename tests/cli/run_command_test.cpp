@@ -6,6 +6,7 @@
 #include "sim/converter.h"
 #include "sim/virtual_serial.h"
 #include "tests/support/fresh_folder.h"
+#include "tests/support/matches_pattern.h"
 #include "tests/support/update_image.h"
 
 #include <gmock/gmock.h>
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -27,12 +27,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Arguments = std::vector<std::string>;
 
-// An ECMAScript regular expression matching the whole text; GoogleTest's own regular expressions
-// are too simple on Windows for a character class.
-MATCHER_P(MatchesPattern, pattern, std::string("matches ") + pattern) {
-    return std::regex_match(arg, std::regex(pattern));
-}
-
+using test::MatchesPattern;
 sim::ControllerConfig controller4660() {
     sim::ControllerConfig config;
     config.serialNo = 4660;

@@ -159,6 +159,9 @@ TEST_F(ScanCompare, BadFileIsBadUsageNamedWithTheReasonAndNothingIsSent) {
 
 // A scan cut short would show the controllers it did not reach as gone.
 TEST_F(ScanCompare, ScanThatDoesNotCompleteSavesAndComparesNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows hands Ctrl+C to a thread of its own; raising SIGINT here would end the test";
+#endif
     ASSERT_EQ(scan({"--save", saved}).status, 0);
     const std::string another = (folder.path() / "again.json").string();
     com1.attach<test::FrameListener>(sim::kFirmwareBaud, GetPack(cmNormal, rqRange(0, 0x7FFF)),
