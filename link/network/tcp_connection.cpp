@@ -91,7 +91,7 @@ void TcpConnection::send(const Bytes& bytes) {
 
 void TcpConnection::flush() {
     while (!pending_.empty()) {
-        const ssize_t sent = ::send(socket_.get(), pending_.data(), pending_.size(), MSG_NOSIGNAL);
+        const ssize_t sent = ::send(socket_.get(), pending_.data(), pending_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) return;
@@ -103,7 +103,7 @@ void TcpConnection::flush() {
 
 std::size_t TcpConnection::receive(std::uint8_t* buffer, std::size_t size) {
     for (;;) {
-        const ssize_t got = ::recv(socket_.get(), buffer, size, 0);
+        const ssize_t got = ::recv(socket_.get(), buffer, size, MSG_DONTWAIT);
         if (got > 0) {
             acknowledgeAtOnce();
             return static_cast<std::size_t>(got);
