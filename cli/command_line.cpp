@@ -46,8 +46,9 @@ const CLI::Validator kExistingFile = CLI::Validator(CLI::ExistingFile).descripti
 const CLI::Validator kPortName = CLI::Validator(
     [](const std::string& name) -> std::string {
         if (!namesNetworkPort(name) || parseNetworkAddress(name)) return {};
-        return name + " is not a network port: rfc2217://HOST:PORT or tcp://HOST:PORT[?baud=N&rtt=MS], the port "
-                      "from 1 to 65535";
+        return name +
+               " is not a network port: rfc2217://HOST:PORT or tcp://HOST:PORT[?baud=N&rtt=MS], the port "
+               "from 1 to 65535";
     },
     "");
 

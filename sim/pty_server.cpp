@@ -56,7 +56,8 @@ void servePty(Bus& bus, int master, const volatile std::sig_atomic_t& stop, cons
     while (!stop) {
         timespec timeout{};
         std::optional<SimDuration> next = bus.nextArrival();
-        if (const std::optional<SimDuration> joined = lineWrite.joinUntil()) next = std::min(next.value_or(*joined), *joined);
+        if (const std::optional<SimDuration> joined = lineWrite.joinUntil())
+            next = std::min(next.value_or(*joined), *joined);
         if (next) timeout = toTimespec(*next - now());
         pollfd input{master, POLLIN, 0};
         if (::ppoll(&input, 1, next ? &timeout : nullptr, &waitMask) < 0) {

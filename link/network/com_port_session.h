@@ -59,7 +59,7 @@ private:
     bool binaryFromServer_ = false;  // the server said WILL BINARY
     bool comPortAccepted_ = false;   // the server said DO COM-PORT-OPTION
     bool refused_ = false;           // it refused one of them, or later turned it off
-    int repliesSent_ = 0;  // one more than allowed breaks the bound
+    int repliesSent_ = 0;            // one more than allowed breaks the bound
     Bytes replies_;
     std::array<std::optional<Answer>, 16> answers_;  // by command number
 };

@@ -28,8 +28,8 @@ int msUntil(Clock::time_point deadline) {
 
 // A connected socket, or the errno of the attempt.
 UniqueFd connectOne(const addrinfo& address, Clock::time_point deadline, int& error) {
-    UniqueFd socket(::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                             address.ai_protocol));
+    UniqueFd socket(
+        ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol));
     if (!socket.valid()) {
         error = errno;
         return {};

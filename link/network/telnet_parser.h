@@ -34,11 +34,11 @@ public:
 private:
     enum class State {
         data,
-        command,              // after IAC
-        option,               // after IAC and a verb
-        subnegotiationOption, // after IAC SB
+        command,               // after IAC
+        option,                // after IAC and a verb
+        subnegotiationOption,  // after IAC SB
         subnegotiation,
-        subnegotiationIac,    // after IAC inside a subnegotiation
+        subnegotiationIac,  // after IAC inside a subnegotiation
         broken,
     };
 

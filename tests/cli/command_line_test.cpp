@@ -62,6 +62,9 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
         {{"update", "--image", "/dev/null", "--serial", "1234", "--serial", "0"}, "--serial"},
         {{"update", "--image", "/dev/null", "--serial", "1234", "--address", "255"}, "--address"},
         {{"update", "--image", "/dev/null", "--serial", "1", "--serial", "2", "--address", "5"}, "--address"},
+        {{"query", "--address", "5", "--port", "rfc2217://host:70000"}, "rfc2217://host:70000"},
+        {{"ports", "--port", "telnet://host:23"}, "telnet://host:23"},
+        {{"scan", "--port", "tcp://host:4001?baud=fast"}, "tcp://host:4001?baud=fast"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -90,6 +93,16 @@ TEST(CommandLine, NumbersAreDecimalAndCommonOptionsGoAnywhere) {
     EXPECT_TRUE(invocation.common.json);
     EXPECT_EQ(invocation.common.logFile, "site.log");
     EXPECT_EQ(parsed.err, "");
+}
+
+TEST(CommandLine, APortIsALocalNameOrANetworkPortAsTyped) {
+    for (const char* port :
+         {"/dev/ttyUSB0", "COM3", "rfc2217://[::1]:4001", "tcp://server.site:4001?baud=19200&rtt=30"}) {
+        SCOPED_TRACE(port);
+        const Parsed parsed = parse({"ports", "--port", port});
+        ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+        EXPECT_EQ(std::get<Invocation>(parsed.result).common.port, port);
+    }
 }
 
 TEST(CommandLine, HelpOnEachCommandNamesItsOptionsAndTheExitStatus) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace trovex {
@@ -13,10 +14,25 @@ namespace {
 using namespace telnet;
 using Negotiation = ComPortSession::Negotiation;
 
+Bytes says(std::uint8_t verb, std::uint8_t option) { return {kIac, verb, option}; }
+
+Bytes comPort(const Bytes& body) {
+    Bytes bytes{kIac, kSubnegotiationBegin, kOptionComPort};
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    bytes.insert(bytes.end(), {kIac, kSubnegotiationEnd});
+    return bytes;
+}
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes bytes;
+    for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
 // What a ser2net server sends as a client connects: it will suppress go-ahead and echo, wants
 // no echo, and takes BINARY and COM-PORT-OPTION.
-const Bytes kServerGreeting{kIac, kWill, 3, kIac, kDo, 3, kIac, kWill, 1, kIac, kDont, 1,
-                            kIac, kDo,   0, kIac, kWill, 0, kIac, kDo, kOptionComPort};
+const Bytes kServerGreeting = joined({says(kWill, 3), says(kDo, 3), says(kWill, 1), says(kDont, 1), says(kDo, 0),
+                                      says(kWill, 0), says(kDo, kOptionComPort)});
 
 struct Session {
     Bytes input;
@@ -44,9 +60,9 @@ TEST(ComPortSession, ARefusedOrWithdrawnOptionEndsTheControl) {
         Bytes stream;
         const char* replies;
     } cases[] = {
-        {"no COM-PORT-OPTION", false, {kIac, kWont, 0, kIac, kDo, 0, kIac, kDont, kOptionComPort}, ""},
-        {"no BINARY from the server", false, {kIac, kDo, 0, kIac, kDo, kOptionComPort, kIac, kWont, 0}, ""},
-        {"BINARY withdrawn after the agreement", true, {kIac, kDont, 0}, "FF FC 00"},
+        {"no COM-PORT-OPTION", false, joined({says(kWont, 0), says(kDo, 0), says(kDont, kOptionComPort)}), ""},
+        {"no BINARY from the server", false, joined({says(kDo, 0), says(kDo, kOptionComPort), says(kWont, 0)}), ""},
+        {"BINARY withdrawn after the agreement", true, says(kDont, 0), "FF FC 00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,11 +78,15 @@ TEST(ComPortSession, ARefusedOrWithdrawnOptionEndsTheControl) {
 TEST(ComPortSession, KeepsTheAnswersToItsCommandsAndDropsTheServersNotifications) {
     Session s;
     ASSERT_TRUE(s.receive(kServerGreeting));
-    ASSERT_TRUE(s.receive({0x01, kIac, kSubnegotiationBegin, kOptionComPort, 107, 0x30, kIac, kSubnegotiationEnd,  //
-                           0x02, kIac, kIac, kIac, kSubnegotiationBegin, kOptionComPort, 101, 0x00, 0x03, 0xE8, 0x00,
-                           kIac, kSubnegotiationEnd, 0x03, kIac, kSubnegotiationBegin, kOptionComPort, 106, 0x60, kIac,
-                           kSubnegotiationEnd, kIac, kSubnegotiationBegin, kOptionComPort, 100, 's', 'e', 'r', kIac,
-                           kSubnegotiationEnd}));
+    // A modem state notification, a doubled 0xFF, the answer to SET-BAUDRATE, a line state
+    // notification and the server's signature, between data.
+    ASSERT_TRUE(s.receive(joined({{0x01},
+                                  comPort({107, 0x30}),
+                                  {0x02, kIac, kIac},
+                                  comPort({101, 0x00, 0x03, 0xE8, 0x00}),
+                                  {0x03},
+                                  comPort({106, 0x60}),
+                                  comPort({100, 's', 'e', 'r'})})));
 
     EXPECT_EQ(hexBytes(s.input), "01 02 FF 03");
     const auto speed = s.session.takeAnswer(com_port::kSetBaudRate);
@@ -88,7 +108,7 @@ TEST(ComPortSession, AServerWhoseNegotiationNeverEndsBreaksTheBound) {
     ASSERT_TRUE(s.receive(kServerGreeting));
     bool intact = true;
     int sent = 0;
-    for (; intact && sent < 1000; ++sent) intact = s.receive({kIac, kWill, 5});
+    for (; intact && sent < 1000; ++sent) intact = s.receive(says(kWill, 5));
     EXPECT_FALSE(intact);
     EXPECT_LE(s.session.takeReplies().size(), 3u * ComPortSession::kMostReplies);
 }

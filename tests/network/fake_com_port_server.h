@@ -27,8 +27,8 @@ class FakeComPortServer : private TelnetListener {
 public:
     struct Behaviour {
         bool telnet = true;  // else a raw server: what comes is data
-        Bytes greeting{telnet::kIac, telnet::kWill, 3, telnet::kIac, telnet::kDo, 0, telnet::kIac, telnet::kWill, 0,
-                       telnet::kIac, telnet::kDo, telnet::kOptionComPort};
+        Bytes greeting{telnet::kIac, telnet::kWill, 3, telnet::kIac, telnet::kDo, 0,
+                       telnet::kIac, telnet::kWill, 0, telnet::kIac, telnet::kDo, telnet::kOptionComPort};
         // The value a command is answered with (its own, by default); nothing: no answer.
         std::function<std::optional<Bytes>(std::uint8_t command, const Bytes& value)> answer =
             [](std::uint8_t, const Bytes& value) { return value; };

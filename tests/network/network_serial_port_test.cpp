@@ -40,9 +40,8 @@ TEST(NetworkSerialPort, NegotiatesAndSetsTheLineThroughTheServer) {
     const auto port = link.open();
     port->setLine({256000, 0xC0});
 
-    EXPECT_EQ(link.server.commands(),
-              (Lines{"WILL 0", "DO 0", "WILL 44", "DONT 3", "SB 2: 08", "SB 3: 01", "SB 4: 01", "SB 5: 01", "SB 5: 09",
-                     "SB 5: 0C", "SB 1: 00 03 E8 00"}));
+    EXPECT_EQ(link.server.commands(), (Lines{"WILL 0", "DO 0", "WILL 44", "DONT 3", "SB 2: 08", "SB 3: 01", "SB 4: 01",
+                                             "SB 5: 01", "SB 5: 09", "SB 5: 0C", "SB 1: 00 03 E8 00"}));
     EXPECT_GE(port->roundTripMs(), 0);
 }
 

@@ -18,7 +18,9 @@ public:
         return lines_;
     }
 
-    void data(const std::uint8_t* bytes, std::size_t count) override { data_.insert(data_.end(), bytes, bytes + count); }
+    void data(const std::uint8_t* bytes, std::size_t count) override {
+        data_.insert(data_.end(), bytes, bytes + count);
+    }
     void negotiation(std::uint8_t verb, std::uint8_t option) override {
         endData();
         lines_.push_back(verbName(verb) + " " + std::to_string(option));

@@ -1,6 +1,6 @@
 // The pty server's writes: pieces that come while the line still sends the first are one write.
-#include "sim/bus.h"
 #include "sim/line_write.h"
+#include "sim/bus.h"
 
 #include <gtest/gtest.h>
 
