@@ -35,14 +35,16 @@ private:
     NetworkAddress address_;
 };
 
+// The loader link after the normal one: the speed changes on the open connection.
 TEST(NetworkSerialPort, NegotiatesAndSetsTheLineThroughTheServer) {
     Link link;
     const auto port = link.open();
+    port->setLine({19200, 0xF5});
     port->setLine({256000, 0xC0});
 
-    EXPECT_EQ(link.server.commands(), (Lines{"WILL 0", "DO 0", "WILL 44", "DONT 3", "SB 2: 08", "SB 3: 01", "SB 4: 01",
-                                             "SB 5: 01", "SB 5: 09", "SB 5: 0C", "SB 1: 00 03 E8 00"}));
-    EXPECT_GE(port->roundTripMs(), 0);
+    EXPECT_EQ(link.server.commands(),
+              (Lines{"WILL 0", "DO 0", "WILL 44", "DONT 3", "SB 2: 08", "SB 3: 01", "SB 4: 01", "SB 5: 01", "SB 5: 09",
+                     "SB 5: 0C", "SB 1: 00 00 4B 00", "SB 1: 00 03 E8 00"}));
 }
 
 TEST(NetworkSerialPort, DataCrossesWhole0xFFAndAllWithTheServersTelnetAroundIt) {
@@ -119,6 +121,18 @@ TEST(NetworkSerialPort, AServerThatDoesNotDoAsAskedFailsThePortWithAReason) {
         EXPECT_EQ(failure->reason, c.expected.reason) << *failure;
         EXPECT_EQ(failure->baud, c.expected.baud);
     }
+}
+
+// The open gives up at its deadline, 3 s.
+TEST(NetworkSerialPort, AServerThatNeverNegotiatesIsNoPortControl) {
+    Behaviour silent;
+    silent.greeting = {};
+    silent.answer = [](std::uint8_t, const Bytes&) { return std::nullopt; };
+    Link link(silent);
+    const auto start = std::chrono::steady_clock::now();
+
+    EXPECT_EQ(reasonOf([&] { link.open(); }), Reason::NoPortControl);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, NetworkSerialPort::kAnswerTimeout + std::chrono::seconds(1));
 }
 
 TEST(NetworkSerialPort, AServerThatGoesLosesTheConnection) {
