@@ -91,8 +91,8 @@ std::optional<double> measure() {
     std::printf("  %d exchanges, %zu bytes on the line both ways\n", floor.writes, floor.lineBytes);
     std::printf("  wall %.3f s, line floor %.3f s, floor + exchanges x round trip %.3f s\n", wall.count(),
                 lineFloor.count(), allowed.count());
-    std::printf("  wall / (floor + exchanges x round trip) = %.4f; wall / (floor + exchanges x purge) = %.4f\n",
-                ratio, wall / Seconds(allowance(roundTrip.purgeMedian)));
+    std::printf("  wall / (floor + exchanges x round trip) = %.4f; wall / (floor + exchanges x purge) = %.4f\n", ratio,
+                wall / Seconds(allowance(roundTrip.purgeMedian)));
     return ratio;
 }
 
