@@ -51,9 +51,10 @@ void NetworkSerialPort::negotiate() {
                                     {kSetParity, {kNoParity}},
                                     {kSetStopSize, {kOneStopBit}},
                                     {kSetControl, {kNoFlowControl}}};
-    const std::vector<Answer> answers = ask(line);
+    const Asked asked = ask(line);
     for (std::size_t i = 0; i < line.size(); ++i)
-        if (!answeredWith(answers[i], line[i].value)) connection_.fail(PortFailure::Reason::NoPortControl);
+        if (!answeredWith(asked.answers[i], line[i].value)) connection_.fail(PortFailure::Reason::NoPortControl);
+    roundTripMs_ = asked.longestMs;
     // DTR and RTS off, as on a local port; a server whose line has no modem lines (a
     // pseudo-terminal's) may not answer, and the tool needs neither.
     Bytes modemLines = ComPortSession::command(kSetControl, {kDtrOff});
@@ -62,7 +63,7 @@ void NetworkSerialPort::negotiate() {
     connection_.send(modemLines);
 }
 
-std::vector<Answer> NetworkSerialPort::ask(const std::vector<Command>& commands) {
+NetworkSerialPort::Asked NetworkSerialPort::ask(const std::vector<Command>& commands) {
     Bytes wire;
     for (const Command& command : commands) {
         session_->takeAnswer(command.code);  // an answer from before is not this command's
@@ -71,19 +72,20 @@ std::vector<Answer> NetworkSerialPort::ask(const std::vector<Command>& commands)
     }
     const Clock::time_point sent = Clock::now();
     connection_.send(wire);
-    std::vector<Answer> answers(commands.size());
+    Asked asked{std::vector<Answer>(commands.size())};
     waitUntil(sent + kAnswerTimeout, [&] {
         bool all = true;
         for (std::size_t i = 0; i < commands.size(); ++i) {
-            if (!answers[i] && (answers[i] = session_->takeAnswer(commands[i].code))) {
+            Answer& answer = asked.answers[i];
+            if (!answer && (answer = session_->takeAnswer(commands[i].code))) {
                 const auto took = std::chrono::ceil<std::chrono::milliseconds>(Clock::now() - sent);
-                roundTripMs_ = std::max(roundTripMs_, static_cast<int>(took.count()));
+                asked.longestMs = std::max(asked.longestMs, static_cast<int>(took.count()));
             }
-            all = all && answers[i];
+            all = all && answer;
         }
         return all;
     });
-    return answers;
+    return asked;
 }
 
 void NetworkSerialPort::setLine(const LineSettings& settings) {
@@ -92,8 +94,10 @@ void NetworkSerialPort::setLine(const LineSettings& settings) {
     if (fixedBaud_) {
         if (settings.baud != *fixedBaud_) connection_.fail(refused);
     } else {
-        const Answer answer = ask({{kSetBaudRate, bigEndian(settings.baud)}}).front();
+        const Asked asked = ask({{kSetBaudRate, bigEndian(settings.baud)}});
+        const Answer& answer = asked.answers.front();
         if (!answer || fromBigEndian(answer->value) != settings.baud) connection_.fail(refused);
+        roundTripMs_ = std::max(roundTripMs_, asked.longestMs);
     }
     eventByte_ = settings.eventByte;
 }
@@ -107,7 +111,7 @@ void NetworkSerialPort::purge(unsigned purgeFlags) {
     std::size_t stale = input_.size();
     if (session_) {
         const std::uint8_t what = receive && transmit ? kPurgeBoth : receive ? kPurgeReceive : kPurgeTransmit;
-        const Answer answer = ask({{kPurgeData, {what}}}).front();
+        const Answer answer = ask({{kPurgeData, {what}}}).answers.front();
         if (!answeredWith(answer, {what})) connection_.fail(PortFailure::Reason::NoPortControl);
         stale = answer->inputBefore;
     }

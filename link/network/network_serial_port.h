@@ -45,6 +45,8 @@ public:
     bool waitForAnyByte(int ms) override;
     Bytes read(std::size_t count) override;
 
+    // The round trip the waits allow for: the longest answer to the line settings at the open
+    // (the speed's included), or the one a raw link names.
     int roundTripMs() const { return roundTripMs_; }
 
 private:
@@ -54,10 +56,17 @@ private:
         Bytes value;
     };
 
+    // The server's answers to commands sent together: nothing for one not answered in time, and
+    // the longest any answer took.
+    struct Asked {
+        std::vector<std::optional<ComPortSession::Answer>> answers;
+        int longestMs = 0;
+    };
+
+    // Negotiates Com Port Control, sets 8N1 without flow control and measures the round trip
+    // from the answers; DTR and RTS go off too.
     void negotiate();
-    // Sends the commands at once and waits for the answer to each: nothing for a command the
-    // server did not answer in time. The round trip becomes the longest seen so far.
-    std::vector<std::optional<ComPortSession::Answer>> ask(const std::vector<Command>& commands);
+    Asked ask(const std::vector<Command>& commands);
     void takeReceived();
     void armWait();
     // The time the wait starting now allows beyond its own: the round trip, after a write.

@@ -134,11 +134,12 @@ TEST_F(TrovexThroughSer2net, UpdateSendsEveryBlockAt256000) {
 // 150 ms each way: a listen of 100 ms would hear no answer without the round trip allowed for.
 TEST_F(TrovexThroughSer2net, ScanOverASlowNetworkFindsTheSameControllers) {
     const test::DelayingRelay relay(ser2net.rfc2217Port(), std::chrono::milliseconds(150));
-    const test::TrovexRun run =
-        test::runTrovex({"scan", "--json", "--port", "rfc2217://127.0.0.1:" + std::to_string(relay.port())});
+    // Some 30 s: every answer comes 300 ms later, and every silence lasts 300 ms longer.
+    const test::TrovexRun run = test::runTrovex(
+        {"scan", "--json", "--port", "rfc2217://127.0.0.1:" + std::to_string(relay.port())}, std::chrono::seconds(75));
 
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(scannedSerials(run), kDemoControllers);
+    EXPECT_EQ(scannedSerials(run), kDemoControllers) << run.err;
 }
 
 TEST_F(TrovexThroughSer2net, AServerThatDiesMidUpdateEndsItWithTheConnectionLost) {

@@ -5,6 +5,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/recording_operator.h"
 
+#include <chrono>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -22,16 +23,16 @@ inline Lines linesOf(const std::string& text) {
     return lines;
 }
 
-// One run of the built trovex (TROVEX_EXE) to its end.
 struct TrovexRun {
     int status;
     std::string out;
     std::string err;
 };
 
-inline TrovexRun runTrovex(const Arguments& arguments) {
+// One run of the built trovex (TROVEX_EXE) to its end, killed when it takes longer than `limit`.
+inline TrovexRun runTrovex(const Arguments& arguments, std::chrono::seconds limit = std::chrono::seconds(30)) {
     ChildProcess program(TROVEX_EXE, arguments);
-    const int status = program.finish();
+    const int status = program.finish(limit);
     return {status, program.out(), program.err()};
 }
 
