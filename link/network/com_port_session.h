@@ -20,6 +20,9 @@ public:
     static constexpr int kMostReplies = 64;
 
     ComPortSession(Bytes& input, std::size_t inputLimit) : input_(input), inputLimit_(inputLimit) {}
+    // Its parser reports to it where it stands.
+    ComPortSession(const ComPortSession&) = delete;
+    ComPortSession& operator=(const ComPortSession&) = delete;
 
     // The tool's offer: BINARY both ways, and COM-PORT-OPTION.
     static Bytes opening();

@@ -35,6 +35,9 @@ public:
     // With Com Port Control, negotiates it and sets 8N1 without flow control; throws
     // SerialError when the server does not.
     NetworkSerialPort(TcpConnection connection, const NetworkAddress& address, RoundTripDebt& debt);
+    // Its session writes into its input where it stands.
+    NetworkSerialPort(const NetworkSerialPort&) = delete;
+    NetworkSerialPort& operator=(const NetworkSerialPort&) = delete;
 
     void setLine(const LineSettings& settings) override;
     void setReadsReturnAtOnce() override {}
