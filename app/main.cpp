@@ -3,6 +3,7 @@
 #include "app/window/main_window.h"
 #include "app/window/qt_translations.h"
 #include "link/linux/linux_serial_facility.h"
+#include "link/network/routing_serial_facility.h"
 #include "link/tracing_serial.h"
 
 #include <QApplication>
@@ -60,6 +61,8 @@ int main(int argc, char* argv[]) {
     QFont::insertSubstitution("Courier New", "Liberation Mono");
     QFont::insertSubstitution("Impact", "Liberation Sans Narrow");
     trovex::LinuxSerialFacility linuxSerial;
+    trovex::NetworkSerialFacility networkSerial;
+    trovex::RoutingSerialFacility serial(linuxSerial, networkSerial);
 
     // TROVEX_TRACE=FILE records every frame on the line, for a technician to send.
     std::ofstream traceFile;
@@ -67,12 +70,12 @@ int main(int argc, char* argv[]) {
     if (const char* tracePath = std::getenv("TROVEX_TRACE"); tracePath != nullptr && *tracePath != '\0') {
         traceFile.open(tracePath);
         if (traceFile)
-            traced.emplace(linuxSerial, traceFile);
+            traced.emplace(serial, traceFile);
         else
             std::fprintf(stderr, "trovex-update: cannot write the trace to %s\n", tracePath);
     }
 
-    trovex::TfmMain fmMain(traced ? static_cast<trovex::SerialFacility&>(*traced) : linuxSerial, trovex::logFolder());
+    trovex::TfmMain fmMain(traced ? static_cast<trovex::SerialFacility&>(*traced) : serial, trovex::logFolder());
     fmMain.show();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/exit_status.h"
+#include "link/network/network_address.h"
 #include "core/shell/program_version.h"
 #include "core/utf8_path.h"
 
@@ -44,11 +45,23 @@ const CLI::Validator kNetAdr = decimalIn(1, 255);
 const CLI::Validator kNewNetAdr = decimalIn(1, 254);
 const CLI::Validator kExistingFile = CLI::Validator(CLI::ExistingFile).description("");
 
+// A network port's name is checked before anything is sent; a local name is the system's to judge.
+const CLI::Validator kPortName = CLI::Validator(
+    [](const std::string& name) -> std::string {
+        if (!namesNetworkPort(name) || parseNetworkAddress(name)) return {};
+        return name +
+               " is not a network port: rfc2217://HOST:PORT or tcp://HOST:PORT[?baud=N&rtt=MS], the port "
+               "from 1 to 65535";
+    },
+    "");
+
 void addCommonOptions(CLI::App& app, CommonOptions& common) {
     app.add_option("--port", common.port,
-                   "Port of the converter: a name under /dev, a path, or COMn (/dev/ttyS(n-1));\n"
+                   "Port of the converter: a name under /dev, a path, or COMn (/dev/ttyS(n-1)); a server on the\n"
+                   "network: rfc2217://HOST:PORT, or tcp://HOST:PORT[?baud=N&rtt=MS] for a raw TCP port;\n"
                    "default: the first port discovery lists, named on standard error")
-        ->type_name("NAME");
+        ->type_name("NAME")
+        ->check(kPortName);
     app.add_option_function<std::string>(
            "--lang",
            [&common](const std::string& language) {

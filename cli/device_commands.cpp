@@ -6,6 +6,7 @@
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
 #include "link/converter_discovery.h"
+#include "link/network/network_address.h"
 
 #include <string>
 
@@ -20,7 +21,11 @@ constexpr int kShownNetAdr = 0;
 }  // namespace
 
 ExitStatus runPorts(const Session& session) {
-    const std::vector<std::string> ports = discoverConverters(session.op, session.serial);
+    // The system lists its own ports; a network port is probed when --port names it.
+    const std::optional<std::string>& named = session.invocation.common.port;
+    std::vector<std::string> alsoProbe;
+    if (named && namesNetworkPort(*named)) alsoProbe.push_back(*named);
+    const std::vector<std::string> ports = discoverConverters(session.op, session.serial, alsoProbe);
     session.op.finishLog();
     const bool found = !ports.empty();
     nlohmann::json result = resultJson("ports", found, session.op.logLines());

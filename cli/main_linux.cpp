@@ -2,6 +2,7 @@
 #include "cli/command_line.h"
 #include "cli/run_command.h"
 #include "link/linux/linux_serial_facility.h"
+#include "link/network/routing_serial_facility.h"
 
 #include <unistd.h>
 
@@ -28,5 +29,7 @@ int main(int argc, char** argv) {
                                ::isatty(STDIN_FILENO) == 1,
                                ::isatty(STDOUT_FILENO) == 1,
                                ::isatty(STDERR_FILENO) == 1};
-    return cli::runInvocation(invocation, console, *serial);
+    NetworkSerialFacility network;
+    RoutingSerialFacility ports(*serial, network);
+    return cli::runInvocation(invocation, console, ports);
 }

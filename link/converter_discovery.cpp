@@ -136,11 +136,18 @@ void examine(Operator& op, SerialFacility& serial, const PortCandidate& candidat
 }  // namespace
 
 std::vector<std::string> discoverConverters(Operator& op, SerialFacility& serial) {
+    return discoverConverters(op, serial, {});
+}
+
+std::vector<std::string> discoverConverters(Operator& op, SerialFacility& serial,
+                                            const std::vector<std::string>& alsoProbe) {
     op.clearLog();
     op.processMessages();
 
+    std::vector<PortCandidate> probed = candidates(op, serial);
+    for (const std::string& portName : alsoProbe) probed.push_back({portName, portName});
     std::vector<std::string> usable;
-    for (const PortCandidate& candidate : candidates(op, serial)) examine(op, serial, candidate, usable);
+    for (const PortCandidate& candidate : probed) examine(op, serial, candidate, usable);
 
     if (!usable.empty()) {
         op.addLine("\r\n" + op.text(TextId::availableConverters) + std::to_string(usable.size()) +

@@ -13,5 +13,9 @@ namespace trovex {
 // order; writes one log-view line per port and a summary. The front end fills its port list
 // from what it gives.
 std::vector<std::string> discoverConverters(Operator& op, SerialFacility& serial);
+// The same, probing `alsoProbe` after the system's ports: network ports the operator named,
+// which the system does not list.
+std::vector<std::string> discoverConverters(Operator& op, SerialFacility& serial,
+                                            const std::vector<std::string>& alsoProbe);
 
 }  // namespace trovex

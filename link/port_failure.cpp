@@ -17,6 +17,22 @@ std::string reasonText(const Operator& op, const PortFailure& failure) {
             return op.text(TextId::deviceDisconnected);
         case Reason::SpeedNotTaken:
             return op.text(TextId::baudUnsupported) + std::to_string(failure.baud) + op.text(TextId::baudUnit);
+        case Reason::BadNetworkPortName:
+            return op.text(TextId::badNetworkPortName);
+        case Reason::HostNotFound:
+            return op.text(TextId::hostNotFound);
+        case Reason::ConnectionRefused:
+            return op.text(TextId::connectionRefused);
+        case Reason::ConnectTimedOut:
+            return op.text(TextId::connectTimedOut);
+        case Reason::HostUnreachable:
+            return op.text(TextId::hostUnreachable);
+        case Reason::ConnectionLost:
+            return op.text(TextId::connectionLost);
+        case Reason::NoPortControl:
+            return op.text(TextId::noPortControl);
+        case Reason::TelnetBoundBroken:
+            return op.text(TextId::telnetBoundBroken);
         case Reason::SystemError:
             break;
     }

@@ -24,6 +24,15 @@ struct PortFailure {
         Disconnected,
         SpeedNotTaken,  // `baud` is the speed refused
         SystemError,    // `systemText` says what
+        // A network port's: its name, its host, its connection and its server.
+        BadNetworkPortName,
+        HostNotFound,
+        ConnectionRefused,
+        ConnectTimedOut,
+        HostUnreachable,
+        ConnectionLost,
+        NoPortControl,      // the server does not set the line or purge it as asked
+        TelnetBoundBroken,  // the server's negotiation does not end, or a subnegotiation outgrows its bound
     };
 
     PortFailure() = default;

@@ -10,6 +10,7 @@ packages=(
     googletest libgtest-dev libgmock-dev
     clang libclang-rt-dev
     xvfb xauth
+    ser2net
     fonts-dejavu-core fonts-liberation
     librsvg2-bin desktop-file-utils
     help2man man-db lintian

@@ -1,6 +1,7 @@
 #include "sim/pty_server.h"
 
 #include "link/linux/termios2_line.h"
+#include "sim/line_write.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -51,9 +52,12 @@ void servePty(Bus& bus, int master, const volatile std::sig_atomic_t& stop, cons
     const Clock::time_point start = Clock::now();
     const auto now = [start] { return std::chrono::duration_cast<SimDuration>(Clock::now() - start); };
     Bytes buffer(4096);
+    LineWrite lineWrite;
     while (!stop) {
         timespec timeout{};
-        const std::optional<SimDuration> next = bus.nextArrival();
+        std::optional<SimDuration> next = bus.nextArrival();
+        if (const std::optional<SimDuration> joined = lineWrite.joinUntil())
+            next = std::min(next.value_or(*joined), *joined);
         if (next) timeout = toTimespec(*next - now());
         pollfd input{master, POLLIN, 0};
         if (::ppoll(&input, 1, next ? &timeout : nullptr, &waitMask) < 0) {
@@ -64,9 +68,9 @@ void servePty(Bus& bus, int master, const volatile std::sig_atomic_t& stop, cons
             const ssize_t count = ::read(master, buffer.data(), buffer.size());
             if (count < 0 && errno != EAGAIN && errno != EIO)
                 throw std::system_error(errno, std::generic_category(), "read from the pseudo-terminal");
-            // One read is one write of the tool: it writes each frame at once.
-            if (count > 0) bus.pcWrite(now(), toolBaud(master), Bytes(buffer.begin(), buffer.begin() + count));
+            if (count > 0) lineWrite.take(bus, now(), toolBaud(master), Bytes(buffer.begin(), buffer.begin() + count));
         }
+        lineWrite.handOverBy(bus, now());
         deliver(bus, master, now(), handingOver);
     }
 }

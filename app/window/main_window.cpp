@@ -16,6 +16,7 @@
 #include "firmware/image_load.h"
 #include "firmware/update.h"
 #include "link/converter_discovery.h"
+#include "link/network/network_address.h"
 #include "scan/bus_scan.h"
 
 #include <QAction>
@@ -128,8 +129,11 @@ void TfmMain::btnRussianClick(QObject*) { switchLanguage(Language::Russian); }
 
 // A null sender means start-up: the focus then stays where it is.
 void TfmMain::btCOMrescanClick(QObject* sender) {
+    // The system does not list a network port: the one typed in the box is probed with its ports.
+    std::vector<std::string> typed;
+    if (namesNetworkPort(portName())) typed.push_back(portName());
     clearPorts();
-    const std::vector<std::string> ports = discoverConverters(*this, serial_);
+    const std::vector<std::string> ports = discoverConverters(*this, serial_, typed);
     for (const std::string& port : ports) addPort(port);
     selectFirstPort();
     if (sender != nullptr) focusPorts();

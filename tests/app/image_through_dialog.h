@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -30,9 +31,24 @@ inline void loadImageThroughTheDialog(TfmMain& fmMain, const std::filesystem::pa
     test::writeFileBytes(path, writeImage(content));
 
     answerNextModal<QFileDialog>([path](QFileDialog& dialog) {
-        answerNextModal<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
-        dialog.selectFile(QString::fromStdString(path.string()));
-        static_cast<QDialog&>(dialog).accept();
+        answerNextModal<QMessageBox>([](QMessageBox& box) {
+            if (QAbstractButton* yes = box.button(QMessageBox::Yes)) {
+                yes->click();
+                return;
+            }
+            ADD_FAILURE() << "not the question: " << box.text().toStdString();
+            box.reject();
+        });
+        // The name typed, then done rather than accepted: the dialog's own selection and check
+        // race its file list, which may not hold the file just written in another folder yet.
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        if (name == nullptr) {
+            ADD_FAILURE() << "the file dialog has no name field";
+            dialog.reject();
+            return;
+        }
+        name->setText(QString::fromStdString(path.string()));
+        static_cast<QDialog&>(dialog).done(QDialog::Accepted);
     });
     findControl<QAbstractButton>(fmMain, "btLoadImage")->click();
 }

@@ -75,6 +75,9 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
         {{"update", "--all"}, "--image"},
         {{"scan", "--save"}, "--save"},
         {{"scan", "--compare", "/nonexistent/site.json"}, "/nonexistent/site.json"},
+        {{"query", "--address", "5", "--port", "rfc2217://host:70000"}, "rfc2217://host:70000"},
+        {{"ports", "--port", "telnet://host:23"}, "telnet://host:23"},
+        {{"scan", "--port", "tcp://host:4001?baud=fast"}, "tcp://host:4001?baud=fast"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -124,6 +127,16 @@ TEST(CommandLine, WholeBusUpdateAndSavedScansAreAskedForByTheirOptions) {
     invocation = std::get<Invocation>(parsed.result);
     EXPECT_EQ(invocation.compareFile, existing);
     EXPECT_EQ(invocation.saveFile, "site.json");
+}
+
+TEST(CommandLine, APortIsALocalNameOrANetworkPortAsTyped) {
+    for (const char* port :
+         {"/dev/ttyUSB0", "COM3", "rfc2217://[::1]:4001", "tcp://server.site:4001?baud=19200&rtt=30"}) {
+        SCOPED_TRACE(port);
+        const Parsed parsed = parse({"ports", "--port", port});
+        ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+        EXPECT_EQ(std::get<Invocation>(parsed.result).common.port, port);
+    }
 }
 
 TEST(CommandLine, HelpOnEachCommandNamesItsOptionsAndTheExitStatus) {

@@ -5,9 +5,9 @@
 #include "link/converter_discovery.h"
 #include "scan/bus_scan.h"
 #include "tests/e2e/simulated_bus.h"
+#include "tests/e2e/trovex_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fresh_folder.h"
-#include "tests/support/recording_operator.h"
 #include "tests/support/update_image.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,6 @@
 #include <functional>
 #include <iterator>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,15 +26,9 @@
 namespace trovex {
 namespace {
 
-using Arguments = std::vector<std::string>;
-using Lines = std::vector<std::string>;
-
-Lines linesOf(const std::string& text) {
-    Lines lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
+using test::Arguments;
+using test::Lines;
+using test::linesOf;
 
 class TrovexOnSimulatedBus : public ::testing::Test {
 protected:
@@ -50,27 +43,14 @@ protected:
         return arguments;
     }
 
-    struct Run {
-        int status;
-        std::string out;
-        std::string err;
-    };
+    using Run = test::TrovexRun;
 
     // trovex with the simulated converter as the only port on offer.
-    Run trovex(const Arguments& arguments) {
-        test::ChildProcess program(TROVEX_EXE, onTheBus(arguments));
-        const int status = program.finish();
-        return {status, program.out(), program.err()};
-    }
+    Run trovex(const Arguments& arguments) { return test::runTrovex(onTheBus(arguments)); }
 
     // The log view after the window's operation on the same bus.
     Lines windowLines(const std::function<void(OperationContext&)>& operation) {
-        RecordingOperator op;
-        BusSession session{bus.linkPath()};
-        StopRequest stop;
-        OperationContext ctx{op, bus.serial(), session, stop};
-        operation(ctx);
-        return op.log;
+        return test::operationLines(bus.serial(), bus.linkPath(), operation);
     }
 
     test::SimulatedBus bus;

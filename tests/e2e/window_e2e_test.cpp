@@ -2,7 +2,8 @@
 #include "app/window/main_window.h"
 #include "sim/image_payload.h"
 #include "tests/app/window_controls.h"
-#include "tests/e2e/simulated_bus.h"
+#include "tests/e2e/window_on_simulated_bus.h"
+#include "tests/support/traced_blocks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -29,73 +29,8 @@
 namespace trovex {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-class WindowOnSimulatedBus : public ::testing::Test {
-protected:
-    explicit WindowOnSimulatedBus(const std::string& description = test::kSimulatedBus,
-                                  const std::vector<std::filesystem::path>& besideIt = {})
-        : bus(description, besideIt) {}
-
-    void SetUp() override {
-        ASSERT_TRUE(bus.waitUntilReady()) << bus.trace();
-        fmMain = std::make_unique<TfmMain>(bus.serial(), bus.folder());
-        // A box waits for the operator; answer it here, or the click never returns.
-        QObject::connect(&boxWatch, &QTimer::timeout, [this] { answerModalBox(); });
-        boxWatch.start(10);
-    }
-
-    void setField(const char* name, int value) { findControl<QSpinBox>(*fmMain, name)->setValue(value); }
-    int field(const char* name) { return findControl<QSpinBox>(*fmMain, name)->value(); }
-    void click(const char* button) { findControl<QAbstractButton>(*fmMain, button)->click(); }
-    Lines logLines() { return logViewLines(*fmMain); }
-
-    // True when the simulator has seen the tool write exactly `frame` at `baud`.
-    bool traced(std::uint32_t baud, const std::string& frame) {
-        std::string speed = std::to_string(baud);
-        speed.insert(0, speed.size() < 6 ? 6 - speed.size() : 0, ' ');  // the trace's column
-        return bus.trace().find("PC->bus  " + speed + "  " + frame + "  |") != std::string::npos;
-    }
-
-    std::string logFile() const {
-        std::ifstream file(bus.folder() / "TrovexUpdate.log", std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), {}};
-    }
-
-    test::SimulatedBus bus;
-    std::unique_ptr<TfmMain> fmMain;
-    QTimer boxWatch;
-    std::optional<QString> inputEntry;  // typed into the next input box, then OK
-    QString inputDefault;               // what that box offered
-    std::optional<QString> fileToOpen;  // chosen in the next open-file dialog, then a Yes to its question
-
-private:
-    void answerModalBox() {
-        QWidget* box = QApplication::activeModalWidget();
-        if (box == nullptr) return;
-        if (auto* input = qobject_cast<QInputDialog*>(box); input != nullptr && inputEntry) {
-            inputDefault = input->textValue();
-            input->setTextValue(*std::exchange(inputEntry, std::nullopt));
-            input->accept();
-            return;
-        }
-        if (auto* dialog = qobject_cast<QFileDialog*>(box); dialog != nullptr && fileToOpen) {
-            dialog->selectFile(*std::exchange(fileToOpen, std::nullopt));
-            static_cast<QDialog*>(dialog)->accept();  // as the Open button does
-            confirmNext = true;
-            return;
-        }
-        auto* message = qobject_cast<QMessageBox*>(box);
-        if (message != nullptr && std::exchange(confirmNext, false)) {
-            message->button(QMessageBox::Yes)->click();
-            return;
-        }
-        ADD_FAILURE() << "unexpected box: " << (message ? message->text() : box->windowTitle()).toStdString();
-        box->close();
-    }
-
-    bool confirmNext = false;
-};
+using test::WindowOnSimulatedBus;
+using Lines = WindowOnSimulatedBus::Lines;
 
 TEST_F(WindowOnSimulatedBus, StartUpDiscoveryListsTheSimulatedConverter) {
     auto* cbPort = findControl<QComboBox>(*fmMain, "cbPort");
@@ -233,23 +168,6 @@ TEST_F(WindowOnTheDemoBus, SecondClickStopsTheScan) {
     EXPECT_EQ(findControl<QAbstractButton>(*fmMain, "btCheckNetAddr")->text(), "Scan");
 }
 
-// The blocks of the update as the simulator saw them: each block answer's offset and data.
-std::map<std::uint32_t, Bytes> tracedBlocks(const std::string& trace) {
-    std::map<std::uint32_t, Bytes> blocks;
-    std::istringstream lines(trace);
-    const std::string blockAnswer = "| 20 D2 04 FE 01 ";  // to controller 1234
-    for (std::string line; std::getline(lines, line);) {
-        const auto at = line.find(blockAnswer);
-        if (line.find("PC->bus") == std::string::npos || at == std::string::npos) continue;
-        std::istringstream hex(line.substr(at + 2));
-        Bytes payload;
-        for (unsigned byte; hex >> std::hex >> byte;) payload.push_back(static_cast<std::uint8_t>(byte));
-        if (payload.size() < 9) continue;
-        blocks[payload[5] | payload[6] << 8 | payload[7] << 16] = Bytes(payload.begin() + 9, payload.end());
-    }
-    return blocks;
-}
-
 // Load the demo image through the dialog, update controller 1234 with it, and find the new
 // version. The simulator's trace holds every block the tool sent.
 TEST_F(WindowOnTheDemoBus, UpdatesTheDemoControllerWithTheDemoImage) {
@@ -270,7 +188,7 @@ TEST_F(WindowOnTheDemoBus, UpdatesTheDemoControllerWithTheDemoImage) {
     EXPECT_TRUE(log.ends_with(" | Firmware program successfully completed\r\n")) << log;
 
     const Bytes payload = sim::readImagePayload(bus.folder() / "demo.rom");
-    const auto blocks = tracedBlocks(bus.trace());
+    const auto blocks = test::tracedBlocks(bus.trace(), 1234, 19200);
     Bytes sent;
     for (const auto& [offset, data] : blocks) {
         EXPECT_EQ(offset, sent.size()) << "blocks in a row";

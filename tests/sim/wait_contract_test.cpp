@@ -1,15 +1,19 @@
-// The two waits keep one rule on both serial backends: they count from the write before them,
+// The two waits keep one rule on every serial backend: they count from the write before them,
 // or, with no write since the last wait, from when they begin.
 #include "link/linux/linux_serial_facility.h"
+#include "link/network/network_serial_port.h"
 #include "sim/scripted_device.h"
 #include "sim/virtual_serial.h"
 #include "tests/linux/pty_pair.h"
+#include "tests/network/fake_com_port_server.h"
 #include "tests/support/port_failure_text.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace trovex {
 namespace {
@@ -63,12 +67,48 @@ private:
     std::unique_ptr<SerialPort> port_;
 };
 
+// A network port with Com Port Control, a scripted server answering each write on the other end
+// of a socket pair.
+class NetworkBackend {
+public:
+    NetworkBackend() { port_.setLine(kLine); }
+    SerialPort& port() { return port_; }
+
+    void exchangeBeforeTheWait(const Bytes& request, const Bytes& answer) {
+        const std::size_t waiting = port_.bytesWaiting();
+        {
+            const std::lock_guard lock(answerMutex_);
+            answer_ = answer;
+        }
+        port_.write(request);
+        ASSERT_TRUE(test::bytesArrive(port_, waiting + answer.size()));
+    }
+
+private:
+    test::FakeComPortServer::Behaviour answering() {
+        test::FakeComPortServer::Behaviour behaviour;
+        behaviour.onData = [this](const Bytes&) {
+            const std::lock_guard lock(answerMutex_);
+            return std::exchange(answer_, {});
+        };
+        return behaviour;
+    }
+
+    std::mutex answerMutex_;
+    Bytes answer_;
+    test::FakeComPortServer server_{answering()};
+    RoundTripDebt debt_;
+    NetworkSerialPort port_{TcpConnection(server_.takeClientEnd(), "rfc2217://server:4001"),
+                            {NetworkAddress::Protocol::comPortControl, "server", 4001},
+                            debt_};
+};
+
 template <class Backend>
 class WaitContract : public ::testing::Test {
 protected:
     Backend backend;
 };
-using Backends = ::testing::Types<VirtualBackend, PtyBackend>;
+using Backends = ::testing::Types<VirtualBackend, PtyBackend, NetworkBackend>;
 TYPED_TEST_SUITE(WaitContract, Backends);
 
 TYPED_TEST(WaitContract, EventByteWaitCountsFromTheWriteBeforeItElseFromWhenItBegins) {

@@ -1,0 +1,133 @@
+#include "link/network/tcp_connection.h"
+
+#include "link/network/connection_failure.h"
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+namespace trovex {
+namespace {
+
+using Clock = TcpConnection::Clock;
+
+struct AddressListFree {
+    void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
+};
+
+int msUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<decltype(left)>(left, 0));
+}
+
+// A connected socket, or the errno of the attempt.
+UniqueFd connectOne(const addrinfo& address, Clock::time_point deadline, int& error) {
+    UniqueFd socket(
+        ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol));
+    if (!socket.valid()) {
+        error = errno;
+        return {};
+    }
+    if (::connect(socket.get(), address.ai_addr, address.ai_addrlen) != 0) {
+        if (errno != EINPROGRESS) {
+            error = errno;
+            return {};
+        }
+        pollfd watched{socket.get(), POLLOUT, 0};
+        int ready;
+        do {
+            ready = ::poll(&watched, 1, msUntil(deadline));
+        } while (ready < 0 && errno == EINTR);
+        if (ready == 0) {
+            error = ETIMEDOUT;
+            return {};
+        }
+        socklen_t length = sizeof error;
+        if (ready < 0 || ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+        if (error != 0) return {};
+    }
+    const int on = 1;
+    ::setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return socket;
+}
+
+}  // namespace
+
+TcpConnection TcpConnection::open(const std::string& portName, const std::string& host, std::uint16_t port,
+                                  std::chrono::milliseconds timeout) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (const int error = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found))
+        throw SerialError(portName, resolveFailure(error));
+    const std::unique_ptr<addrinfo, AddressListFree> addresses(found);
+
+    int error = ETIMEDOUT;
+    for (const addrinfo* address = found; address != nullptr && Clock::now() < deadline; address = address->ai_next) {
+        UniqueFd socket = connectOne(*address, deadline, error);
+        if (socket.valid()) return TcpConnection(std::move(socket), portName);
+    }
+    throw SerialError(portName, connectFailure(error));
+}
+
+TcpConnection::TcpConnection(UniqueFd socket, std::string portName)
+    : socket_(std::move(socket)), portName_(std::move(portName)) {}
+
+void TcpConnection::fail(PortFailure failure) const { throw SerialError(portName_, std::move(failure)); }
+
+void TcpConnection::send(const Bytes& bytes) {
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    flush();
+}
+
+void TcpConnection::flush() {
+    while (!pending_.empty()) {
+        const ssize_t sent = ::send(socket_.get(), pending_.data(), pending_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+            fail(connectionIoFailure(errno));
+        }
+        pending_.erase(pending_.begin(), pending_.begin() + sent);
+    }
+}
+
+std::size_t TcpConnection::receive(std::uint8_t* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::recv(socket_.get(), buffer, size, MSG_DONTWAIT);
+        if (got > 0) {
+            acknowledgeAtOnce();
+            return static_cast<std::size_t>(got);
+        }
+        if (got == 0) fail(PortFailure::Reason::ConnectionLost);
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        fail(connectionIoFailure(errno));
+    }
+}
+
+// A server that leaves Nagle's algorithm on holds the rest of an answer until the part before
+// it is acknowledged; a delayed acknowledgement would hold every such answer some 40 ms. The
+// kernel turns quick acknowledgements off again by itself, so they are asked for after each read.
+void TcpConnection::acknowledgeAtOnce() {
+    const int on = 1;
+    ::setsockopt(socket_.get(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+}
+
+void TcpConnection::waitForInput(Clock::time_point deadline) {
+    flush();
+    pollfd watched{socket_.get(), static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0};
+    // A hang-up or an error shows as input: the receive after this wait reports it.
+    if (::poll(&watched, 1, msUntil(deadline)) < 0 && errno != EINTR) fail(connectionIoFailure(errno));
+}
+
+}  // namespace trovex
