@@ -53,6 +53,8 @@ struct UpdateFixture : UpdateWorld {
     static Bytes header() { return {0x20, 0x34, 0x12, 0xFE}; }
     Bytes blockAnswer(std::uint32_t offset, std::uint8_t count) const {
         Bytes answer = header();
+        // Room made first: GCC 12 otherwise warns, wrongly, that the insert writes past the header.
+        answer.reserve(answer.size() + 5 + count);
         answer.insert(answer.end(), {0x01, static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8),
                                      static_cast<std::uint8_t>(offset >> 16), count});
         answer.insert(answer.end(), payload.begin() + offset, payload.begin() + offset + count);
