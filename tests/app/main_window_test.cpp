@@ -312,7 +312,7 @@ TEST_F(MainWindow, LanguageRoundTripRestoresEveryCaption) {
 TEST_F(MainWindow, LanguageSwitchOverwritesStateCaptionsAndNothingElse) {
     fmMain->setNetAdr(5);
     control<QToolButton>("btLoadImage")->setText("View info");
-    fmMain->setWindowCaption("Trovex update V1.7  <fw.rom>");
+    fmMain->setCaption("TfmMain", "Trovex update V1.7  <fw.rom>");
     control("btProg")->setEnabled(true);
     fmMain->addLine("Available 1 converter(s).");
     control<QComboBox>("cbPort")->setEditText("ttyUSB3");
@@ -322,7 +322,7 @@ TEST_F(MainWindow, LanguageSwitchOverwritesStateCaptionsAndNothingElse) {
 
     EXPECT_EQ(caption("btCheckNetAddr"), "Поиск");
     EXPECT_EQ(caption("btLoadImage"), "Загрузить ROM");
-    EXPECT_EQ(fmMain->windowCaption(), "Trovex update V1.7");
+    EXPECT_EQ(fmMain->caption("TfmMain"), "Trovex update V1.7");
     EXPECT_FALSE(control("btIdentify")->isHidden());
     EXPECT_TRUE(control("btProg")->isEnabled());
     EXPECT_EQ(fmMain->netAdr(), 5);
