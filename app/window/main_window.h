@@ -1,20 +1,15 @@
 #pragma once
 
-#include "core/catalogue/catalogue.h"
+#include "app/form/main_form.h"
+#include "app/form/main_form_handlers.h"
 #include "core/operator.h"
-#include "core/stop_request.h"
-#include "firmware/loaded_image.h"
-#include "link/bus_session.h"
-#include "link/operation_context.h"
 #include "link/serial_facility.h"
 
 #include <QMainWindow>
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 class QAction;
 class QComboBox;
@@ -29,15 +24,16 @@ namespace trovex {
 class LogView;
 class NumberField;
 
-// The main window fmMain: its form, its handlers, and the operator the operations talk to.
-class TfmMain : public QMainWindow, public Operator {
+// The main window fmMain in Qt: its form, and the operator the operations talk to; its events go
+// to the handlers every window shares.
+class TfmMain : public QMainWindow, public Operator, public MainForm {
     Q_OBJECT
 
 public:
     // `logFolder` is where the log file goes, chosen once at start-up (core/shell/log_folder.h).
     explicit TfmMain(SerialFacility& serial, std::filesystem::path logFolder, QWidget* parent = nullptr);
 
-    Language language() const { return language_; }
+    Language language() const { return handlers_.language(); }
 
     // --- Operator ---
     std::string text(TextId id) const override;
@@ -62,41 +58,34 @@ public:
 
     void processMessages() override;
 
-    // --- The form ---
-    std::string portName() const;  // the text of cbPort
-    void clearPorts();             // items and text
-    void addPort(std::string_view name);
-    int portCount() const;
-    void selectFirstPort();
-    void focusPorts();  // only when the list can take the focus
+    // --- MainForm ---
+    std::string portName() const override;
+    void clearPorts() override;
+    void addPort(std::string_view name) override;
+    void selectFirstPort() override;
+    void focusPorts() override;
 
-    // seNetAdr (0..255); setting it runs the caption rule. seSN keeps within 1..65535.
-    // Reading a field brings what was typed into its range first.
-    int netAdr() const;
-    void setNetAdr(int value);
-    int serialNo() const;
-    void setSerialNo(int value);
+    int netAdr() override;
+    void setNetAdr(int value) override;
+    int serialNo() override;
+    void setSerialNo(int value) override;
 
-    std::string windowCaption() const;
-    void setWindowCaption(std::string_view caption);
+    std::string caption(std::string_view control) const override;
+    void setCaption(std::string_view control, std::string_view caption) override;
+    // Qt shows Cyrillic in any font, so the character set needs nothing here.
+    void setControlFont(std::string_view control, std::string_view family, FontCharset charset) override;
+
+    void setIdentifyVisible(bool visible) override;
+    void enableProg() override;
+    void setVersionText(std::string_view text) override;
+    bool writeLogInfoTicked() const override;
+    void closeWindow() override;
 
 protected:
     // During an operation it stops the operation and closes once that has ended.
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // What one operation works on while it runs: its own copy of the bus, its stop request.
-    struct RunningOperation {
-        BusSession bus;
-        StopRequest stop;
-    };
-
-    // Runs `operation` on the port in cbPort, in the link mode kept from the last one; keeps
-    // the mode it leaves. Closes the window afterwards when that was asked meanwhile.
-    template <typename Operation>
-    auto runOperation(Operation operation);
-    void closeIfAsked();
-
     void createControls();
     void createPortGroup(QWidget* panel);
     void createFirmwareGroup(QWidget* panel);
@@ -107,35 +96,8 @@ private:
     void createStatusBar();
     void connectHandlers();
 
-    void FormCreate(QObject* sender);
-    void FormClose(QObject* sender);
-    void seNetAdrChange(QObject* sender);
-    void Memo1DblClick(QObject* sender);
-    void btnEnglishClick(QObject* sender);
-    void btnRussianClick(QObject* sender);
-    void btCOMrescanClick(QObject* sender);
-    void btCheckNetAddrClick(QObject* sender);
-    void btCheckSNClick(QObject* sender);
-    void btSetNewNAClick(QObject* sender);
-    void btIdentifyClick(QObject* sender);
-    void btLoadImageClick(QObject* sender);
-    void btProgClick(QObject* sender);
-    // Starts the bus scan, or asks the running one to stop.
-    void btScanCtrlClick(QObject* sender);
-
-    void switchLanguage(Language language);
-    void applyCaptions();
-    void applyFonts();
-
     SerialFacility& serial_;
-    std::filesystem::path logFolder_;
-    std::int32_t linkMode_ = cmNormal;  // the bus's link mode, kept from one operation to the next
-    std::vector<RunningOperation*> running_;  // the innermost last: a click nests an operation
-    StopRequest* scanStop_ = nullptr;  // the running scan's, which its button's second click requests
-    bool closeAsked_ = false;
-    std::optional<LoadedImage> image_;
-    std::string imageInfo_;  // the accepted image's description; empty until one is accepted
-    Language language_ = Language::English;
+    MainFormHandlers handlers_;
 
     QWidget* Panel1 = nullptr;
     QGroupBox* GroupBox3 = nullptr;

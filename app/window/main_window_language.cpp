@@ -1,4 +1,4 @@
-// The language switch of the main window: captions and fonts from the catalogue.
+// Captions and fonts of the main window's controls, by the names the catalogue gives them.
 #include "app/window/main_window.h"
 
 #include "app/window/qt_text.h"
@@ -20,44 +20,38 @@ QFont::StyleHint styleHintFor(std::string_view family) {
 
 }  // namespace
 
-// Re-captions from the caption table, overwriting what the operations set;
-// Qt shows Cyrillic in any font, so the character-set table needs nothing here.
-void TfmMain::switchLanguage(Language language) {
-    if (language == language_) {
+std::string TfmMain::caption(std::string_view control) const {
+    if (control == "TfmMain") return toStdString(windowTitle());
+    const QString name = toQString(control);
+    if (const auto* box = findChild<QGroupBox*>(name)) return toStdString(box->title());
+    if (const auto* button = findChild<QAbstractButton*>(name)) return toStdString(button->text());
+    if (const auto* action = findChild<QAction*>(name)) return toStdString(action->text());
+    return {};
+}
+
+void TfmMain::setCaption(std::string_view control, std::string_view caption) {
+    const QString text = toQString(caption);
+    const QString name = toQString(control);
+    if (control == "TfmMain") {
+        setWindowTitle(text);
+    } else if (auto* box = findChild<QGroupBox*>(name)) {
+        box->setTitle(text);
+    } else if (auto* button = findChild<QAbstractButton*>(name)) {
+        button->setText(text);
+    } else if (auto* action = findChild<QAction*>(name)) {
+        action->setText(text);
+    }
+}
+
+void TfmMain::setControlFont(std::string_view control, std::string_view family, FontCharset) {
+    QWidget* widget = control == "TfmMain" ? this : findChild<QWidget*>(toQString(control));
+    if (widget == nullptr) {
         return;
     }
-    language_ = language;
-    applyCaptions();
-    applyFonts();
-}
-
-void TfmMain::applyCaptions() {
-    for (const CaptionRow& row : catalogue::captions()) {
-        const QString caption = toQString(catalogue::textIn(row.english, row.russian, language_));
-        const QString name = toQString(row.control);
-        if (name == "TfmMain") {
-            setWindowTitle(caption);
-        } else if (auto* box = findChild<QGroupBox*>(name)) {
-            box->setTitle(caption);
-        } else if (auto* button = findChild<QAbstractButton*>(name)) {
-            button->setText(caption);
-        } else if (auto* action = findChild<QAction*>(name)) {
-            action->setText(caption);
-        }
-    }
-}
-
-void TfmMain::applyFonts() {
-    for (const FontRow& row : catalogue::fonts()) {
-        QWidget* control = row.control == "TfmMain" ? this : findChild<QWidget*>(toQString(row.control));
-        if (control == nullptr) {
-            continue;
-        }
-        QFont font = control->font();
-        font.setFamily(toQString(row.font));
-        font.setStyleHint(styleHintFor(row.font));
-        control->setFont(font);
-    }
+    QFont font = widget->font();
+    font.setFamily(toQString(family));
+    font.setStyleHint(styleHintFor(family));
+    widget->setFont(font);
 }
 
 }  // namespace trovex

@@ -9,9 +9,8 @@ namespace trovex {
 
 enum class Language { English = 1, Russian = 2 };
 
-// The font character set a control uses in a language. The character-set table is data
-// the catalogue holds for its translators alongside the texts and captions; Qt shows
-// Cyrillic in any font, so the window reads none of it and only the catalogue test does.
+// The font character set a control uses in a language, from the character-set table. The
+// Win32 window asks for it with each font; Qt shows Cyrillic in any font and ignores it.
 enum class FontCharset { Default, Russian };
 
 struct MessageRow {
@@ -43,7 +42,7 @@ namespace catalogue {
 std::span<const MessageRow> messages();
 std::span<const CaptionRow> captions();
 std::span<const FontRow> fonts();
-std::span<const CharsetRow> charsets();  // kept for the translators; see FontCharset
+std::span<const CharsetRow> charsets();
 
 // The text for `language`: English when the other language's text is empty.
 std::string_view textIn(std::string_view english, std::string_view russian, Language language);
@@ -51,7 +50,7 @@ std::string_view textIn(std::string_view english, std::string_view russian, Lang
 std::string_view message(TextId id, Language language);
 // Caption of a control in `language`, with the same fallback; empty for a control not listed.
 std::string_view caption(std::string_view control, Language language);
-// The character set of a control in `language`; read only by the catalogue test (see FontCharset).
+// The character set of a control in `language`.
 FontCharset charset(const CharsetRow& row, Language language);
 
 }  // namespace catalogue

@@ -52,8 +52,7 @@ void LinuxSerialPort::setReadsReturnAtOnce() {
 void LinuxSerialPort::purge(unsigned purgeFlags) {
     if (purgeFlags & (PurgeRxAbort | PurgeRxClear)) {
         if (::tcflush(fd_.get(), TCIFLUSH) != 0) fail(errno);
-        input_.clear();
-        waitMark_ = 0;
+        input_.discard();
     }
     if (purgeFlags & (PurgeTxAbort | PurgeTxClear)) {
         if (::tcflush(fd_.get(), TCOFLUSH) != 0) fail(errno);
@@ -69,8 +68,8 @@ std::size_t LinuxSerialPort::bytesWaiting() {
 void LinuxSerialPort::write(const Bytes& bytes) {
     // A device on a pseudo-terminal may answer before the wait that follows
     // this write begins: the wait counts from here.
-    armWait();
-    writtenSinceWait_ = true;
+    takeReceived();
+    input_.armAtWrite();
     pendingOutput_.insert(pendingOutput_.end(), bytes.begin(), bytes.end());
     pushPendingOutput();
 }
@@ -78,34 +77,25 @@ void LinuxSerialPort::write(const Bytes& bytes) {
 bool LinuxSerialPort::waitForEventByte(int ms) {
     beginWait();
     return waitUntil(ms, [&] {
-        return std::find(input_.begin() + static_cast<std::ptrdiff_t>(waitMark_), input_.end(), eventByte_) !=
-               input_.end();
+        return input_.eventByteSinceArmed(eventByte_);
     });
 }
 
 bool LinuxSerialPort::waitForAnyByte(int ms) {
     beginWait();
-    return waitUntil(ms, [&] { return input_.size() > waitMark_; });
-}
-
-void LinuxSerialPort::armWait() {
-    takeReceived();
-    waitMark_ = input_.size();
+    return waitUntil(ms, [&] { return input_.anySinceArmed(); });
 }
 
 void LinuxSerialPort::beginWait() {
-    if (!writtenSinceWait_) armWait();
-    writtenSinceWait_ = false;
+    if (input_.takeArmedByWrite()) return;
+    takeReceived();
+    input_.arm();
 }
 
 Bytes LinuxSerialPort::read(std::size_t count) {
     pushPendingOutput();
     takeReceived();
-    const auto taken = static_cast<std::ptrdiff_t>(std::min(count, input_.size()));
-    Bytes bytes(input_.begin(), input_.begin() + taken);
-    input_.erase(input_.begin(), input_.begin() + taken);
-    waitMark_ -= std::min(waitMark_, static_cast<std::size_t>(taken));
-    return bytes;
+    return input_.take(count);
 }
 
 void LinuxSerialPort::pushPendingOutput() {
@@ -130,7 +120,7 @@ void LinuxSerialPort::takeReceived() {
             if (errno == EAGAIN) return;
             fail(errno);
         }
-        input_.insert(input_.end(), chunk.begin(), chunk.begin() + got);
+        input_.bytes().insert(input_.bytes().end(), chunk.begin(), chunk.begin() + got);
         // A short read emptied the queue; asking again would only cost a call per byte received.
         if (static_cast<std::size_t>(got) < chunk.size()) return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/unique_fd.h"
+#include "link/received_input.h"
 #include "link/serial_facility.h"
 
 #include <functional>
@@ -35,8 +36,6 @@ private:
     // Moves what the kernel has received into the input buffer.
     void takeReceived();
     std::size_t kernelInputCount() const;
-    // Marks the input received so far as older than the next wait.
-    void armWait();
     // Where the wait starting now counts from: the write before it, else now.
     void beginWait();
     // Polls until `arrived` holds or `ms` have passed, keeping output moving.
@@ -45,9 +44,7 @@ private:
     UniqueFd fd_;
     std::string path_;
     bool lowLatencySet_;
-    Bytes input_;
-    std::size_t waitMark_ = 0;       // where in input_ the armed wait starts looking
-    bool writtenSinceWait_ = false;  // the next wait is armed by that write
+    ReceivedInput input_;
     Bytes pendingOutput_;
     std::uint8_t eventByte_ = LineSettings{}.eventByte;
 };

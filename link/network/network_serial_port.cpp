@@ -37,7 +37,7 @@ NetworkSerialPort::NetworkSerialPort(TcpConnection connection, const NetworkAddr
         roundTripMs_ = address.roundTripMs;
         return;
     }
-    session_ = std::make_unique<ComPortSession>(input_, kInputLimit);
+    session_ = std::make_unique<ComPortSession>(input_.bytes(), kInputLimit);
     negotiate();
 }
 
@@ -116,8 +116,7 @@ void NetworkSerialPort::purge(unsigned purgeFlags) {
         stale = answer->inputBefore;
     }
     if (!receive) return;
-    input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(std::min(stale, input_.size())));
-    waitMark_ = 0;
+    input_.discard(stale);
 }
 
 std::size_t NetworkSerialPort::bytesWaiting() {
@@ -127,8 +126,8 @@ std::size_t NetworkSerialPort::bytesWaiting() {
 }
 
 void NetworkSerialPort::write(const Bytes& bytes) {
-    armWait();
-    writtenSinceWait_ = true;
+    takeReceived();
+    input_.armAtWrite();
     debt_.ms = roundTripMs_;
     connection_.send(session_ ? ComPortSession::escaped(bytes) : bytes);
 }
@@ -136,35 +135,28 @@ void NetworkSerialPort::write(const Bytes& bytes) {
 bool NetworkSerialPort::waitForEventByte(int ms) {
     const int allowance = beginWait();
     return waitUntil(Clock::now() + std::chrono::milliseconds(std::max(ms, 0) + allowance), [this] {
-        return std::find(input_.begin() + static_cast<std::ptrdiff_t>(waitMark_), input_.end(), eventByte_) !=
-               input_.end();
+        return input_.eventByteSinceArmed(eventByte_);
     });
 }
 
 bool NetworkSerialPort::waitForAnyByte(int ms) {
     const int allowance = beginWait();
     return waitUntil(Clock::now() + std::chrono::milliseconds(std::max(ms, 0) + allowance),
-                     [this] { return input_.size() > waitMark_; });
+                     [this] { return input_.anySinceArmed(); });
 }
 
 Bytes NetworkSerialPort::read(std::size_t count) {
     connection_.flush();
     takeReceived();
-    const auto taken = static_cast<std::ptrdiff_t>(std::min(count, input_.size()));
-    Bytes bytes(input_.begin(), input_.begin() + taken);
-    input_.erase(input_.begin(), input_.begin() + taken);
-    waitMark_ -= std::min(waitMark_, static_cast<std::size_t>(taken));
-    return bytes;
-}
-
-void NetworkSerialPort::armWait() {
-    takeReceived();
-    waitMark_ = input_.size();
+    return input_.take(count);
 }
 
 int NetworkSerialPort::beginWait() {
-    const bool afterWrite = std::exchange(writtenSinceWait_, false);
-    if (!afterWrite) armWait();
+    const bool afterWrite = input_.takeArmedByWrite();
+    if (!afterWrite) {
+        takeReceived();
+        input_.arm();
+    }
     debt_.ms = 0;
     return afterWrite ? roundTripMs_ : 0;
 }
@@ -176,7 +168,7 @@ void NetworkSerialPort::takeReceived() {
         if (session_) {
             if (!session_->receive(chunk.data(), got)) connection_.fail(PortFailure::Reason::TelnetBoundBroken);
         } else {
-            appendWithin(input_, kInputLimit, chunk.data(), got);
+            appendWithin(input_.bytes(), kInputLimit, chunk.data(), got);
         }
         if (got < chunk.size()) break;
     }

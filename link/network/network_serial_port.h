@@ -3,6 +3,7 @@
 #include "link/network/com_port_session.h"
 #include "link/network/network_address.h"
 #include "link/network/tcp_connection.h"
+#include "link/received_input.h"
 #include "link/serial_facility.h"
 
 #include <functional>
@@ -23,8 +24,7 @@ struct RoundTripDebt {
 // and purges through the server; on a raw link the line is the server's, and only the speed it
 // is set to is taken. Every wait that starts at a write is lengthened by the link's round trip
 // (measured from the server's answers at the open, or named with a raw link), so a device that
-// answers in time on the bus is heard in time over the network. As the Linux port does, it
-// keeps what it has received in a buffer of its own, looked at from the mark the wait arms.
+// answers in time on the bus is heard in time over the network.
 class NetworkSerialPort final : public SerialPort {
 public:
     // Input beyond this is lost, as on a line whose receiver is full.
@@ -71,7 +71,6 @@ private:
     void negotiate();
     Asked ask(const std::vector<Command>& commands);
     void takeReceived();
-    void armWait();
     // The time the wait starting now allows beyond its own: the round trip, after a write.
     int beginWait();
     bool waitUntil(Clock::time_point deadline, const std::function<bool()>& done);
@@ -79,11 +78,9 @@ private:
     TcpConnection connection_;
     RoundTripDebt& debt_;
     std::optional<std::uint32_t> fixedBaud_;  // a raw link's
-    Bytes input_;
+    ReceivedInput input_;
     std::unique_ptr<ComPortSession> session_;  // with Com Port Control
     int roundTripMs_ = 0;
-    std::size_t waitMark_ = 0;
-    bool writtenSinceWait_ = false;
     std::uint8_t eventByte_ = LineSettings{}.eventByte;
 };
 

@@ -1,5 +1,7 @@
 #include "link/windows/com_port_names.h"
 
+#include "link/com_port_number.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -30,18 +32,6 @@ std::optional<std::uint16_t> hexAfter(std::string_view text, std::string_view ke
 
 }  // namespace
 
-unsigned comNumber(std::string_view portName) {
-    constexpr std::size_t prefixLength = 3;
-    constexpr std::size_t maxDigits = 3;  // COM1 to COM256
-    if (!startsWithCaseless(portName, "COM") || portName.size() <= prefixLength ||
-        portName.size() > prefixLength + maxDigits)
-        return 0;
-    const std::string_view digits = portName.substr(prefixLength);
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-        return 0;
-    return static_cast<unsigned>(std::stoul(std::string(digits)));
-}
-
 std::optional<UsbIds> usbIdsOf(std::string_view instanceId) {
     const std::optional<std::uint16_t> vendor = hexAfter(instanceId, "VID_");
     const std::optional<std::uint16_t> product = hexAfter(instanceId, "PID_");
@@ -58,7 +48,7 @@ std::string candidateName(const std::string& friendlyName, const std::optional<U
 
 void sortByPortNumber(std::vector<PortCandidate>& candidates) {
     const auto key = [](const PortCandidate& candidate) {
-        const unsigned number = comNumber(candidate.data);
+        const unsigned number = comPortNumber(candidate.data);
         return std::tuple(number == 0 ? std::numeric_limits<unsigned>::max() : number, candidate.data);
     };
     std::stable_sort(candidates.begin(), candidates.end(),

@@ -10,9 +10,6 @@
 
 namespace trovex {
 
-// The n of "COMn" (any case, n from 1), or 0 when the name is not of that form.
-unsigned comNumber(std::string_view portName);
-
 // A USB device's vendor and product ids.
 struct UsbIds {
     std::uint16_t vendor = 0;

@@ -1,6 +1,7 @@
 #include "link/windows/port_candidates.h"
 
 #include "core/windows/wide_text.h"
+#include "link/com_port_number.h"
 #include "link/windows/com_port_names.h"
 
 // clang-format off
@@ -68,7 +69,7 @@ void addDevices(const GUID& guid, DWORD flags, std::vector<PortCandidate>& candi
     for (DWORD index = 0; SetupDiEnumDeviceInfo(list.get(), index, &device); ++index) {
         const std::string portName = utf8FromWide(portNameOf(list.get(), device));
         // The Ports class holds the printer ports too.
-        if (comNumber(portName) == 0) continue;
+        if (comPortNumber(portName) == 0) continue;
         const bool known = std::any_of(candidates.begin(), candidates.end(),
                                        [&](const PortCandidate& candidate) { return candidate.data == portName; });
         if (known) continue;

@@ -106,8 +106,7 @@ void WindowsSerialPort::setReadsReturnAtOnce() {
 void WindowsSerialPort::purge(unsigned purgeFlags) {
     if (purgeFlags & (PurgeRxAbort | PurgeRxClear)) {
         if (!PurgeComm(port_.get(), PURGE_RXABORT | PURGE_RXCLEAR)) failIo(GetLastError());
-        input_.clear();
-        waitMark_ = 0;
+        input_.discard();
     }
     if (purgeFlags & (PurgeTxAbort | PurgeTxClear)) {
         if (!PurgeComm(port_.get(), PURGE_TXABORT | PURGE_TXCLEAR)) failIo(GetLastError());
@@ -128,8 +127,8 @@ std::size_t WindowsSerialPort::bytesWaiting() {
 
 void WindowsSerialPort::write(const Bytes& bytes) {
     // A device may answer before the wait that follows this write begins: the wait counts from here.
-    armWait();
-    writtenSinceWait_ = true;
+    takeReceived();
+    input_.armAtWrite();
     finishWrite(true);  // one write in flight at a time
     writing_ = bytes;
     OVERLAPPED& overlapped = restart(write_.overlapped, write_.done);
@@ -144,24 +143,19 @@ void WindowsSerialPort::write(const Bytes& bytes) {
 bool WindowsSerialPort::waitForEventByte(int ms) {
     beginWait();
     return waitUntil(ms, [&] {
-        return std::find(input_.begin() + static_cast<std::ptrdiff_t>(waitMark_), input_.end(), eventByte_) !=
-               input_.end();
+        return input_.eventByteSinceArmed(eventByte_);
     });
 }
 
 bool WindowsSerialPort::waitForAnyByte(int ms) {
     beginWait();
-    return waitUntil(ms, [&] { return input_.size() > waitMark_; });
+    return waitUntil(ms, [&] { return input_.anySinceArmed(); });
 }
 
 Bytes WindowsSerialPort::read(std::size_t count) {
     finishWrite(false);
     takeReceived();
-    const auto taken = static_cast<std::ptrdiff_t>(std::min(count, input_.size()));
-    Bytes bytes(input_.begin(), input_.begin() + taken);
-    input_.erase(input_.begin(), input_.begin() + taken);
-    waitMark_ -= std::min(waitMark_, static_cast<std::size_t>(taken));
-    return bytes;
+    return input_.take(count);
 }
 
 std::size_t WindowsSerialPort::driverInputCount() {
@@ -182,7 +176,7 @@ void WindowsSerialPort::takeReceived() {
         GetLastError() != ERROR_IO_PENDING)
         failIo(GetLastError());
     if (!GetOverlappedResult(port_.get(), &overlapped, &got, TRUE)) failIo(GetLastError());
-    input_.insert(input_.end(), chunk.begin(), chunk.begin() + got);
+    input_.bytes().insert(input_.bytes().end(), chunk.begin(), chunk.begin() + got);
 }
 
 void WindowsSerialPort::finishWrite(bool block) {
@@ -200,14 +194,10 @@ void WindowsSerialPort::finishWrite(bool block) {
     failIo(error);
 }
 
-void WindowsSerialPort::armWait() {
-    takeReceived();
-    waitMark_ = input_.size();
-}
-
 void WindowsSerialPort::beginWait() {
-    if (!writtenSinceWait_) armWait();
-    writtenSinceWait_ = false;
+    if (input_.takeArmedByWrite()) return;
+    takeReceived();
+    input_.arm();
 }
 
 bool WindowsSerialPort::waitUntil(int ms, const std::function<bool()>& arrived) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/windows/unique_handle.h"
+#include "link/received_input.h"
 #include "link/serial_facility.h"
 
 #include <windows.h>
@@ -45,8 +46,6 @@ private:
     void takeReceived();
     // Collects the queued write once it is done; with `block`, waits for it.
     void finishWrite(bool block);
-    // Marks the input received so far as older than the next wait.
-    void armWait();
     // Where the wait starting now counts from: the write before it, else now.
     void beginWait();
     // Waits until `arrived` holds or `ms` have passed.
@@ -56,9 +55,7 @@ private:
 
     UniqueHandle port_;
     std::string name_;
-    Bytes input_;
-    std::size_t waitMark_ = 0;       // where in input_ the armed wait starts looking
-    bool writtenSinceWait_ = false;  // the next wait is armed by that write
+    ReceivedInput input_;
     std::uint8_t eventByte_ = LineSettings{}.eventByte;
     Bytes writing_;  // the queued write's bytes, kept until it is done
     Pending write_;

@@ -244,13 +244,13 @@ TEST_F(MainWindow, NumberFieldsKeepWhatIsTypedAndBringItIntoRangeWhenLeftOrRead)
 TEST_F(MainWindow, PortListKeepsItsSelectionWhileFilledAndSelectsTheFirstOnRequest) {
     fmMain->clearPorts();
     EXPECT_EQ(fmMain->portName(), "");
-    EXPECT_EQ(fmMain->portCount(), 0);
+    EXPECT_EQ(control<QComboBox>("cbPort")->count(), 0);
     fmMain->selectFirstPort();
     EXPECT_EQ(fmMain->portName(), "");
 
     fmMain->addPort("ttyUSB0");
     fmMain->addPort("ttyUSB1");
-    EXPECT_EQ(fmMain->portCount(), 2);
+    EXPECT_EQ(control<QComboBox>("cbPort")->count(), 2);
     EXPECT_EQ(fmMain->portName(), "") << "adding leaves the selection alone";
     fmMain->selectFirstPort();
     EXPECT_EQ(fmMain->portName(), "ttyUSB0");
@@ -312,7 +312,7 @@ TEST_F(MainWindow, LanguageRoundTripRestoresEveryCaption) {
 TEST_F(MainWindow, LanguageSwitchOverwritesStateCaptionsAndNothingElse) {
     fmMain->setNetAdr(5);
     control<QToolButton>("btLoadImage")->setText("View info");
-    fmMain->setWindowCaption("Trovex update V1.7  <fw.rom>");
+    fmMain->setCaption("TfmMain", "Trovex update V1.7  <fw.rom>");
     control("btProg")->setEnabled(true);
     fmMain->addLine("Available 1 converter(s).");
     control<QComboBox>("cbPort")->setEditText("ttyUSB3");
@@ -322,7 +322,7 @@ TEST_F(MainWindow, LanguageSwitchOverwritesStateCaptionsAndNothingElse) {
 
     EXPECT_EQ(caption("btCheckNetAddr"), "Поиск");
     EXPECT_EQ(caption("btLoadImage"), "Загрузить ROM");
-    EXPECT_EQ(fmMain->windowCaption(), "Trovex update V1.7");
+    EXPECT_EQ(fmMain->caption("TfmMain"), "Trovex update V1.7");
     EXPECT_FALSE(control("btIdentify")->isHidden());
     EXPECT_TRUE(control("btProg")->isEnabled());
     EXPECT_EQ(fmMain->netAdr(), 5);

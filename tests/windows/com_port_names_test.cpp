@@ -5,17 +5,6 @@
 namespace trovex {
 namespace {
 
-TEST(ComPortNames, TheNumberOfACommunicationsPortName) {
-    const struct {
-        std::string_view name;
-        unsigned number;
-    } cases[] = {
-        {"COM1", 1},    {"com10", 10}, {"COM256", 256},          {"COM", 0}, {"COM0x", 0}, {"LPT1", 0},
-        {"COM1234", 0}, {"", 0},       {"\\Device\\Serial0", 0},
-    };
-    for (const auto& c : cases) EXPECT_EQ(comNumber(c.name), c.number) << c.name;
-}
-
 TEST(ComPortNames, UsbIdsComeFromTheDeviceInstanceId) {
     const auto ftdi = usbIdsOf("FTDIBUS\\VID_0403+PID_6001+A50285BIA\\0000");
     ASSERT_TRUE(ftdi);

@@ -1,0 +1,190 @@
+#include "app/form/main_form_handlers.h"
+
+#include "core/shell/field_rules.h"
+#include "core/shell/image_folder.h"
+#include "core/shell/log_file.h"
+#include "device/address_change.h"
+#include "device/door_opening.h"
+#include "device/query_by_address.h"
+#include "device/query_by_serial.h"
+#include "firmware/image_load.h"
+#include "firmware/update.h"
+#include "link/converter_discovery.h"
+#include "link/network/network_address.h"
+#include "link/operation_context.h"
+#include "scan/bus_scan.h"
+
+#include <utility>
+
+namespace trovex {
+namespace {
+
+constexpr std::string_view windowName = "TfmMain";
+constexpr std::string_view netAdrButton = "btCheckNetAddr";
+constexpr std::string_view loadImageButton = "btLoadImage";
+
+// The character set the charset table gives a control in `language`; the default where it has none.
+FontCharset charsetOf(std::string_view control, Language language) {
+    for (const CharsetRow& row : catalogue::charsets())
+        if (row.control == control) return catalogue::charset(row, language);
+    return FontCharset::Default;
+}
+
+}  // namespace
+
+MainFormHandlers::MainFormHandlers(MainForm& form, Operator& op, SerialFacility& serial,
+                                   std::filesystem::path logFolder)
+    : form_(form), op_(op), serial_(serial), logFolder_(std::move(logFolder)) {}
+
+std::string MainFormHandlers::text(TextId id) const { return std::string(catalogue::message(id, language_)); }
+
+void MainFormHandlers::WriteLog(std::string_view line) {
+    if (form_.writeLogInfoTicked()) {
+        appendLogLine(logFolder_, text(TextId::logFileName), text(TextId::logTimeFormat), line);
+    }
+}
+
+void MainFormHandlers::FormCreate(std::string_view fileVersion) {
+    WriteLog(text(TextId::startBanner));
+    btCOMrescanClick(false);
+    form_.setVersionText(text(TextId::versionLabel) + std::string(fileVersion));
+}
+
+bool MainFormHandlers::windowClosing() {
+    if (!running_.empty()) {
+        // The operation ends first, with its port closed and its last lines written.
+        closeAsked_ = true;
+        for (RunningOperation* operation : running_) operation->stop.request();
+        return false;
+    }
+    WriteLog(text(TextId::stopBanner));
+    return true;
+}
+
+template <typename Operation>
+auto MainFormHandlers::runOperation(Operation operation) {
+    RunningOperation running{{form_.portName(), linkMode_}, {}};
+    running_.push_back(&running);
+    OperationContext ctx(op_, serial_, running.bus, running.stop);
+    auto outcome = operation(ctx);
+    running_.pop_back();
+    linkMode_ = running.bus.linkMode;
+    return outcome;
+}
+
+void MainFormHandlers::closeIfAsked() {
+    if (closeAsked_ && running_.empty()) form_.closeWindow();
+}
+
+void MainFormHandlers::seNetAdrChange(int value) {
+    const NetAdrCaption rule = netAdrCaption(value);
+    form_.setCaption(netAdrButton, text(rule.caption));
+    form_.setIdentifyVisible(rule.identifyVisible);
+}
+
+void MainFormHandlers::Memo1DblClick() { op_.clearLog(); }
+
+void MainFormHandlers::btnEnglishClick() { switchLanguage(Language::English); }
+
+void MainFormHandlers::btnRussianClick() { switchLanguage(Language::Russian); }
+
+void MainFormHandlers::btCOMrescanClick(bool byOperator) {
+    // The system does not list a network port: the one typed in the box is probed with its ports.
+    std::vector<std::string> typed;
+    if (namesNetworkPort(form_.portName())) typed.push_back(form_.portName());
+    form_.clearPorts();
+    for (const std::string& port : discoverConverters(op_, serial_, typed)) form_.addPort(port);
+    form_.selectFirstPort();
+    if (byOperator) form_.focusPorts();
+}
+
+void MainFormHandlers::btCheckNetAddrClick() {
+    const int address = form_.netAdr();
+    if (address == 0) {
+        btScanCtrlClick();
+        return;
+    }
+    const auto report = runOperation([address](OperationContext& ctx) { return checkNetAddr(ctx, address); });
+    if (report && report->serialNo) form_.setSerialNo(*report->serialNo);
+    closeIfAsked();
+}
+
+void MainFormHandlers::btCheckSNClick() {
+    const int serial = form_.serialNo();
+    const auto report = runOperation([serial](OperationContext& ctx) { return checkSN(ctx, serial); });
+    if (report && report->netAdr) form_.setNetAdr(*report->netAdr);
+    closeIfAsked();
+}
+
+void MainFormHandlers::btSetNewNAClick() {
+    const int serial = form_.serialNo();
+    const int shown = form_.netAdr();
+    const AddressChangeOutcome outcome =
+        runOperation([serial, shown](OperationContext& ctx) { return setNewNetAdr(ctx, serial, shown); });
+    if (outcome.changedTo) form_.setNetAdr(*outcome.changedTo);
+    closeIfAsked();
+}
+
+void MainFormHandlers::btIdentifyClick() {
+    const int address = form_.netAdr();
+    runOperation([address](OperationContext& ctx) { return openDoor(ctx, address); });
+    closeIfAsked();
+}
+
+// One image per run: once one is accepted the button shows its description again.
+void MainFormHandlers::btLoadImageClick() {
+    if (!imageInfo_.empty()) {
+        showImageInfo(op_, imageInfo_);
+        return;
+    }
+    ImageLoadOutcome outcome = loadImage(op_, imageFolder());
+    if (!outcome.accepted) return;
+    imageInfo_ = outcome.description;
+    image_ = std::move(outcome.image);
+    form_.setCaption(windowName, form_.caption(windowName) + "  <" +
+                                     std::filesystem::path(outcome.path).filename().string() + ">");
+    form_.setCaption(loadImageButton, text(TextId::viewInfoCaption));
+    form_.enableProg();
+}
+
+void MainFormHandlers::btProgClick() {
+    const int serial = form_.serialNo();
+    const int address = form_.netAdr();
+    runOperation(
+        [this, serial, address](OperationContext& ctx) { return updateFirmware(ctx, image_, serial, address); });
+    closeIfAsked();
+}
+
+// A click while a scan runs only asks it to stop; the scan ends at its next test.
+void MainFormHandlers::btScanCtrlClick() {
+    if (scanStop_ != nullptr) {
+        scanStop_->request();
+        return;
+    }
+    form_.setCaption(netAdrButton, text(TextId::stopCaption));
+    runOperation([this](OperationContext& ctx) {
+        scanStop_ = &running_.back()->stop;
+        const ScanOutcome outcome = scanBus(ctx);
+        scanStop_ = nullptr;
+        return outcome;
+    });
+    form_.setCaption(netAdrButton, text(TextId::scanCaption));
+    closeIfAsked();
+}
+
+void MainFormHandlers::switchLanguage(Language language) {
+    if (language == language_) return;
+    language_ = language;
+    applyLanguage();
+}
+
+void MainFormHandlers::applyLanguage() {
+    for (const CaptionRow& row : catalogue::captions()) {
+        form_.setCaption(row.control, catalogue::textIn(row.english, row.russian, language_));
+    }
+    for (const FontRow& row : catalogue::fonts()) {
+        form_.setControlFont(row.control, row.font, charsetOf(row.control, language_));
+    }
+}
+
+}  // namespace trovex
