@@ -1,7 +1,9 @@
 #include "core/shell/log_file.h"
 #include "core/shell/log_file_system.h"
+#include "core/utf8_path.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"
+#include "tests/support/held_file.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,21 @@ TEST(LogFile, AnUnusableFolderLosesTheLineSilently) {
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
     EXPECT_EQ(test::fileBytes(notAFolder), "x");
+}
+
+// Another program holding the file, as its own log window might.
+TEST(LogFile, AFileAnotherProgramHoldsLosesTheLine) {
+    test::FreshFolder folder{"trovex-app-test"};
+    const auto path = folder.path() / "TrovexUpdate.log";
+    std::ofstream(path, std::ios::binary) << "held\r\n";
+    {
+        const test::HeldFile holder(utf8FromPath(path));
+        ASSERT_TRUE(holder.valid());
+        appendLogLine(folder.path(), "TrovexUpdate.log", format, "lost");
+    }
+    EXPECT_EQ(test::fileBytes(path), "held\r\n");
+    appendLogLine(folder.path(), "TrovexUpdate.log", format, "filed");
+    EXPECT_TRUE(test::fileBytes(path).ends_with(" | filed\r\n"));
 }
 
 }  // namespace
