@@ -244,13 +244,13 @@ TEST_F(MainWindow, NumberFieldsKeepWhatIsTypedAndBringItIntoRangeWhenLeftOrRead)
 TEST_F(MainWindow, PortListKeepsItsSelectionWhileFilledAndSelectsTheFirstOnRequest) {
     fmMain->clearPorts();
     EXPECT_EQ(fmMain->portName(), "");
-    EXPECT_EQ(fmMain->portCount(), 0);
+    EXPECT_EQ(control<QComboBox>("cbPort")->count(), 0);
     fmMain->selectFirstPort();
     EXPECT_EQ(fmMain->portName(), "");
 
     fmMain->addPort("ttyUSB0");
     fmMain->addPort("ttyUSB1");
-    EXPECT_EQ(fmMain->portCount(), 2);
+    EXPECT_EQ(control<QComboBox>("cbPort")->count(), 2);
     EXPECT_EQ(fmMain->portName(), "") << "adding leaves the selection alone";
     fmMain->selectFirstPort();
     EXPECT_EQ(fmMain->portName(), "ttyUSB0");
