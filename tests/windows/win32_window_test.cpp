@@ -118,6 +118,24 @@ TEST_F(Win32Window, NumberFieldsTakeWhatIsTypedAndTheCaptionRuleFollows) {
     }
 }
 
+// Focus needs the window shown and active.
+TEST_F(Win32Window, LeavingANumberFieldBringsItIntoRangeAndSpeedButtonsLeaveTheFocusAlone) {
+    fmMain.show(SW_SHOW);
+    SetForegroundWindow(window());
+    SetFocus(control(idSeNetAdr));
+    ASSERT_EQ(GetFocus(), control(idSeNetAdr));
+
+    // Pressed and released away from it: no click, and the field being edited keeps the focus.
+    SendMessageW(control(idBtCheckNetAddr), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageW(control(idBtCheckNetAddr), WM_LBUTTONUP, 0, MAKELPARAM(-50, -50));
+    EXPECT_EQ(GetFocus(), control(idSeNetAdr));
+
+    type(idSeNetAdr, "300");
+    SetFocus(control(idMemo1));
+    EXPECT_EQ(text(idSeNetAdr), "255");
+    EXPECT_EQ(text(idBtCheckNetAddr), "Check");
+}
+
 TEST_F(Win32Window, ArrowsStepTheFieldWithinItsRange) {
     const auto pressArrow = [this](int arrows, bool up) {
         RECT area{};
