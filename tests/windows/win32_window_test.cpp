@@ -221,5 +221,19 @@ TEST_F(Win32Window, ClosingWritesTheStopLineAndEndsTheMessageLoop) {
     EXPECT_EQ(fmMain.runMessageLoop(), 0);
 }
 
+// The close arrives at the scan's first message point: the scan stops, and the window closes
+// once it has ended, the stop line last in the log file.
+TEST_F(Win32Window, ClosingDuringAScanStopsItAndClosesAfterwards) {
+    PostMessageW(window(), WM_CLOSE, 0, 0);
+    click(idBtCheckNetAddr);  // address 0: the scan
+    EXPECT_TRUE(IsWindow(window())) << "not while the scan ran";
+    EXPECT_EQ(fmMain.lastLine(), "Scan breaking!");
+
+    fmMain.processMessages();
+    EXPECT_FALSE(IsWindow(window()));
+    EXPECT_TRUE(fileBytes(folder.path() / "TrovexUpdate.log").ends_with(" | ------ Stop program  ------\r\n"));
+    EXPECT_EQ(fmMain.runMessageLoop(), 0);
+}
+
 }  // namespace
 }  // namespace trovex::test
