@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace trovex::win32 {
 namespace {
@@ -168,6 +169,12 @@ void TfmMain::createWindow() {
                     screen.left + (screen.right - screen.left - width) / 2,
                     screen.top + (screen.bottom - screen.top - height) / 2, width, height, nullptr, nullptr,
                     GetModuleHandleW(nullptr), this);
+    // The executable's icon in the title bar's and the task bar's sizes; the test programs have none.
+    for (const auto& [kind, side] : {std::pair{ICON_SMALL, SM_CXSMICON}, std::pair{ICON_BIG, SM_CXICON}}) {
+        const int size = GetSystemMetrics(side);
+        if (HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), L"TROVEX_UPDATE", IMAGE_ICON, size, size, LR_SHARED))
+            SendMessageW(window_, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon));
+    }
 }
 
 void TfmMain::createControls() {
