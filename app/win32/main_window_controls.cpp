@@ -136,8 +136,10 @@ HWND createPanelChild(const PanelControl& control, HWND panel) {
         case ControlKind::PushButton:
             style |= BS_PUSHBUTTON | WS_TABSTOP;
             break;
-        default:
+        case ControlKind::PortBox:
             style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP;
+            break;
+        default:  // the spin edits make their own
             break;
     }
     const wchar_t* windowClass = control.kind == ControlKind::PortBox ? WC_COMBOBOXW : WC_BUTTONW;
