@@ -1,8 +1,11 @@
 // The Win32 window's modal boxes and its context menu: what they show and what the operator's
 // answer does. The answer comes from a timer that their own message loops run.
+#include "core/utf8_path.h"
 #include "core/windows/wide_text.h"
 #include "tests/windows/win32_window_fixture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -99,6 +102,29 @@ TEST_F(Win32Modal, InputBoxReturnsTheEditedTextOrNothingWhenCancelled) {
 
     answerNext([](HWND box) { press(box, IDCANCEL); });
     EXPECT_EQ(fmMain.inputBox("New address", "Enter the new address:", "5"), std::nullopt);
+}
+
+// The file is named in the dialog's name box, in full: Wine's dialog checks that it is there before
+// it would add the default extension.
+TEST_F(Win32Modal, OpenFileDialogReturnsTheChosenFileOrNothingWhenCancelled) {
+    const std::filesystem::path image = folder.path() / L"прошивка.rom";
+    std::ofstream(image) << "image";
+    const OpenFileRequest request{.title = "Open the firmware image",
+                                  .filter = "File with firmware (*.rom)|*.ROM|All files (*.*)|*.*",
+                                  .defaultExtension = "rom",
+                                  .initialName = "",
+                                  .initialFolder = utf8FromPath(folder.path()),
+                                  .readOnly = true};
+    constexpr int nameBox = 0x047c;  // cmb13, the file name's combo box
+    answerNext([](HWND dialog) {
+        setWindowText(GetDlgItem(dialog, nameBox), "прошивка.rom");
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(fmMain.openFile(request), utf8FromPath(image));
+    EXPECT_EQ(seen.caption, "Open the firmware image");
+
+    answerNext([](HWND dialog) { press(dialog, IDCANCEL); });
+    EXPECT_EQ(fmMain.openFile(request), std::nullopt);
 }
 
 // On the panel and on the controls on it, their edits included: the check item, ticked at start,
