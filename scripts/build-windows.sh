@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs and their tests into build-windows/ with MinGW-w64, and packs
-# build-windows/trovex-<version>-windows-x64.zip: trovex.exe, trovex-image.exe, README-windows.txt
-# and the demo image. The build runs trovex-image.exe under Wine to make the demo image.
+# build-windows/trovex-<version>-windows-x64.zip: trovex-update.exe, trovex.exe, trovex-image.exe,
+# README-windows.txt and the demo image. The build runs trovex-image.exe under Wine to make the demo image.
 # Usage: build-windows.sh [HOST_BUILD]
 #   HOST_BUILD  a Linux build of the project, whose trovex-sim serves the Windows tests'
 #               simulated COM port (without it those tests are left out)
@@ -24,6 +24,6 @@ cmake --build "$build"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 zip="$build/trovex-$version-windows-x64.zip"
 rm -f "$zip"
-zip -j -q "$zip" "$build/cli/trovex.exe" "$build/tools/trovex-image.exe" \
+zip -j -q "$zip" "$build/app/win32/trovex-update.exe" "$build/cli/trovex.exe" "$build/tools/trovex-image.exe" \
     "$root/packaging/README-windows.txt" "$build/app/demo.rom"
 unzip -l "$zip"

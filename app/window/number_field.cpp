@@ -1,22 +1,14 @@
 #include "app/window/number_field.h"
 
+#include "core/shell/field_rules.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 
-#include <algorithm>
 #include <tuple>
 
 namespace trovex {
-namespace {
-
-bool isWholeNumber(const QString& text) {
-    static const QRegularExpression wholeNumber(QStringLiteral(R"(^[+-]?\d+$)"));
-    return wholeNumber.match(text.trimmed()).hasMatch();
-}
-
-}  // namespace
 
 NumberField::NumberField(QWidget* parent) : QSpinBox(parent) {}
 
@@ -27,18 +19,12 @@ int NumberField::committedValue() {
 
 QValidator::State NumberField::validate(QString& input, int& pos) const {
     const QValidator::State state = QSpinBox::validate(input, pos);
-    if (state == QValidator::Invalid && isWholeNumber(input)) return QValidator::Intermediate;
+    if (state == QValidator::Invalid && isWholeNumber(input.toStdString())) return QValidator::Intermediate;
     return state;
 }
 
 void NumberField::fixup(QString& input) const {
-    if (!isWholeNumber(input)) return;
-    const QString typed = input.trimmed();
-    bool fits = false;
-    const qlonglong number = typed.toLongLong(&fits);
-    // More digits than a number holds lie beyond the range as well.
-    const qlonglong beyond = typed.startsWith('-') ? minimum() : maximum();
-    input = textFromValue(static_cast<int>(std::clamp<qlonglong>(fits ? number : beyond, minimum(), maximum())));
+    input = textFromValue(committedFieldValue(input.toStdString(), minimum(), maximum(), value()));
 }
 
 void NumberField::keyPressEvent(QKeyEvent* event) {

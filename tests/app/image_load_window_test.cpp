@@ -4,7 +4,7 @@
 #include "core/code_page.h"
 #include "firmware/image_writer.h"
 #include "tests/app/modal_answers.h"
-#include "tests/app/virtual_bus.h"
+#include "tests/support/virtual_bus.h"
 #include "tests/app/window_controls.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"

@@ -1,6 +1,6 @@
 #include "app/window/main_window.h"
 #include "core/catalogue/catalogue.h"
-#include "tests/app/virtual_bus.h"
+#include "tests/support/virtual_bus.h"
 #include "tests/app/window_controls.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"

@@ -10,7 +10,7 @@
 #include "sim/virtual_serial.h"
 #include "tests/support/frame_listener.h"
 #include "tests/app/image_through_dialog.h"
-#include "tests/app/virtual_bus.h"
+#include "tests/support/virtual_bus.h"
 #include "tests/app/window_controls.h"
 #include "tests/firmware/firmware_image.h"
 #include "tests/support/file_bytes.h"

@@ -1,7 +1,7 @@
 // The window is blocked while an update runs: every change of the progress line must still reach the screen.
 #include "app/window/main_window.h"
 #include "tests/app/image_through_dialog.h"
-#include "tests/app/virtual_bus.h"
+#include "tests/support/virtual_bus.h"
 #include "tests/app/window_controls.h"
 #include "tests/firmware/firmware_image.h"
 #include "tests/support/fresh_folder.h"

@@ -6,7 +6,7 @@
 
 namespace trovex {
 
-// The window's serial ports in these tests: one converter in mode "Normal",
+// The windows' serial ports in their tests: one converter in mode "Normal",
 // with the controller at address 5 behind it.
 struct VirtualBus {
     sim::VirtualSerialFacility serial;

@@ -1,0 +1,28 @@
+// The Win32 window, the console and the recording operator the operation tests use must behave
+// alike wherever the operations can see them.
+#include "app/win32/main_window.h"
+#include "tests/support/fresh_folder.h"
+#include "tests/support/operator_contract.h"
+#include "tests/support/virtual_bus.h"
+
+namespace trovex::test {
+namespace {
+
+// Its discovery finds the converter on COM1; the log view then starts empty as the others' do.
+struct Win32Harness : OperatorHarness {
+    VirtualBus bus{"COM1"};
+    FreshFolder folder{"trovex-win32-test"};
+    win32::TfmMain fmMain{bus.serial, folder.path()};
+    Win32Harness() { fmMain.clearLog(); }
+    Operator& op() override { return fmMain; }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, OperatorContract,
+    testing::Values(OperatorImplementation{"Recording", [] { return std::make_unique<RecordingHarness>(); }},
+                    OperatorImplementation{"Win32", [] { return std::make_unique<Win32Harness>(); }},
+                    OperatorImplementation{"Console", [] { return std::make_unique<ConsoleHarness>(); }}),
+    implementationName);
+
+}  // namespace
+}  // namespace trovex::test
