@@ -1,0 +1,16 @@
+#include "link/network/unique_socket_windows.h"
+
+#include <winsock2.h>
+
+#include <type_traits>
+
+namespace trovex {
+
+static_assert(std::is_same_v<UniqueSocket::Handle, SOCKET> && UniqueSocket::kInvalid == INVALID_SOCKET);
+
+void UniqueSocket::reset() {
+    if (valid()) ::closesocket(socket_);
+    socket_ = kInvalid;
+}
+
+}  // namespace trovex
