@@ -20,13 +20,10 @@ struct AddressListFree {
     void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
 };
 
-// Winsock once for the program's life; the system cleans it up with the process.
-void startWinsock() {
-    static const int started = [] {
-        WSADATA data;
-        return ::WSAStartup(MAKEWORD(2, 2), &data);
-    }();
-    (void)started;  // a failed start shows as the first call's own error
+// Every call on the socket returns at once: the waits are select()'s.
+bool setNonBlocking(SOCKET socket) {
+    u_long nonBlocking = 1;
+    return ::ioctlsocket(socket, FIONBIO, &nonBlocking) == 0;
 }
 
 timeval timeUntil(Clock::time_point deadline) {
@@ -55,8 +52,7 @@ UniqueSocket connectOne(const addrinfo& address, Clock::time_point deadline, int
         error = ::WSAGetLastError();
         return {};
     }
-    u_long nonBlocking = 1;
-    if (::ioctlsocket(socket.get(), FIONBIO, &nonBlocking) != 0 ||
+    if (!setNonBlocking(socket.get()) ||
         (::connect(socket.get(), address.ai_addr, static_cast<int>(address.ai_addrlen)) != 0 &&
          ::WSAGetLastError() != WSAEWOULDBLOCK)) {
         error = ::WSAGetLastError();
@@ -109,8 +105,11 @@ TcpConnection TcpConnection::open(const std::string& portName, const std::string
     throw SerialError(portName, connectFailure(error));
 }
 
+// A socket that comes connected (a test's pair) may still block.
 TcpConnection::TcpConnection(UniqueSocket socket, std::string portName)
-    : socket_(std::move(socket)), portName_(std::move(portName)) {}
+    : socket_(std::move(socket)), portName_(std::move(portName)) {
+    setNonBlocking(socket_.get());
+}
 
 void TcpConnection::fail(PortFailure failure) const { throw SerialError(portName_, std::move(failure)); }
 
@@ -119,7 +118,7 @@ void TcpConnection::send(const Bytes& bytes) {
     flush();
 }
 
-// The socket is non-blocking since its connect: a send that the system cannot take now waits.
+// What the system cannot take now waits for the next call.
 void TcpConnection::flush() {
     while (!pending_.empty()) {
         const int chunk = static_cast<int>(std::min<std::size_t>(pending_.size(), 1 << 20));

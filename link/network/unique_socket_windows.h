@@ -5,6 +5,10 @@
 
 namespace trovex {
 
+// Winsock, started once for the program's life before its first socket; the system cleans it up
+// with the process.
+void startWinsock();
+
 // Owns one Winsock socket and closes it on every path. The handle is kept as the unsigned
 // integer a SOCKET is, so that this header needs no Winsock header: <windows.h> brings the old
 // one, which clashes with <winsock2.h> wherever it comes first.
