@@ -38,8 +38,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
         if (traceFile) traced.emplace(serial, traceFile);
     }
 
-    trovex::win32::TfmMain fmMain(traced ? static_cast<trovex::SerialFacility&>(*traced) : serial,
-                                  trovex::logFolder());
+    trovex::win32::TfmMain fmMain(traced ? static_cast<trovex::SerialFacility&>(*traced) : serial, trovex::logFolder());
     fmMain.show(show);
     return fmMain.runMessageLoop();
 }

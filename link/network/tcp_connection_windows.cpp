@@ -65,8 +65,7 @@ UniqueSocket connectOne(const addrinfo& address, Clock::time_point deadline, int
         return {};
     }
     int length = sizeof error;
-    if (ready < 0 ||
-        ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0)
+    if (ready < 0 || ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0)
         error = ::WSAGetLastError();
     if (error != 0) return {};
     const BOOL on = TRUE;

@@ -151,9 +151,9 @@ TEST_F(WindowOnTheDemoBus, StartsWithTheSimulatedConverterAndTheExecutablesVersi
 }
 
 // What the check of the controller at address 5 shows, on any port that leads to the demo bus.
-const Lines checkedAddress5{"Type Ctrl is 0x31",   "Version firmware is 2.15", "Serial number  is 1234",
-                            "Memory size is 8 kb", "",
-                            ">> Main entrance",    ">> Главный вход, 1 этаж",  ">> Readers: in and out"};
+const Lines checkedAddress5{
+    "Type Ctrl is 0x31", "Version firmware is 2.15", "Serial number  is 1234", "Memory size is 8 kb", "",
+    ">> Main entrance",  ">> Главный вход, 1 этаж",  ">> Readers: in and out"};
 
 TEST_F(WindowOnTheDemoBus, CheckByAddressShowsWhatTheQtWindowShows) {
     type(idSeNetAdr, "5");
