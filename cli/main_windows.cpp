@@ -3,6 +3,7 @@
 #include "cli/exit_status.h"
 #include "cli/run_command.h"
 #include "core/windows/wide_text.h"
+#include "link/network/routing_serial_facility.h"
 #include "link/windows/windows_serial_facility.h"
 
 // clang-format off
@@ -48,7 +49,9 @@ int main() {
     }
 
     WindowsSerialFacility serial;
+    NetworkSerialFacility network;
+    RoutingSerialFacility ports(serial, network);
     const cli::Console console{std::cin,          std::cout,          std::cerr,
                                isTerminal(stdin), isTerminal(stdout), isTerminal(stderr)};
-    return cli::runInvocation(invocation, console, serial);
+    return cli::runInvocation(invocation, console, ports);
 }

@@ -1,6 +1,7 @@
 // trovex-update.exe: the service tool's window on Windows.
 #include "app/win32/main_window.h"
 #include "core/shell/log_folder.h"
+#include "link/network/routing_serial_facility.h"
 #include "link/tracing_serial.h"
 #include "link/windows/windows_serial_facility.h"
 
@@ -27,16 +28,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     InitCommonControlsEx(&controls);
 
     trovex::WindowsSerialFacility windowsSerial;
+    trovex::NetworkSerialFacility networkSerial;
+    trovex::RoutingSerialFacility serial(windowsSerial, networkSerial);
     std::ofstream traceFile;
     std::optional<trovex::TracingSerialFacility> traced;
     if (const std::filesystem::path trace = tracePath(); !trace.empty()) {
         traceFile.open(trace);
         // A window has no console to say so: without the file the line goes untraced.
-        if (traceFile) traced.emplace(windowsSerial, traceFile);
+        if (traceFile) traced.emplace(serial, traceFile);
     }
 
-    trovex::win32::TfmMain fmMain(traced ? static_cast<trovex::SerialFacility&>(*traced) : windowsSerial,
-                                  trovex::logFolder());
+    trovex::win32::TfmMain fmMain(traced ? static_cast<trovex::SerialFacility&>(*traced) : serial, trovex::logFolder());
     fmMain.show(show);
     return fmMain.runMessageLoop();
 }

@@ -6,9 +6,9 @@ namespace trovex {
 
 // What a getaddrinfo error means to the operator.
 PortFailure resolveFailure(int gaiError);
-// What an errno from connecting means to the operator.
+// What an error number (errno, or WSAGetLastError() on Windows) from connecting means to the operator.
 PortFailure connectFailure(int error);
-// What an errno from sending or receiving on an open connection means to the operator.
+// What one from sending or receiving on an open connection means to the operator.
 PortFailure connectionIoFailure(int error);
 
 }  // namespace trovex

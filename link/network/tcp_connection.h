@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/bytes.h"
-#include "core/unique_fd.h"
+#include "link/network/unique_socket.h"
 #include "link/serial_facility.h"
 
 #include <chrono>
@@ -24,7 +24,7 @@ public:
                               std::chrono::milliseconds timeout);
 
     // Takes a connected socket.
-    TcpConnection(UniqueFd socket, std::string portName);
+    TcpConnection(UniqueSocket socket, std::string portName);
 
     void send(const Bytes& bytes);
     void flush();
@@ -37,9 +37,7 @@ public:
     [[noreturn]] void fail(PortFailure failure) const;
 
 private:
-    void acknowledgeAtOnce();
-
-    UniqueFd socket_;
+    UniqueSocket socket_;
     std::string portName_;
     Bytes pending_;
 };

@@ -3,12 +3,10 @@
 #include "core/windows/wide_text.h"
 
 namespace trovex {
-namespace {
 
 using Reason = PortFailure::Reason;
 
-// The system's own words, for a code we have none for.
-PortFailure systemError(DWORD error) {
+PortFailure systemMessageFailure(DWORD error) {
     wchar_t* text = nullptr;
     const DWORD length =
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -21,6 +19,8 @@ PortFailure systemError(DWORD error) {
     if (message.empty()) message = L"system error " + std::to_wstring(error);
     return PortFailure::systemError(utf8FromWide(message));
 }
+
+namespace {
 
 // Codes that mean the device went away, whichever call meets them.
 bool meansDisconnected(DWORD error) {
@@ -60,14 +60,14 @@ PortFailure openFailure(DWORD error) {
         case ERROR_INVALID_HANDLE:
             return {Reason::NotASerialPort};
         default:
-            return meansDisconnected(error) ? PortFailure(Reason::Disconnected) : systemError(error);
+            return meansDisconnected(error) ? PortFailure(Reason::Disconnected) : systemMessageFailure(error);
     }
 }
 
 PortFailure ioFailure(DWORD error) {
     // A USB driver answers with "access denied" once its device is unplugged.
     if (error == ERROR_ACCESS_DENIED || meansDisconnected(error)) return {Reason::Disconnected};
-    return systemError(error);
+    return systemMessageFailure(error);
 }
 
 }  // namespace trovex

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "core/bytes.h"
-#include "core/unique_fd.h"
 #include "link/network/telnet_codes.h"
 #include "link/network/telnet_parser.h"
 #include "link/wire_trace.h"
-
-#include <poll.h>
-#include <sys/socket.h>
+#include "tests/network/loopback_sockets.h"
 
 #include <atomic>
 #include <functional>
@@ -37,10 +34,10 @@ public:
     };
 
     explicit FakeComPortServer(Behaviour behaviour) : behaviour_(std::move(behaviour)) {
-        int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
-        client_ = UniqueFd(ends[0]);
-        server_ = UniqueFd(ends[1]);
+        SocketPair ends = connectedSocketPair();
+        if (!ends.client.valid() || !ends.server.valid()) return;
+        client_ = std::move(ends.client);
+        server_ = std::move(ends.server);
         sendRaw(behaviour_.greeting);
         thread_ = std::thread([this] { serve(); });
     }
@@ -50,9 +47,9 @@ public:
     }
 
     // The tool's end, for the port to take.
-    UniqueFd takeClientEnd() { return std::move(client_); }
+    UniqueSocket takeClientEnd() { return std::move(client_); }
 
-    void sendRaw(const Bytes& bytes) { (void)::send(server_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    void sendRaw(const Bytes& bytes) { sendAll(server_, bytes); }
     // The server goes, as one that is killed.
     void hangUp() {
         stop_ = true;
@@ -79,10 +76,9 @@ private:
     void serve() {
         Bytes chunk(4096);
         while (!stop_) {
-            pollfd watched{server_.get(), POLLIN, 0};
-            if (::poll(&watched, 1, 5) <= 0) continue;
-            const ssize_t got = ::recv(server_.get(), chunk.data(), chunk.size(), 0);
-            if (got <= 0) return;
+            const long got = receiveWithin(server_, chunk.data(), chunk.size(), 5);
+            if (got == 0) continue;
+            if (got < 0) return;
             Bytes piece;
             {
                 const std::lock_guard lock(mutex_);
@@ -124,8 +120,8 @@ private:
     }
 
     Behaviour behaviour_;
-    UniqueFd client_;
-    UniqueFd server_;
+    UniqueSocket client_;
+    UniqueSocket server_;
     TelnetParser parser_{*this};
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;

@@ -3,11 +3,8 @@
 #include "link/network/network_serial_facility.h"
 #include "link/network/routing_serial_facility.h"
 #include "sim/virtual_serial.h"
+#include "tests/network/loopback_sockets.h"
 #include "tests/support/port_failure_text.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <gtest/gtest.h>
 
@@ -17,28 +14,7 @@ namespace trovex {
 namespace {
 
 using Reason = PortFailure::Reason;
-
-// A TCP port on 127.0.0.1 that listens, or, without `listening`, refuses.
-class LoopbackPort {
-public:
-    explicit LoopbackPort(bool listening) : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(socket_.get(), reinterpret_cast<sockaddr*>(&address), length);
-        if (listening) ::listen(socket_.get(), 1);
-        ::getsockname(socket_.get(), reinterpret_cast<sockaddr*>(&address), &length);
-        number_ = ntohs(address.sin_port);
-    }
-    std::string url(const std::string& scheme, const std::string& options = {}) const {
-        return scheme + "://127.0.0.1:" + std::to_string(number_) + options;
-    }
-
-private:
-    UniqueFd socket_;
-    int number_ = 0;
-};
+using test::LoopbackPort;
 
 struct Facilities {
     sim::VirtualSerialFacility local;

@@ -2,7 +2,8 @@
 # trovex.exe under Wine beside the Linux trovex, on the same simulated demo bus: each command must
 # print the same lines and end with the same status, the port's name aside (COMn on Windows, the
 # simulator's link on Linux). Run under with_simulated_port.sh, which sets TROVEX_TEST_PORT and
-# TROVEX_TEST_LINK.
+# TROVEX_TEST_LINK. Under with_ser2net.sh too, both also go through its network ports, the one
+# ser2net serves and the one that refuses.
 # Usage: trovex_exe_e2e.sh LINUX_TROVEX WINE TROVEX_EXE DEMO_IMAGE
 set -euo pipefail
 linux=$1 wine=$2 exe=$3 image=$4
@@ -52,6 +53,12 @@ compare "image" "image $(basename "$image")" "image $(basename "$image")"
 compare "ports" "ports --port-folder $(dirname "$link")" "ports"
 compare "query --address 5" "query --address 5 --port $link" "query --address 5 --port $port"
 compare "scan" "scan --port $link" "scan --port $port"
+
+if [[ -n ${TROVEX_TEST_RFC2217:-} ]]; then
+    network=$TROVEX_TEST_RFC2217 refused=${TROVEX_TEST_REFUSED:?}
+    compare "query --address 5 over RFC 2217" "query --address 5 --port $network" "query --address 5 --port $network"
+    compare "query --address 5, refused" "query --address 5 --port $refused" "query --address 5 --port $refused"
+fi
 
 echo "$failures command(s) printed otherwise"
 ((failures == 0))

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -149,14 +150,43 @@ TEST_F(WindowOnTheDemoBus, StartsWithTheSimulatedConverterAndTheExecutablesVersi
     EXPECT_EQ(text(idStatusBar), "\tVersion 1.6.3.62");
 }
 
+// What the check of the controller at address 5 shows, on any port that leads to the demo bus.
+const Lines checkedAddress5{
+    "Type Ctrl is 0x31", "Version firmware is 2.15", "Serial number  is 1234", "Memory size is 8 kb", "",
+    ">> Main entrance",  ">> Главный вход, 1 этаж",  ">> Readers: in and out"};
+
 TEST_F(WindowOnTheDemoBus, CheckByAddressShowsWhatTheQtWindowShows) {
     type(idSeNetAdr, "5");
     EXPECT_EQ(text(idBtCheckNetAddr), "Check");
     click(idBtCheckNetAddr);
-    EXPECT_EQ(logLines(),
-              (Lines{"Type Ctrl is 0x31", "Version firmware is 2.15", "Serial number  is 1234", "Memory size is 8 kb",
-                     "", ">> Main entrance", ">> Главный вход, 1 этаж", ">> Readers: in and out"}));
+    EXPECT_EQ(logLines(), checkedAddress5);
     EXPECT_EQ(text(idSeSN), "1234");
+}
+
+// The RFC 2217 port ser2net serves in front of the same bus (with_ser2net.sh); empty without ser2net.
+std::string rfc2217Url() {
+    const char* url = std::getenv("TROVEX_TEST_RFC2217");
+    return url != nullptr ? url : "";
+}
+
+TEST_F(WindowOnTheDemoBus, CheckWorksThroughTheNetworkPortTypedInTheBox) {
+    const std::string url = rfc2217Url();
+    if (url.empty()) GTEST_SKIP() << "ser2net is not installed";
+    type(idCbPort, url);
+    type(idSeNetAdr, "5");
+    click(idBtCheckNetAddr);
+    EXPECT_EQ(logLines(), checkedAddress5);
+    EXPECT_EQ(text(idSeSN), "1234");
+}
+
+TEST_F(WindowOnTheDemoBus, RescanProbesTheNetworkPortTypedInTheBoxWithTheSystemsPorts) {
+    const std::string url = rfc2217Url();
+    if (url.empty()) GTEST_SKIP() << "ser2net is not installed";
+    type(idCbPort, url);
+    click(idBtCOMrescan);
+    const std::string verdict = " (Ok) - K640-Torvo switched mode \"Normal\".";
+    EXPECT_EQ(logLines(), (Lines{simulatedPortName() + verdict, url + verdict, "", "Available 2 converter(s)."}));
+    EXPECT_EQ(send(control(idCbPort), CB_GETCOUNT, 0, 0), 2);
 }
 
 TEST_F(WindowOnTheDemoBus, LanguageButtonsSwitchEveryCaption) {

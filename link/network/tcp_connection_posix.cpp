@@ -57,6 +57,14 @@ UniqueFd connectOne(const addrinfo& address, Clock::time_point deadline, int& er
     return socket;
 }
 
+// A server that leaves Nagle's algorithm on holds the rest of an answer until the part before
+// it is acknowledged; a delayed acknowledgement would hold every such answer some 40 ms. The
+// kernel turns quick acknowledgements off again by itself, so they are asked for after each read.
+void acknowledgeAtOnce(int socket) {
+    const int on = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+}
+
 }  // namespace
 
 TcpConnection TcpConnection::open(const std::string& portName, const std::string& host, std::uint16_t port,
@@ -79,7 +87,7 @@ TcpConnection TcpConnection::open(const std::string& portName, const std::string
     throw SerialError(portName, connectFailure(error));
 }
 
-TcpConnection::TcpConnection(UniqueFd socket, std::string portName)
+TcpConnection::TcpConnection(UniqueSocket socket, std::string portName)
     : socket_(std::move(socket)), portName_(std::move(portName)) {}
 
 void TcpConnection::fail(PortFailure failure) const { throw SerialError(portName_, std::move(failure)); }
@@ -105,7 +113,7 @@ std::size_t TcpConnection::receive(std::uint8_t* buffer, std::size_t size) {
     for (;;) {
         const ssize_t got = ::recv(socket_.get(), buffer, size, MSG_DONTWAIT);
         if (got > 0) {
-            acknowledgeAtOnce();
+            acknowledgeAtOnce(socket_.get());
             return static_cast<std::size_t>(got);
         }
         if (got == 0) fail(PortFailure::Reason::ConnectionLost);
@@ -113,14 +121,6 @@ std::size_t TcpConnection::receive(std::uint8_t* buffer, std::size_t size) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
         fail(connectionIoFailure(errno));
     }
-}
-
-// A server that leaves Nagle's algorithm on holds the rest of an answer until the part before
-// it is acknowledged; a delayed acknowledgement would hold every such answer some 40 ms. The
-// kernel turns quick acknowledgements off again by itself, so they are asked for after each read.
-void TcpConnection::acknowledgeAtOnce() {
-    const int on = 1;
-    ::setsockopt(socket_.get(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
 void TcpConnection::waitForInput(Clock::time_point deadline) {
