@@ -3,6 +3,7 @@
 #include "sim/image_payload.h"
 #include "tests/app/window_controls.h"
 #include "tests/e2e/window_on_simulated_bus.h"
+#include "tests/support/demo_bus_scan.h"
 #include "tests/support/traced_blocks.h"
 
 #include <QAbstractButton>
@@ -119,28 +120,7 @@ TEST_F(WindowOnTheDemoBus, ScanReportsTheBusInSerialOrderThenTheConvertersContro
     ASSERT_EQ(field("seNetAdr"), 0);
     click("btCheckNetAddr");
 
-    EXPECT_EQ(logLines(), (Lines{"Scanning started ...",
-                                 " ",
-                                 "#1 Network Address is \"5\". Serial number is \"1234\".",
-                                 " Type = 0x31 Version 02.0F",
-                                 "   Main entrance",
-                                 " ",
-                                 "#2 Network Address is \"12\". Serial number is \"3000\".",
-                                 " Type = 0x27 Version 01.0A",
-                                 "   Building B",
-                                 " ",
-                                 "#3 Network Address is \"7\". Serial number is \"4321\".",
-                                 " Type = 0x32 Version 03.02",
-                                 "   Parking gate",
-                                 " ",
-                                 "#4 Network Address is \"21\". Serial number is \"5001\".",
-                                 " Type = 0x31 Version 02.0F",
-                                 "   Building B, north door",
-                                 " ",
-                                 "#5 Active bootloader. Serial number is \"5002\".",
-                                 " Type = 0x31 Version 01.04",
-                                 "",
-                                 "Scan completed."}));
+    EXPECT_EQ(logLines(), test::demoBusScanLines);
     EXPECT_EQ(findControl<QAbstractButton>(*fmMain, "btCheckNetAddr")->text(), "Scan");
     EXPECT_TRUE(logFile().ends_with(" | Scan completed.\r\n")) << logFile();
 

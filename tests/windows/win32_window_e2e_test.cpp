@@ -5,6 +5,7 @@
 #include "app/win32/control_ids.h"
 #include "core/catalogue/catalogue.h"
 #include "core/windows/wide_text.h"
+#include "tests/support/demo_bus_scan.h"
 #include "tests/windows/simulated_com_port.h"
 
 #include <windows.h>
@@ -210,28 +211,7 @@ TEST_F(WindowOnTheDemoBus, LanguageButtonsSwitchEveryCaption) {
 
 TEST_F(WindowOnTheDemoBus, ScanReportsTheBusAsTheLinuxWindowDoes) {
     click(idBtCheckNetAddr);  // address 0: the scan
-    EXPECT_EQ(logLines(), (Lines{"Scanning started ...",
-                                 " ",
-                                 "#1 Network Address is \"5\". Serial number is \"1234\".",
-                                 " Type = 0x31 Version 02.0F",
-                                 "   Main entrance",
-                                 " ",
-                                 "#2 Network Address is \"12\". Serial number is \"3000\".",
-                                 " Type = 0x27 Version 01.0A",
-                                 "   Building B",
-                                 " ",
-                                 "#3 Network Address is \"7\". Serial number is \"4321\".",
-                                 " Type = 0x32 Version 03.02",
-                                 "   Parking gate",
-                                 " ",
-                                 "#4 Network Address is \"21\". Serial number is \"5001\".",
-                                 " Type = 0x31 Version 02.0F",
-                                 "   Building B, north door",
-                                 " ",
-                                 "#5 Active bootloader. Serial number is \"5002\".",
-                                 " Type = 0x31 Version 01.04",
-                                 "",
-                                 "Scan completed."}));
+    EXPECT_EQ(logLines(), demoBusScanLines);
     EXPECT_EQ(text(idBtCheckNetAddr), "Scan");
 }
 
