@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace trovex {
@@ -23,10 +22,11 @@ protected:
     void SetUp() override {
         WindowOnSimulatedBus::SetUp();
         ASSERT_TRUE(ser2net.waitUntilListening()) << ser2net.output();
-        // The window as trovex-update makes it: its ports routed by name.
-        fmMain = std::make_unique<TfmMain>(routing, bus.folder());
         portBox()->setEditText(QString::fromStdString(ser2net.rfc2217Url()));
     }
+
+    // The window as trovex-update makes it: its ports routed by name.
+    SerialFacility& serialFacility() override { return routing; }
 
     QComboBox* portBox() { return findControl<QComboBox>(*fmMain, "cbPort"); }
 

@@ -39,11 +39,14 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(bus.waitUntilReady()) << bus.trace();
-        fmMain = std::make_unique<TfmMain>(bus.serial(), bus.folder());
+        fmMain = std::make_unique<TfmMain>(serialFacility(), bus.folder());
         // A box waits for the operator; answer it here, or the click never returns.
         QObject::connect(&boxWatch, &QTimer::timeout, [this] { answerModalBox(); });
         boxWatch.start(10);
     }
+
+    // What the window opens its ports through: the simulator's pseudo-terminal by default.
+    virtual SerialFacility& serialFacility() { return bus.serial(); }
 
     void setField(const char* name, int value) { findControl<QSpinBox>(*fmMain, name)->setValue(value); }
     int field(const char* name) { return findControl<QSpinBox>(*fmMain, name)->value(); }
