@@ -1,13 +1,13 @@
 // "Load image" on the Qt window: the file dialog and the question as they show.
-#include "core/shell/executable_folder.h"
 #include "app/window/main_window.h"
 #include "core/code_page.h"
+#include "core/shell/executable_folder.h"
 #include "firmware/image_writer.h"
 #include "tests/app/modal_answers.h"
-#include "tests/support/virtual_bus.h"
 #include "tests/app/window_controls.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"
+#include "tests/support/virtual_bus.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -52,10 +52,12 @@ TEST_F(ImageLoadWindow, LoadsTheImageChosenInTheDialog) {
         EXPECT_TRUE(dialog.testOption(QFileDialog::ReadOnly));
         answerNextModal<QMessageBox>([&](QMessageBox& box) {
             question = box.text();
-            box.button(QMessageBox::Yes)->click();
+            if (QAbstractButton* yes = box.button(QMessageBox::Yes))
+                yes->click();
+            else
+                box.reject();
         });
-        dialog.selectFile(QString::fromStdString(path));
-        static_cast<QDialog&>(dialog).accept();  // as the Open button does
+        chooseFile(dialog, QString::fromStdString(path));
     });
 
     findControl<QToolButton>(fmMain, "btLoadImage")->click();

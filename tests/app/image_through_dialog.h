@@ -9,7 +9,6 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -39,16 +38,7 @@ inline void loadImageThroughTheDialog(TfmMain& fmMain, const std::filesystem::pa
             ADD_FAILURE() << "not the question: " << box.text().toStdString();
             box.reject();
         });
-        // The name typed, then done rather than accepted: the dialog's own selection and check
-        // race its file list, which may not hold the file just written in another folder yet.
-        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-        if (name == nullptr) {
-            ADD_FAILURE() << "the file dialog has no name field";
-            dialog.reject();
-            return;
-        }
-        name->setText(QString::fromStdString(path.string()));
-        static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+        chooseFile(dialog, QString::fromStdString(path.string()));
     });
     findControl<QAbstractButton>(fmMain, "btLoadImage")->click();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,20 @@ void answerNextModal(std::function<void(Dialog&)> answer, int triesLeft = 500) {
             answerNextModal<Dialog>(answer, triesLeft - 1);
         }
     });
+}
+
+// Chooses `path` in an open-file dialog as typing it and pressing Open does. The dialog ends as
+// done rather than accepted: its own check of the name races its listing of the folder, which
+// may not hold a file just written yet, and answers with a warning box of its own.
+inline void chooseFile(QFileDialog& dialog, const QString& path) {
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    if (name == nullptr) {
+        ADD_FAILURE() << "the file dialog has no name field";
+        dialog.reject();
+        return;
+    }
+    name->setText(path);
+    static_cast<QDialog&>(dialog).done(QDialog::Accepted);
 }
 
 }  // namespace trovex

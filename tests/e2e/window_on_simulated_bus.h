@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window/main_window.h"
+#include "tests/app/modal_answers.h"
 #include "tests/app/window_controls.h"
 #include "tests/e2e/simulated_bus.h"
 
@@ -83,14 +84,16 @@ private:
             return;
         }
         if (auto* dialog = qobject_cast<QFileDialog*>(box); dialog != nullptr && fileToOpen) {
-            dialog->selectFile(*std::exchange(fileToOpen, std::nullopt));
-            static_cast<QDialog*>(dialog)->accept();  // as the Open button does
+            chooseFile(*dialog, *std::exchange(fileToOpen, std::nullopt));
             confirmNext = true;
             return;
         }
         auto* message = qobject_cast<QMessageBox*>(box);
         if (message != nullptr && std::exchange(confirmNext, false)) {
-            message->button(QMessageBox::Yes)->click();
+            if (QAbstractButton* yes = message->button(QMessageBox::Yes))
+                yes->click();
+            else
+                message->reject();
             return;
         }
         ADD_FAILURE() << "unexpected box: " << (message ? message->text() : box->windowTitle()).toStdString();
