@@ -36,6 +36,11 @@ inline constexpr const char* kSimulatedBus = R"({
   ]
 })";
 
+// The log view after "Check" on address 5 of that bus, through any port that leads to it.
+inline const std::vector<std::string> kSimulatedBusAddress5Lines{
+    "Type Ctrl is 0x31", "Version firmware is 2.15", "Serial number  is 1234", "Memory size is 8 kb", "",
+    ">> Main entrance",  ">> Главный вход, 1 этаж"};
+
 // trovex-sim serving a bus description (kSimulatedBus unless given) on a link in a fresh
 // folder, its trace beside it, with copies of `besideIt` (the images its controllers read); the
 // folder goes with it. Its serial facility sees that link as the only port.

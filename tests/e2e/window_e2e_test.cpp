@@ -45,8 +45,7 @@ TEST_F(WindowOnSimulatedBus, CheckByAddressShowsTheControllerAndItsInformationLi
     setField("seNetAdr", 5);
     click("btCheckNetAddr");
 
-    EXPECT_EQ(logLines(), (Lines{"Type Ctrl is 0x31", "Version firmware is 2.15", "Serial number  is 1234",
-                                 "Memory size is 8 kb", "", ">> Main entrance", ">> Главный вход, 1 этаж"}));
+    EXPECT_EQ(logLines(), test::kSimulatedBusAddress5Lines);
     EXPECT_EQ(field("seSN"), 1234);
     EXPECT_TRUE(traced(19200, "FA 20 05 FF 03 FD 00 02 F5")) << bus.trace();
 }
