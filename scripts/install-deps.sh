@@ -1,21 +1,37 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12 (run as root): the Windows
-# cross build and Wine, which runs its tests, included.
+# Installs what a step needs on Debian 12 (run as root).
+# Usage: install-deps.sh run|test
+#   run   building and running the Linux programs (scripts/run.sh)
+#   test  everything scripts/test.sh uses besides: GoogleTest, clang for the sanitizers and the
+#         fuzzers, ser2net, the .deb's checks, and the Windows cross build with Wine for its tests
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build pkg-config dpkg-dev
+run_packages=(
+    build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev qt6-translations-l10n
     libudev-dev nlohmann-json3-dev libcli11-dev
+    xvfb xauth
+    fonts-dejavu-core fonts-liberation
+    librsvg2-bin help2man
+)
+test_packages=(
+    "${run_packages[@]}"
+    dpkg-dev
     googletest libgtest-dev libgmock-dev
     clang libclang-rt-dev
-    xvfb xauth
     ser2net
-    fonts-dejavu-core fonts-liberation
-    librsvg2-bin desktop-file-utils
-    help2man man-db lintian
+    desktop-file-utils man-db lintian
     g++-mingw-w64-x86-64-posix wine wine64 zip unzip
 )
+
+case "${1:-}" in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${test_packages[@]}") ;;
+    *)
+        echo "usage: $0 run|test" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
