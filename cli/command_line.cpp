@@ -2,6 +2,7 @@
 
 #include "cli/exit_status.h"
 #include "link/network/network_address.h"
+#include "core/shell/completion_script.h"
 #include "core/shell/program_version.h"
 #include "core/utf8_path.h"
 
@@ -192,6 +193,8 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
             "changed, 1 when something did or the scan did not complete")
         ->type_name("FILE")
         ->check(kExistingFile);
+    app.add_flag("--port-candidates", invocation.listPortCandidates)->group("");
+    addCompletionOption(app, "trovex", out);
     for (const auto& [command, kind] : commands) command->footer(std::string(kCommonOptions) + "\n\n" + kExitStatus);
 
     const std::vector<const char*> argv = argvOf(arguments);
@@ -203,11 +206,14 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     } catch (const CLI::CallForVersion& version) {
         out << version.what() << '\n';
         return kSuccess;
+    } catch (const CLI::Success&) {
+        return kSuccess;  // the completion script is written
     } catch (const CLI::ParseError& error) {
         err << "trovex: " << error.what() << '\n';
         return kBadUsage;
     }
 
+    if (invocation.listPortCandidates) return invocation;
     if (app.get_subcommands().empty()) {
         err << "trovex: a command is required: ports, query, set-address, open-door, scan, image or update (see "
                "--help)\n";

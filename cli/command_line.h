@@ -38,6 +38,9 @@ struct Invocation {
     // scan's --save and --compare
     std::optional<std::filesystem::path> saveFile;
     std::optional<std::filesystem::path> compareFile;
+    // The hidden --port-candidates: the ports the shell's completion offers, as discovery would
+    // list them, none probed.
+    bool listPortCandidates = false;
 };
 
 // Whether the command's port is chosen before it runs. The update chooses it once its image is

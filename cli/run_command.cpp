@@ -38,6 +38,10 @@ ExitStatus runCommand(const Session& session) {
 }  // namespace
 
 int runInvocation(const Invocation& invocation, const Console& console, SerialFacility& platform) {
+    if (invocation.listPortCandidates) {
+        for (const PortCandidate& candidate : platform.portCandidates()) console.out << candidate.data << '\n';
+        return kSuccess;
+    }
     const CommonOptions& common = invocation.common;
     std::ofstream traceFile;
     std::optional<TracingSerialFacility> traced;

@@ -1,4 +1,5 @@
 // trovex-sim: serves a simulated bus on a pseudo-terminal linked to a path of your choice.
+#include "core/shell/completion_script.h"
 #include "core/shell/program_version.h"
 #include "link/wire_trace.h"
 #include "sim/bus.h"
@@ -13,6 +14,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -24,21 +26,11 @@ namespace {
 constexpr int kBadUse = 2;
 constexpr int kFailed = 1;
 
-constexpr const char* kUsage = "trovex-sim --bus FILE.json --link PATH [--trace FILE]";
-
-constexpr const char* kHelp =
+constexpr const char* kDescription =
     "Serves a simulated bus of Trovex door controllers on a pseudo-terminal, in real time, for\n"
     "trying trovex-update and trovex without hardware: a K640-Torvo converter, controllers with\n"
     "their bootloader, and Torvo-Net converters with the controllers behind them. It runs until\n"
-    "it is interrupted (Ctrl+C or SIGTERM), and removes the link on the way out.\n"
-    "\n"
-    "Options:\n"
-    "  --bus FILE.json  the devices on the bus (/usr/share/trovex/demo-bus.json is one);\n"
-    "                   a relative image path in it is taken from the file's folder\n"
-    "  --link PATH      the symbolic link to the pseudo-terminal, for the tool to open as its port\n"
-    "  --trace FILE     write each frame on the line to FILE instead of standard output\n"
-    "  --help           print this help and exit\n"
-    "  --version        print the version and the licence, and exit\n";
+    "it is interrupted (Ctrl+C or SIGTERM), and removes the link on the way out.";
 
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -49,25 +41,6 @@ struct Options {
     std::string linkPath;
     std::optional<std::string> traceFile;
 };
-
-std::optional<Options> parseOptions(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (i + 1 == argc) return std::nullopt;
-        const std::string value = argv[++i];
-        if (name == "--bus")
-            options.busFile = value;
-        else if (name == "--link")
-            options.linkPath = value;
-        else if (name == "--trace")
-            options.traceFile = value;
-        else
-            return std::nullopt;
-    }
-    if (options.busFile.empty() || options.linkPath.empty()) return std::nullopt;
-    return options;
-}
 
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -144,18 +117,33 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::printf("Usage: %s\n%s", kUsage, kHelp);
+    Options options;
+    CLI::App app(kDescription, "trovex-sim");
+    app.set_version_flag("--version", trovex::versionText("trovex-sim"), "Print the version and the licence, and exit");
+    app.add_option("--bus", options.busFile,
+                   "The devices on the bus (/usr/share/trovex/demo-bus.json is one);\n"
+                   "a relative image path in it is taken from the file's folder")
+        ->type_name("FILE.json")
+        ->required();
+    app.add_option("--link", options.linkPath, "The symbolic link to the pseudo-terminal, for the tool to open as its port")
+        ->type_name("PATH")
+        ->required();
+    app.add_option("--trace", options.traceFile, "Write each frame on the line to FILE instead of standard output")
+        ->type_name("FILE");
+    trovex::addCompletionOption(app, "trovex-sim", std::cout);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
         return 0;
-    }
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        std::printf("%s\n", trovex::versionText("trovex-sim").c_str());
+    } catch (const CLI::CallForVersion& version) {
+        std::cout << version.what() << '\n';
         return 0;
-    }
-    const std::optional<Options> options = parseOptions(argc, argv);
-    if (!options) {
-        std::fprintf(stderr, "usage: %s\n", kUsage);
+    } catch (const CLI::Success&) {
+        return 0;  // the completion script is written
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "trovex-sim: " << error.what() << '\n';
         return kBadUse;
     }
-    return run(*options);
+    return run(options);
 }

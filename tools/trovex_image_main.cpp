@@ -1,6 +1,7 @@
 // trovex-image: writes a firmware image file from a payload and a description,
 // and shows an image's description as the tool's "Load image" shows it.
 #include "core/catalogue/catalogue.h"
+#include "core/shell/completion_script.h"
 #include "core/shell/program_version.h"
 #include "core/utf8_path.h"
 #include "firmware/image_file.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     CLI::App* makeCommand = app.add_subcommand("make", "Write an image file from a payload and a description");
     CLI::Option_group* payload = makeCommand->add_option_group("payload", "Where the payload comes from (one of)");
     payload->add_option("--payload", makeOptions.payloadFile, "The firmware bytes; the payload length is added")
+        ->type_name("FILE")
         ->check(CLI::ExistingFile);
     payload->add_option("--pattern", makeOptions.patternSize, "SIZE bytes counting 00 to FF, for trying the tool");
     payload->require_option(1);
@@ -113,11 +115,12 @@ int main(int argc, char** argv) {
     makeCommand->add_option("--serials", makeOptions.description.serials, "Up to four serial-number ranges a-b");
     makeCommand->add_option("--line", makeOptions.description.lines, "A text line; repeat for more")
         ->allow_extra_args(false);
-    makeCommand->add_option("-o,--output", makeOptions.output, "The image file to write")->required();
+    makeCommand->add_option("-o,--output", makeOptions.output, "The image file to write")->type_name("FILE")->required();
 
     std::string showFile;
     CLI::App* showCommand = app.add_subcommand("show", "Print an image's description as the tool shows it");
-    showCommand->add_option("FILE", showFile, "The image file")->required();
+    showCommand->add_option("FILE", showFile, "The image file")->type_name("")->required();
+    addCompletionOption(app, "trovex-image", std::cout);
 
     CLI11_PARSE(app, argc, argv);
     return makeCommand->parsed() ? make(makeOptions) : show(showFile);

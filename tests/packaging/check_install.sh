@@ -38,9 +38,14 @@ done
 for further in "$@"; do
     [[ -n $further ]] && expected+=("$further")
 done
-# Every program with its manual page.
+# Every program with its manual page, and every console program with its shell completion.
 for file in "${expected[@]}"; do
-    [[ $file == bin/* ]] && expected+=("share/man/man1/${file#bin/}.1.gz")
+    [[ $file == bin/* ]] || continue
+    program=${file#bin/}
+    expected+=("share/man/man1/$program.1.gz")
+    if [[ $program != trovex-update ]]; then
+        expected+=("share/bash-completion/completions/$program" "share/fish/vendor_completions.d/$program.fish")
+    fi
 done
 
 installed=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
