@@ -2,6 +2,7 @@
 // and shows an image's description as the tool's "Load image" shows it.
 #include "core/catalogue/catalogue.h"
 #include "core/shell/program_version.h"
+#include "core/shell/terminal_text.h"
 #include "core/utf8_path.h"
 #include "firmware/image_file.h"
 #include "firmware/image_messages.h"
@@ -80,7 +81,7 @@ int show(const std::string& path) {
             imageInfoText(utf8FromPath(pathFromUtf8(path).filename()), descriptionText(*description, english), english);
         for (std::size_t start = 0; start < info.size();) {
             const std::size_t end = info.find("\r\n", start);
-            std::cout << info.substr(start, end - start) << '\n';
+            std::cout << terminalText(info.substr(start, end - start)) << '\n';
             start = end == std::string::npos ? info.size() : end + 2;
         }
         return 0;

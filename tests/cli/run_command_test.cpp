@@ -166,6 +166,29 @@ TEST_F(Trovex, JsonPutsOneResultOnStandardOutputAndTheLinesOnStandardError) {
               "Type Ctrl is 0x3C\nVersion firmware is 2.7\nNetwork address is 5\nMemory size is 8 kb\n\nDoor A\n");
 }
 
+// A controller's information line that would retitle and clear the terminal is shown, not obeyed;
+// the result for scripts keeps it as the controller sent it.
+TEST_F(Trovex, DevicesControlBytesAreShownEscapedAndKeptInJson) {
+    const std::string line = "Дверь\x1b]0;owned\x07\x1b[2J";
+    controller.config().infoLines = {line};
+    const std::string shown = "Дверь\\x1B]0;owned\\x07\\x1B[2J";
+
+    EXPECT_EQ(run({"query", "--address", "5", "--port", "COM1"}), 0);
+    EXPECT_EQ(outLines().back(), ">> " + shown);
+
+    out.str("");
+    err.str("");
+    EXPECT_EQ(run({"query", "--address", "5", "--port", "COM1", "--json"}), 0);
+    const std::vector<std::string> results = outLines();
+    ASSERT_EQ(results.size(), 1u) << out.str();
+    const nlohmann::json result = nlohmann::json::parse(results[0]);
+    EXPECT_EQ(result["controller"]["info_lines"], nlohmann::json::array({line}));
+    EXPECT_EQ(result["log"].back(), ">> " + line);
+    EXPECT_EQ(linesOf(err.str()).back(), ">> " + shown);
+    EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << "JSON escapes the bytes itself";
+    EXPECT_EQ(err.str().find('\x1b'), std::string::npos);
+}
+
 TEST_F(Trovex, LogFileAndTraceRecordTheRunInTheirFiles) {
     test::FreshFolder folder("trovex-cli-test");
     const std::string logFile = (folder.path() / "site.log").string();
