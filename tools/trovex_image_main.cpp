@@ -13,6 +13,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,6 +26,22 @@ namespace trovex {
 namespace {
 
 constexpr int kFailed = 1;
+constexpr int kBadUsage = 2;  // as trovex: one line naming the argument at fault
+// More than a controller holds, and still quick to make.
+constexpr std::uint64_t kLargestPattern = 16 * 1024 * 1024;
+
+// A pattern's size in decimal, 1 byte to kLargestPattern: "-5" is no size, and a size past the
+// limit is refused before anything is allocated.
+const CLI::Validator kPatternSize(
+    [](const std::string& text) -> std::string {
+        std::uint64_t size = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+        if (text.empty() || error != std::errc{} || end != text.data() + text.size() || size < 1 ||
+            size > kLargestPattern)
+            return "SIZE is a number of bytes from 1 to " + std::to_string(kLargestPattern) + " (16 MiB), not " + text;
+        return {};
+    },
+    "");
 
 // The tool speaks English, as the window does at start.
 std::string english(TextId id) { return std::string(catalogue::message(id, Language::English)); }
@@ -107,7 +125,10 @@ int main(int argc, char** argv) {
     CLI::Option_group* payload = makeCommand->add_option_group("payload", "Where the payload comes from (one of)");
     payload->add_option("--payload", makeOptions.payloadFile, "The firmware bytes; the payload length is added")
         ->check(CLI::ExistingFile);
-    payload->add_option("--pattern", makeOptions.patternSize, "SIZE bytes counting 00 to FF, for trying the tool");
+    payload
+        ->add_option("--pattern", makeOptions.patternSize,
+                     "SIZE bytes (1 to 16 MiB) counting 00 to FF, for trying the tool")
+        ->check(kPatternSize);
     payload->require_option(1);
     makeCommand->add_option("--type", makeOptions.description.type, "Controller type, hexadecimal")->required();
     makeCommand->add_option("--version", makeOptions.description.version, "Firmware version A.B")->required();
@@ -120,6 +141,13 @@ int main(int argc, char** argv) {
     CLI::App* showCommand = app.add_subcommand("show", "Print an image's description as the tool shows it");
     showCommand->add_option("FILE", showFile, "The image file")->required();
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        return app.exit(done);  // --help or --version
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "trovex-image: " << error.what() << '\n';
+        return kBadUsage;
+    }
     return makeCommand->parsed() ? make(makeOptions) : show(showFile);
 }
