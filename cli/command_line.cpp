@@ -49,6 +49,7 @@ const CLI::Validator kExistingFile = CLI::Validator(CLI::ExistingFile).descripti
 // A network port's name is checked before anything is sent; a local name is the system's to judge.
 const CLI::Validator kPortName = CLI::Validator(
     [](const std::string& name) -> std::string {
+        if (name.empty()) return "an empty name names no port";
         if (!namesNetworkPort(name) || parseNetworkAddress(name)) return {};
         return name +
                " is not a network port: rfc2217://HOST:PORT or tcp://HOST:PORT[?baud=N&rtt=MS], the port "

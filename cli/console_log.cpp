@@ -1,6 +1,7 @@
 #include "cli/console_log.h"
 
 #include "core/shell/log_lines.h"
+#include "core/shell/terminal_text.h"
 
 namespace trovex::cli {
 namespace {
@@ -18,7 +19,7 @@ void ConsoleLog::add(std::string_view text) {
     settle();
     std::vector<std::string> pieces = splitLogLines(text);
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-        out_ << pieces[i] << '\n';
+        out_ << terminalText(pieces[i]) << '\n';
         lines_.push_back(std::move(pieces[i]));
     }
     lines_.push_back(std::move(pieces.back()));
@@ -51,14 +52,14 @@ void ConsoleLog::settle() {
     if (terminal_)
         out_ << '\n';
     else if (!openPrinted_)
-        out_ << lines_.back() << '\n';
+        out_ << terminalText(lines_.back()) << '\n';
     out_.flush();
     open_ = false;
 }
 
 void ConsoleLog::aside(std::string_view text) {
     settle();
-    out_ << text;
+    out_ << terminalText(text);
     if (!text.ends_with('\n')) out_ << '\n';
     out_.flush();
 }
@@ -69,9 +70,9 @@ void ConsoleLog::open() {
     const std::string& line = lines_.back();
     const std::optional<int> percent = progress_ ? progress_->percentOf(line) : std::nullopt;
     if (terminal_) {
-        out_ << (percent ? progress_->onTerminal(line, *percent) : line);
+        out_ << terminalText(percent ? progress_->onTerminal(line, *percent) : line);
     } else if (percent && progress_->printedOffTerminal(*percent)) {
-        out_ << line << '\n';
+        out_ << terminalText(line) << '\n';
         openPrinted_ = true;
     }
     out_.flush();

@@ -1,6 +1,7 @@
 #include "cli/console_operator.h"
 
 #include "core/shell/log_file.h"
+#include "core/shell/terminal_text.h"
 #include "core/utf8_path.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ ConsoleOperator::ConsoleOperator(ConsoleStreams streams, Language language,
 
 void ConsoleOperator::note(std::string_view text) {
     log_.settle();
-    streams_.err << "trovex: " << text << '\n' << std::flush;
+    streams_.err << "trovex: " << terminalText(text) << '\n' << std::flush;
 }
 
 std::string ConsoleOperator::text(TextId id) const { return std::string(catalogue::message(id, language_)); }
@@ -39,8 +40,8 @@ void ConsoleOperator::WriteLog(std::string_view text) {
 
 void ConsoleOperator::showError(std::string_view text, std::string_view detail) {
     log_.settle();
-    streams_.err << text;
-    if (!detail.empty()) streams_.err << " (" << detail << ')';
+    streams_.err << terminalText(text);
+    if (!detail.empty()) streams_.err << " (" << terminalText(detail) << ')';
     streams_.err << '\n' << std::flush;
 }
 
@@ -48,14 +49,16 @@ bool ConsoleOperator::confirm(std::string_view text) {
     log_.settle();
     if (answers.yes) return true;
     if (!streams_.inIsTerminal) {
-        streams_.err << text << '\n' << "trovex: no terminal to answer on; --yes answers Yes\n" << std::flush;
+        streams_.err << terminalText(text) << '\n'
+                     << "trovex: no terminal to answer on; --yes answers Yes\n"
+                     << std::flush;
         return false;
     }
     return askOperator(text);
 }
 
 bool ConsoleOperator::askOperator(std::string_view question) {
-    streams_.err << question << " [y/N] " << std::flush;
+    streams_.err << terminalText(question) << " [y/N] " << std::flush;
     std::string answer;
     if (!std::getline(streams_.in, answer)) {
         streams_.err << '\n' << std::flush;

@@ -6,7 +6,6 @@
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
 #include "link/converter_discovery.h"
-#include "link/network/network_address.h"
 
 #include <string>
 
@@ -21,10 +20,10 @@ constexpr int kShownNetAdr = 0;
 }  // namespace
 
 ExitStatus runPorts(const Session& session) {
-    // The system lists its own ports; a network port is probed when --port names it.
+    // The system lists its own ports; the port --port names is probed too, local or network.
     const std::optional<std::string>& named = session.invocation.common.port;
     std::vector<std::string> alsoProbe;
-    if (named && namesNetworkPort(*named)) alsoProbe.push_back(*named);
+    if (named) alsoProbe.push_back(*named);
     const std::vector<std::string> ports = discoverConverters(session.op, session.serial, alsoProbe);
     session.op.finishLog();
     const bool found = !ports.empty();

@@ -1,6 +1,7 @@
 #include "cli/run_command.h"
 
 #include "cli/bus_update_command.h"
+#include "cli/common_option_checks.h"
 #include "cli/device_commands.h"
 #include "cli/exit_status.h"
 #include "cli/firmware_commands.h"
@@ -43,6 +44,10 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
         return kSuccess;
     }
     const CommonOptions& common = invocation.common;
+    if (const std::optional<std::string> unusable = unusableCommonOption(common, platform)) {
+        console.err << "trovex: " << *unusable << '\n';
+        return kBadUsage;
+    }
     std::ofstream traceFile;
     std::optional<TracingSerialFacility> traced;
     if (common.traceFile) {

@@ -3,13 +3,14 @@
 #include "cli/interrupt.h"
 #include "cli/json_results.h"
 #include "cli/port_choice.h"
+#include "cli/replace_file.h"
 #include "cli/saved_scan.h"
 #include "cli/scan_changes.h"
+#include "cli/small_file.h"
+#include "cli/writable_file.h"
 #include "scan/bus_scan.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -17,22 +18,18 @@
 namespace trovex::cli {
 namespace {
 
-std::optional<std::string> fileText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(file), {}};
-    if (!file && !file.eof()) return std::nullopt;
-    return text;
-}
+// A saved scan is a few hundred bytes a controller; anything this large is something else.
+constexpr std::uintmax_t kLargestSavedScan = 4 * 1024 * 1024;
 
 // The scan to compare with, or nothing after a line naming the file and why it is not one.
 std::optional<std::vector<ScannedController>> readScanToCompare(const Session& session,
                                                                 const std::filesystem::path& path) {
-    const std::optional<std::string> text = fileText(path);
-    if (!text) {
-        session.op.note("--compare: cannot read " + path.string());
+    const auto text = smallFileText(path, kLargestSavedScan);
+    if (const FileRefusal* refusal = std::get_if<FileRefusal>(&text)) {
+        session.op.note("--compare: " + path.string() + " " + refusal->why);
         return std::nullopt;
     }
-    auto saved = readSavedScan(*text);
+    auto saved = readSavedScan(std::get<std::string>(text));
     if (const SavedScanError* error = std::get_if<SavedScanError>(&saved)) {
         session.op.note("--compare: " + path.string() +
                         (error->parses ? " is not a saved scan: " : " does not parse: ") + error->why);
@@ -41,19 +38,15 @@ std::optional<std::vector<ScannedController>> readScanToCompare(const Session& s
     return std::get<std::vector<ScannedController>>(std::move(saved));
 }
 
-// Whether `path` can be written, tried before anything is sent; a file that was not there is not left behind.
-bool canWrite(const std::filesystem::path& path) {
-    const bool existed = std::filesystem::exists(path);
-    const bool opened = std::ofstream(path, std::ios::app).is_open();
-    if (opened && !existed) std::filesystem::remove(path);
-    return opened;
-}
-
-bool save(const std::filesystem::path& path, const std::vector<ScannedController>& controllers) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << savedScanText(controllers);
-    file.close();
-    return !file.fail();
+// Why `path` cannot take a saved scan, tried before anything is sent. Only a regular file is
+// replaced: never a device or a FIFO.
+std::optional<std::string> unwritableBecause(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return path.string() + " is not a regular file";
+    if (!canAppendTo(path)) return "cannot write " + path.string();
+    return std::nullopt;
 }
 
 // The changes, one line each on the log's stream and one object each for scripts.
@@ -73,9 +66,11 @@ ExitStatus saveAndCompare(const Session& session, const std::vector<ScannedContr
                           const std::optional<std::vector<ScannedController>>& before, nlohmann::json& result) {
     const Invocation& invocation = session.invocation;
     ExitStatus status = kSuccess;
-    if (invocation.saveFile && !save(*invocation.saveFile, found)) {
-        session.op.note("--save: cannot write " + invocation.saveFile->string());
-        status = kFailure;
+    if (invocation.saveFile) {
+        if (const std::optional<std::string> why = replaceFile(*invocation.saveFile, savedScanText(found))) {
+            session.op.note("--save: cannot write " + invocation.saveFile->string() + ": " + *why);
+            status = kFailure;
+        }
     }
     if (before) {
         const std::vector<ScanChange> changes = compareScans(*before, found);
@@ -95,9 +90,11 @@ ExitStatus runBusScan(const Session& session) {
         before = readScanToCompare(session, *invocation.compareFile);
         if (!before) return kBadUsage;
     }
-    if (invocation.saveFile && !canWrite(*invocation.saveFile)) {
-        session.op.note("--save: cannot write " + invocation.saveFile->string());
-        return kBadUsage;
+    if (invocation.saveFile) {
+        if (const std::optional<std::string> why = unwritableBecause(*invocation.saveFile)) {
+            session.op.note("--save: " + *why);
+            return kBadUsage;
+        }
     }
     const std::optional<std::string> port = choosePort(session);
     if (!port) return kFailure;

@@ -3,6 +3,7 @@
 #include "link/converter_probe.h"
 #include "link/port_round.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,27 @@ std::vector<PortCandidate> candidates(const Operator& op, SerialFacility& serial
 std::string portNameOf(const PortCandidate& candidate) {
     if (candidate.name.starts_with('/')) return candidate.name.substr(1);
     return candidate.data;
+}
+
+// A port to probe: its name in the list it came from, and the name it opens by.
+struct ProbedPort {
+    std::string listedAs;
+    std::string name;
+};
+
+// The system's ports, then each named one the system does not list under another name.
+std::vector<ProbedPort> portsToProbe(const Operator& op, SerialFacility& serial,
+                                     const std::vector<std::string>& named) {
+    std::vector<ProbedPort> ports;
+    for (const PortCandidate& candidate : candidates(op, serial))
+        ports.push_back({candidate.name, portNameOf(candidate)});
+    for (const std::string& name : named) {
+        const std::string path = serial.portPath(name);
+        const bool listed = std::any_of(ports.begin(), ports.end(),
+                                        [&](const ProbedPort& port) { return serial.portPath(port.name) == path; });
+        if (!listed) ports.push_back({name, name});
+    }
+    return ports;
 }
 
 // Reads the text as a whole as a decimal integer: leading blanks, an optional
@@ -95,10 +117,10 @@ int probeMode(const Operator& op, SerialFacility& serial, SerialPort& port) {
 }
 
 // One port's verdict line; adds the port to `usable` when an operation can use it.
-void examine(Operator& op, SerialFacility& serial, const PortCandidate& candidate, std::vector<std::string>& usable) {
-    const std::string portName = portNameOf(candidate);
+void examine(Operator& op, SerialFacility& serial, const ProbedPort& probed, std::vector<std::string>& usable) {
+    const std::string& portName = probed.name;
     if (portName.find('\\') != std::string::npos) {
-        op.addLine(op.text(TextId::badPortName) + candidate.name + "\" -> \"" + portName + "\"");
+        op.addLine(op.text(TextId::badPortName) + probed.listedAs + "\" -> \"" + portName + "\"");
         return;
     }
 
@@ -144,10 +166,8 @@ std::vector<std::string> discoverConverters(Operator& op, SerialFacility& serial
     op.clearLog();
     op.processMessages();
 
-    std::vector<PortCandidate> probed = candidates(op, serial);
-    for (const std::string& portName : alsoProbe) probed.push_back({portName, portName});
     std::vector<std::string> usable;
-    for (const PortCandidate& candidate : probed) examine(op, serial, candidate, usable);
+    for (const ProbedPort& port : portsToProbe(op, serial, alsoProbe)) examine(op, serial, port, usable);
 
     if (!usable.empty()) {
         op.addLine("\r\n" + op.text(TextId::availableConverters) + std::to_string(usable.size()) +

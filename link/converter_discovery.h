@@ -13,8 +13,8 @@ namespace trovex {
 // order; writes one log-view line per port and a summary. The front end fills its port list
 // from what it gives.
 std::vector<std::string> discoverConverters(Operator& op, SerialFacility& serial);
-// The same, probing `alsoProbe` after the system's ports: network ports the operator named,
-// which the system does not list.
+// The same, probing `alsoProbe` after the system's ports: ports the operator named, local or
+// on the network, that the system does not list already.
 std::vector<std::string> discoverConverters(Operator& op, SerialFacility& serial,
                                             const std::vector<std::string>& alsoProbe);
 

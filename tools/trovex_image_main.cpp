@@ -3,6 +3,7 @@
 #include "core/catalogue/catalogue.h"
 #include "core/shell/completion_script.h"
 #include "core/shell/program_version.h"
+#include "core/shell/terminal_text.h"
 #include "core/utf8_path.h"
 #include "firmware/image_file.h"
 #include "firmware/image_messages.h"
@@ -13,6 +14,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,6 +27,22 @@ namespace trovex {
 namespace {
 
 constexpr int kFailed = 1;
+constexpr int kBadUsage = 2;  // as trovex: one line naming the argument at fault
+// More than a controller holds, and still quick to make.
+constexpr std::uint64_t kLargestPattern = 16 * 1024 * 1024;
+
+// A pattern's size in decimal, 1 byte to kLargestPattern: "-5" is no size, and a size past the
+// limit is refused before anything is allocated.
+const CLI::Validator kPatternSize(
+    [](const std::string& text) -> std::string {
+        std::uint64_t size = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+        if (text.empty() || error != std::errc{} || end != text.data() + text.size() || size < 1 ||
+            size > kLargestPattern)
+            return "SIZE is a number of bytes from 1 to " + std::to_string(kLargestPattern) + " (16 MiB), not " + text;
+        return {};
+    },
+    "");
 
 // The tool speaks English, as the window does at start.
 std::string english(TextId id) { return std::string(catalogue::message(id, Language::English)); }
@@ -81,7 +100,7 @@ int show(const std::string& path) {
             imageInfoText(utf8FromPath(pathFromUtf8(path).filename()), descriptionText(*description, english), english);
         for (std::size_t start = 0; start < info.size();) {
             const std::size_t end = info.find("\r\n", start);
-            std::cout << info.substr(start, end - start) << '\n';
+            std::cout << terminalText(info.substr(start, end - start)) << '\n';
             start = end == std::string::npos ? info.size() : end + 2;
         }
         return 0;
@@ -108,7 +127,10 @@ int main(int argc, char** argv) {
     payload->add_option("--payload", makeOptions.payloadFile, "The firmware bytes; the payload length is added")
         ->type_name("FILE")
         ->check(CLI::ExistingFile);
-    payload->add_option("--pattern", makeOptions.patternSize, "SIZE bytes counting 00 to FF, for trying the tool");
+    payload
+        ->add_option("--pattern", makeOptions.patternSize,
+                     "SIZE bytes (1 to 16 MiB) counting 00 to FF, for trying the tool")
+        ->check(kPatternSize);
     payload->require_option(1);
     makeCommand->add_option("--type", makeOptions.description.type, "Controller type, hexadecimal")->required();
     makeCommand->add_option("--version", makeOptions.description.version, "Firmware version A.B")->required();
@@ -122,6 +144,13 @@ int main(int argc, char** argv) {
     showCommand->add_option("FILE", showFile, "The image file")->type_name("")->required();
     addCompletionOption(app, "trovex-image", std::cout);
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        return app.exit(done);  // --help or --version
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "trovex-image: " << error.what() << '\n';
+        return kBadUsage;
+    }
     return makeCommand->parsed() ? make(makeOptions) : show(showFile);
 }

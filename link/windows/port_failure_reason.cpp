@@ -1,24 +1,12 @@
 #include "link/windows/port_failure_reason.h"
 
-#include "core/windows/wide_text.h"
+#include "core/windows/system_message.h"
 
 namespace trovex {
 
 using Reason = PortFailure::Reason;
 
-PortFailure systemMessageFailure(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = length > 0 ? std::wstring(text, length) : std::wstring{};
-    LocalFree(text);
-    // The system ends its messages with a full stop and CR LF; a log line has neither.
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
-        message.pop_back();
-    if (message.empty()) message = L"system error " + std::to_wstring(error);
-    return PortFailure::systemError(utf8FromWide(message));
-}
+PortFailure systemMessageFailure(DWORD error) { return PortFailure::systemError(systemMessage(error)); }
 
 namespace {
 

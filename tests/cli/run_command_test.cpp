@@ -166,6 +166,29 @@ TEST_F(Trovex, JsonPutsOneResultOnStandardOutputAndTheLinesOnStandardError) {
               "Type Ctrl is 0x3C\nVersion firmware is 2.7\nNetwork address is 5\nMemory size is 8 kb\n\nDoor A\n");
 }
 
+// A controller's information line that would retitle and clear the terminal is shown, not obeyed;
+// the result for scripts keeps it as the controller sent it.
+TEST_F(Trovex, DevicesControlBytesAreShownEscapedAndKeptInJson) {
+    const std::string line = "Дверь\x1b]0;owned\x07\x1b[2J";
+    controller.config().infoLines = {line};
+    const std::string shown = "Дверь\\x1B]0;owned\\x07\\x1B[2J";
+
+    EXPECT_EQ(run({"query", "--address", "5", "--port", "COM1"}), 0);
+    EXPECT_EQ(outLines().back(), ">> " + shown);
+
+    out.str("");
+    err.str("");
+    EXPECT_EQ(run({"query", "--address", "5", "--port", "COM1", "--json"}), 0);
+    const std::vector<std::string> results = outLines();
+    ASSERT_EQ(results.size(), 1u) << out.str();
+    const nlohmann::json result = nlohmann::json::parse(results[0]);
+    EXPECT_EQ(result["controller"]["info_lines"], nlohmann::json::array({line}));
+    EXPECT_EQ(result["log"].back(), ">> " + line);
+    EXPECT_EQ(linesOf(err.str()).back(), ">> " + shown);
+    EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << "JSON escapes the bytes itself";
+    EXPECT_EQ(err.str().find('\x1b'), std::string::npos);
+}
+
 TEST_F(Trovex, LogFileAndTraceRecordTheRunInTheirFiles) {
     test::FreshFolder folder("trovex-cli-test");
     const std::string logFile = (folder.path() / "site.log").string();
@@ -191,6 +214,55 @@ TEST_F(Trovex, TraceFileThatCannotBeWrittenIsBadUsageAndNothingIsSent) {
 
     EXPECT_EQ(err.str(), "trovex: --trace: cannot write /nonexistent/trace.txt\n");
     EXPECT_TRUE(serial.wire().empty());
+}
+
+// An option naming something the run cannot use is bad usage before any port is probed: a
+// folder of links that is missing or empty never falls back on the system's own ports (COM1 here).
+TEST_F(Trovex, UnusableOptionIsBadUsageAndNoPortIsProbed) {
+    test::FreshFolder folder("trovex-cli-test");
+    const std::string file = (folder.path() / "notes.txt").string();
+    std::ofstream(file) << "x";
+    const std::string noLinks = folder.path().string();  // a folder, of no links
+    serial.setCandidates({});  // what the system lists with such a folder
+    const struct {
+        Arguments arguments;
+        std::string err;
+    } cases[] = {
+        {{"scan", "--log", "/nonexistent/site.log"}, "trovex: --log: cannot write /nonexistent/site.log\n"},
+        {{"query", "--address", "5", "--port", "COM1", "--log", noLinks},
+         "trovex: --log: cannot write " + noLinks + "\n"},
+        {{"open-door", "--address", "5", "--port", ""}, "trovex: --port: an empty name names no port\n"},
+        {{"ports", "--port-folder", "/nonexistent/bus"}, "trovex: --port-folder: /nonexistent/bus does not exist\n"},
+        {{"scan", "--port-folder", file}, "trovex: --port-folder: " + file + " is not a folder\n"},
+        {{"scan", "--port-folder", noLinks},
+         "trovex: --port-folder: " + noLinks + " holds no links to pseudo-terminals\n"},
+        {{"ports", "--port-folder", noLinks},
+         "trovex: --port-folder: " + noLinks + " holds no links to pseudo-terminals\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        err.str("");
+
+        EXPECT_EQ(run(c.arguments), 2);
+        EXPECT_EQ(err.str(), c.err);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_TRUE(serial.wire().empty()) << serial.dumpWire();
+    }
+}
+
+// `ports --port NAME` probes the named port too, local or network, once even when the system
+// lists it.
+TEST_F(Trovex, PortsProbesTheNamedPortBesideTheSystemsOnce) {
+    serial.addPort("COM2").attach<sim::Converter>();
+    serial.setCandidates({{"COM1", "COM1"}});
+    const std::string normal = " (Ok) - K640-Torvo switched mode \"Normal\".";
+
+    EXPECT_EQ(run({"ports", "--port", "COM2"}), 0);
+    EXPECT_THAT(outLines(), ElementsAre("COM1" + normal, "COM2" + normal, "", "Available 2 converter(s)."));
+
+    out.str("");
+    EXPECT_EQ(run({"ports", "--port", "COM1"}), 0);
+    EXPECT_THAT(outLines(), ElementsAre("COM1" + normal, "", "Available 1 converter(s)."));
 }
 
 // An image file on disk for the commands to load: firmware 2.16 for every serial number.

@@ -213,6 +213,23 @@ TEST(TrovexUpdate, BatchGoesOnPastARefusingControllerAndSumsUpAllThree) {
         << program.err();
 }
 
+// The Linux program lists only the folder's links to pseudo-terminals: a folder without one (a
+// simulator gone leaves its link behind) is bad usage, never the system's own ports.
+TEST(TrovexPortFolder, FolderWithoutLinksToPseudoTerminalsIsBadUsage) {
+    const test::FreshFolder folder("trovex-port-folder-test");
+    std::filesystem::create_directory_symlink("/dev/pts/999999", folder.path() / "gone");
+
+    for (const std::string command : {"ports", "scan"}) {
+        SCOPED_TRACE(command);
+        const test::TrovexRun run = test::runTrovex({command, "--port-folder", folder.path().string()});
+
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err,
+                  "trovex: --port-folder: " + folder.path().string() + " holds no links to pseudo-terminals\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 // With nothing on the bus the direct scan asks all 255 addresses, 1.8 s each: Ctrl+C stops it
 // at its next address, as the second click on the button does.
 TEST(TrovexScan, InterruptEndsTheScanWithScanBreakingAndFreesThePort) {

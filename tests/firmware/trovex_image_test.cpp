@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +91,32 @@ TEST_F(TrovexImage, MakeRefusesADescriptionItCouldNotReadBack) {
         EXPECT_EQ(made.exitCode, 1) << description.front() << " " << description.back();
         EXPECT_NE(made.output, "");
         EXPECT_FALSE(std::filesystem::exists(path("refused.rom")));
+    }
+}
+
+// A size that is no number of bytes from 1 to 16 MiB is bad usage, refused as typed: never
+// wrapped round nor allocated.
+TEST_F(TrovexImage, MakeTakesAPatternOfOneByteTo16MiB) {
+    const struct {
+        const char* size;
+        bool made;
+    } cases[] = {
+        {"-5", false},   {"0", false}, {"4294967296", false}, {"16777217", false}, {"99999999999999999999", false},
+        {"0x10", false}, {"1", true},  {"16777216", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string image = path("pattern.rom");
+        const ToolRun made =
+            trovexImage({"make", "--pattern", c.size, "--type", "31", "--version", "1.0", "-o", image});
+
+        EXPECT_EQ(made.exitCode, c.made ? 0 : 2) << made.output;
+        EXPECT_EQ(std::filesystem::exists(image), c.made);
+        if (!c.made) {
+            EXPECT_EQ(made.output.rfind("trovex-image: --pattern: ", 0), 0u) << made.output;
+            EXPECT_EQ(std::count(made.output.begin(), made.output.end(), '\n'), 1) << made.output;
+        }
+        std::filesystem::remove(image);
     }
 }
 

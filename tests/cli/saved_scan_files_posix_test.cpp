@@ -1,0 +1,142 @@
+// `scan --save` and `--compare` against what files on a POSIX system can be: a full disk, a FIFO,
+// a device that never ends.
+#include "tests/cli/site_bus.h"
+#include "tests/cli/trovex_run.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/fresh_folder.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trovex::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A tmpfs of a few KiB on `folder`, in a mount namespace of the test's own, so that no other
+// process sees it and it goes with the test should the test end early.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const fs::path& folder) : folder_(folder) {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            refusal_ = std::string("no mount namespace of its own: ") + std::strerror(errno);
+        } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            refusal_ = std::string("the mounts stay shared: ") + std::strerror(errno);
+        } else if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0) {
+            refusal_ = std::string("no tmpfs: ") + std::strerror(errno);
+        }
+    }
+    ~SmallFileSystem() {
+        if (!refusal_) ::umount(folder_.c_str());
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    // Why it could not be mounted here.
+    const std::optional<std::string>& refusal() const { return refusal_; }
+
+    // Takes up what room is left with `file`.
+    void fill(const fs::path& file) const {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        const std::vector<char> block(512, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        const std::vector<char> byte(1, 'x');
+        while (::write(fd, byte.data(), byte.size()) > 0) {
+        }
+        ::close(fd);
+    }
+
+private:
+    fs::path folder_;
+    std::optional<std::string> refusal_;
+};
+
+class SavedScanFiles : public SiteBus {
+protected:
+    SavedScanFiles() { add(siteController(1234, 5)); }
+
+    TrovexRun scan(std::vector<std::string> more) {
+        std::vector<std::string> arguments{"scan", "--port", "COM1"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return runTrovex(serial, arguments);
+    }
+
+    static std::vector<std::string> namesIn(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    test::FreshFolder folder{"trovex-saved-scan-files-test"};
+};
+
+// A full disk must not cost the site its inventory: the scan saved before stays whole.
+TEST_F(SavedScanFiles, SaveOnAFullDiskKeepsTheOldFileByteForByte) {
+    const SmallFileSystem small(folder.path());
+    if (small.refusal()) GTEST_SKIP() << "cannot mount a small file system here: " << *small.refusal();
+    const fs::path saved = folder.path() / "site.json";
+    ASSERT_EQ(scan({"--save", saved.string()}).status, 0);
+    const std::string before = test::fileBytes(saved);
+    ASSERT_THAT(before, ::testing::HasSubstr("1234"));
+    add(siteController(1500, 7));
+    small.fill(folder.path() / "filler");
+
+    const TrovexRun run = scan({"--save", saved.string()});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "trovex: --save: cannot write " + saved.string() + ": " + std::strerror(ENOSPC) + "\n");
+    EXPECT_EQ(test::fileBytes(saved), before);
+    EXPECT_THAT(namesIn(folder.path()), ::testing::ElementsAre("filler", "site.json")) << "no temporary file is left";
+}
+
+// What is not a small regular file is refused before it is opened, so nothing waits on a FIFO
+// or reads /dev/zero for ever, and no device is replaced by a saved scan.
+TEST_F(SavedScanFiles, FileThatIsNoSmallRegularFileIsRefusedBeforeItIsOpenedAndNothingIsSent) {
+    const std::string fifo = (folder.path() / "site.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const std::string large = (folder.path() / "large.json").string();
+    { std::ofstream create(large); }
+    fs::resize_file(large, 4 * 1024 * 1024 + 1);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string err;
+    } cases[] = {
+        {{"--compare", "/dev/zero"}, "trovex: --compare: /dev/zero is not a regular file\n"},
+        {{"--compare", fifo}, "trovex: --compare: " + fifo + " is not a regular file\n"},
+        {{"--compare", large}, "trovex: --compare: " + large + " is larger than 4 MiB\n"},
+        {{"--save", "/dev/null"}, "trovex: --save: /dev/null is not a regular file\n"},
+        {{"--save", fifo}, "trovex: --save: " + fifo + " is not a regular file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const TrovexRun run = scan(c.arguments);
+
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_TRUE(serial.wire().empty());
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+}  // namespace
+}  // namespace trovex::cli
