@@ -20,6 +20,9 @@ constexpr const char* kExitStatus =
     "range, a missing file, a file for scan --compare that is not a saved scan, an image update --all refuses); "
     "scan --compare gives 1 also when something changed.";
 
+constexpr const char* kEnvironment =
+    "Environment: TROVEX_PORT gives --port and TROVEX_LANG gives --lang when the option is not given.";
+
 constexpr const char* kCommonOptions =
     "Every command also takes --port, --lang, --log, --json, --trace and --port-folder (see trovex --help).";
 
@@ -57,6 +60,8 @@ const CLI::Validator kPortName = CLI::Validator(
     },
     "");
 
+Language languageNamed(const std::string& name) { return name == "ru" ? Language::Russian : Language::English; }
+
 void addCommonOptions(CLI::App& app, CommonOptions& common) {
     app.add_option("--port", common.port,
                    "Port of the converter: a name under /dev, a path, or COMn (/dev/ttyS(n-1)); a server on the\n"
@@ -66,9 +71,7 @@ void addCommonOptions(CLI::App& app, CommonOptions& common) {
         ->check(kPortName);
     app.add_option_function<std::string>(
            "--lang",
-           [&common](const std::string& language) {
-               common.language = language == "ru" ? Language::Russian : Language::English;
-           },
+           [&common](const std::string& language) { common.language = languageNamed(language); },
            "Language of the texts (default en)")
         ->type_name("en|ru")
         ->check(CLI::IsMember({"en", "ru"}).description(""));
@@ -88,6 +91,28 @@ void addCommonOptions(CLI::App& app, CommonOptions& common) {
         ->type_name("DIR");
 }
 
+// TROVEX_PORT and TROVEX_LANG where --port and --lang are not given; a value that is not one of
+// theirs is refused, naming the variable.
+std::optional<std::string> takeEnvironment(const CLI::App& app, const EnvironmentLookup& environment,
+                                           CommonOptions& common) {
+    if (!environment) return std::nullopt;
+    if (app.count("--port") == 0) {
+        if (std::optional<std::string> port = environment(kPortVariable)) {
+            if (std::string why = kPortName(*port); !why.empty()) return std::string(kPortVariable) + ": " + why;
+            common.port = std::move(port);
+            common.portFromEnvironment = true;
+        }
+    }
+    if (app.count("--lang") == 0) {
+        if (const std::optional<std::string> language = environment(kLanguageVariable)) {
+            if (*language != "en" && *language != "ru")
+                return std::string(kLanguageVariable) + ": " + *language + " is not en or ru";
+            common.language = languageNamed(*language);
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<const char*> argvOf(const std::vector<std::string>& arguments) {
     std::vector<const char*> argv{"trovex"};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
@@ -97,10 +122,10 @@ std::vector<const char*> argvOf(const std::vector<std::string>& arguments) {
 }  // namespace
 
 std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
-                                               std::ostream& err) {
+                                               std::ostream& err, const EnvironmentLookup& environment) {
     Invocation invocation;
     CLI::App app("Trovex door controllers from a terminal: converters, queries, addresses, firmware.", "trovex");
-    app.footer(kExitStatus);
+    app.footer(std::string(kEnvironment) + "\n\n" + kExitStatus);
     app.set_version_flag("--version", versionText("trovex"), "Print the version and the licence, and exit");
     app.require_subcommand(0, 1);  // a missing command gets a message of our own
     app.fallthrough();             // the common options may follow the command
@@ -214,6 +239,10 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
         return kBadUsage;
     }
 
+    if (const std::optional<std::string> refused = takeEnvironment(app, environment, invocation.common)) {
+        err << "trovex: " << *refused << '\n';
+        return kBadUsage;
+    }
     if (invocation.listPortCandidates) return invocation;
     if (app.get_subcommands().empty()) {
         err << "trovex: a command is required: ports, query, set-address, open-door, scan, image or update (see "

@@ -3,6 +3,7 @@
 #include "core/catalogue/catalogue.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,6 +17,7 @@ enum class Command { Ports, Query, SetAddress, OpenDoor, Scan, Image, Update };
 // Options every command takes.
 struct CommonOptions {
     std::optional<std::string> port;  // none: the first port discovery lists
+    bool portFromEnvironment = false;  // the port is TROVEX_PORT's, not --port's
     Language language = Language::English;
     std::optional<std::filesystem::path> logFile;
     bool json = false;
@@ -50,10 +52,17 @@ constexpr bool choosesPortFirst(Command command) {
     return command == Command::Query || command == Command::SetAddress || command == Command::OpenDoor;
 }
 
-// The invocation the arguments (without the program name) ask for, or the exit status when
-// the program ends here: 0 after --help, 2 after a one-line message on `err` naming the
-// argument at fault.
+// The environment variables that stand in for --port and --lang when those are not given.
+inline constexpr const char* kPortVariable = "TROVEX_PORT";
+inline constexpr const char* kLanguageVariable = "TROVEX_LANG";
+
+// A variable's value, none when it is unset or empty.
+using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// The invocation the arguments (without the program name) and the environment ask for, or the
+// exit status when the program ends here: 0 after --help, 2 after a one-line message on `err`
+// naming the argument or the variable at fault. Without a lookup the environment is not read.
 std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
-                                               std::ostream& err);
+                                               std::ostream& err, const EnvironmentLookup& environment = {});
 
 }  // namespace trovex::cli

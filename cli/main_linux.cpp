@@ -1,5 +1,6 @@
 // trovex: the window's operations from a terminal, for scripts, remote sessions and batches.
 #include "cli/command_line.h"
+#include "cli/environment.h"
 #include "cli/run_command.h"
 #include "link/linux/linux_serial_facility.h"
 #include "link/network/routing_serial_facility.h"
@@ -15,7 +16,7 @@
 int main(int argc, char** argv) {
     using namespace trovex;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const auto parsed = cli::parseCommandLine(arguments, std::cout, std::cerr);
+    const auto parsed = cli::parseCommandLine(arguments, std::cout, std::cerr, cli::environmentVariable);
     if (const int* status = std::get_if<int>(&parsed)) return *status;
     const cli::Invocation& invocation = std::get<cli::Invocation>(parsed);
 

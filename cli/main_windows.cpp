@@ -1,5 +1,6 @@
 // trovex.exe: the window's operations from a Windows console, for scripts, remote sessions and batches.
 #include "cli/command_line.h"
+#include "cli/environment.h"
 #include "cli/exit_status.h"
 #include "cli/run_command.h"
 #include "core/windows/wide_text.h"
@@ -40,7 +41,7 @@ int main() {
     SetConsoleOutputCP(CP_UTF8);
     SetConsoleCP(CP_UTF8);
 
-    const auto parsed = cli::parseCommandLine(commandLineArguments(), std::cout, std::cerr);
+    const auto parsed = cli::parseCommandLine(commandLineArguments(), std::cout, std::cerr, cli::environmentVariable);
     if (const int* status = std::get_if<int>(&parsed)) return *status;
     const cli::Invocation& invocation = std::get<cli::Invocation>(parsed);
     if (invocation.common.portFolder) {

@@ -7,7 +7,10 @@ namespace trovex::cli {
 
 std::optional<std::string> choosePort(const Session& session) {
     const CommonOptions& common = session.invocation.common;
-    if (common.port) return *common.port;
+    if (common.port) {
+        if (common.portFromEnvironment) session.op.note("port " + *common.port + ", from " + kPortVariable);
+        return *common.port;
+    }
     // Discovery's own lines are not the command's.
     QuietOperator quiet(session.op);
     const std::vector<std::string> ports = discoverConverters(quiet, session.serial);

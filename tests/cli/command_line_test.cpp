@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -136,6 +138,51 @@ TEST(CommandLine, APortIsALocalNameOrANetworkPortAsTyped) {
         const Parsed parsed = parse({"ports", "--port", port});
         ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
         EXPECT_EQ(std::get<Invocation>(parsed.result).common.port, port);
+    }
+}
+
+// TROVEX_PORT and TROVEX_LANG stand in for the options; the options win, and a variable that
+// holds no port or language is bad usage naming it.
+TEST(CommandLine, PortAndLanguageComeFromTheEnvironmentWhenNotGiven) {
+    struct Case {
+        Arguments arguments;
+        std::map<std::string, std::string> environment;
+        std::optional<std::string> port;
+        bool portFromEnvironment;
+        Language language;
+        const char* refusal;  // what the one line names, when it is refused
+    };
+    const Case cases[] = {
+        {{"ports"}, {}, std::nullopt, false, Language::English, nullptr},
+        {{"ports"}, {{"TROVEX_PORT", "rfc2217://127.0.0.1:4001"}, {"TROVEX_LANG", "ru"}}, "rfc2217://127.0.0.1:4001",
+         true, Language::Russian, nullptr},
+        {{"ports", "--port", "ttyUSB1", "--lang", "en"}, {{"TROVEX_PORT", "ttyUSB0"}, {"TROVEX_LANG", "ru"}},
+         "ttyUSB1", false, Language::English, nullptr},
+        {{"ports", "--port", "ttyUSB1"}, {{"TROVEX_PORT", "tcp://nowhere"}}, "ttyUSB1", false, Language::English,
+         nullptr},
+        {{"ports"}, {{"TROVEX_PORT", "tcp://127.0.0.1:99999"}}, std::nullopt, false, Language::English,
+         "TROVEX_PORT"},
+        {{"ports"}, {{"TROVEX_LANG", "de"}}, std::nullopt, false, Language::English, "TROVEX_LANG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.environment));
+        std::ostringstream out;
+        std::ostringstream err;
+        const auto result = parseCommandLine(c.arguments, out, err, [&c](const std::string& name) {
+            const auto value = c.environment.find(name);
+            return value == c.environment.end() ? std::nullopt : std::optional<std::string>(value->second);
+        });
+        if (c.refusal != nullptr) {
+            ASSERT_TRUE(std::holds_alternative<int>(result));
+            EXPECT_EQ(std::get<int>(result), 2);
+            EXPECT_THAT(err.str(), testing::StartsWith(std::string("trovex: ") + c.refusal + ": "));
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<Invocation>(result)) << err.str();
+        const CommonOptions& common = std::get<Invocation>(result).common;
+        EXPECT_EQ(common.port, c.port);
+        EXPECT_EQ(common.portFromEnvironment, c.portFromEnvironment);
+        EXPECT_EQ(common.language, c.language);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "sim/image_payload.h"
 #include "tests/e2e/simulated_bus.h"
 #include "tests/e2e/trovex_program.h"
+#include "tests/support/child_process.h"
 #include "tests/support/delaying_relay.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/ser2net_server.h"
@@ -175,6 +176,16 @@ TEST_F(TrovexThroughSer2net, ARawPortWorksAtTheServersSpeedOnly) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), ser2net.rawUrl() + " (Bad)- can not set the required speed!"),
               lines.end())
         << ports.out;
+}
+
+TEST_F(TrovexThroughSer2net, TheEnvironmentsPortServesWhenNoneIsNamed) {
+    const std::string url = ser2net.rfc2217Url();
+    test::ChildProcess program("/usr/bin/env", {"TROVEX_PORT=" + url, TROVEX_EXE, "query", "--address", "5"});
+    const int status = program.finish(std::chrono::seconds(30));
+
+    EXPECT_EQ(status, 0) << program.err();
+    EXPECT_EQ(linesOf(program.out()), localLines([](OperationContext& ctx) { checkNetAddr(ctx, 5); }));
+    EXPECT_EQ(program.err(), "trovex: port " + url + ", from TROVEX_PORT\n");
 }
 
 TEST(TrovexNetworkPort, ARefusedConnectionIsThePortErrorBoxNamingTheUrl) {
