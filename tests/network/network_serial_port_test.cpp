@@ -124,6 +124,26 @@ TEST(NetworkSerialPort, AServerThatDoesNotDoAsAskedFailsThePortWithAReason) {
     }
 }
 
+// Its negotiation ends each time, so the bound on replies holds for one wait, not the connection.
+TEST(NetworkSerialPort, AServerThatReannouncesAnOptionNowAndThenKeepsItsConnection) {
+    Behaviour behaviour;
+    behaviour.onData = [](const Bytes&) { return Bytes{0xFF, 0xFB, 0x05, 0x20, 0xF5}; };  // WILL STATUS, a reply
+    Link link(behaviour);
+    const auto port = link.open();
+    port->setLine({19200, 0xF5});
+
+    int answered = 0;
+    const std::optional<PortFailure> failure = failureOf([&] {
+        for (; answered < 2 * ComPortSession::kMostReplies; ++answered) {
+            port->write({0x01, 0xF5});
+            ASSERT_TRUE(port->waitForEventByte(2000));
+            ASSERT_EQ(hexBytes(port->read(16)), "20 F5");
+        }
+    });
+    EXPECT_FALSE(failure.has_value()) << *failure << " after " << answered << " requests";
+    EXPECT_EQ(answered, 2 * ComPortSession::kMostReplies);
+}
+
 // The open gives up at its deadline, 3 s.
 TEST(NetworkSerialPort, AServerThatNeverNegotiatesIsNoPortControl) {
     Behaviour silent;
