@@ -411,6 +411,22 @@ TEST_F(MainWindow, ButtonsRunTheOperationsOnThePortInTheList) {
     EXPECT_EQ(bus.serial.openPortCount(), 0);
 }
 
+// The bus's link mode lasts from one operation to the next: a Check that found the controller in
+// its bootloader leaves the loader link, and the next Check starts there.
+TEST_F(MainWindow, NextOperationStartsInTheLinkModeTheLastOneLeft) {
+    bus.controller.config().loaderRunning = true;
+    control<QSpinBox>("seNetAdr")->setValue(5);
+    click("btCheckNetAddr");
+    ASSERT_EQ(logLines().front(), "Type Ctrl is 0x3C");
+    const std::size_t before = bus.serial.writes().size();
+
+    click("btCheckNetAddr");
+
+    const auto writes = bus.serial.writes();
+    ASSERT_GT(writes.size(), before);
+    EXPECT_EQ(writes[before].baud, sim::kLoaderBaud);
+}
+
 // The bus's ports, whose first open fails with what no operation expects.
 class FirstOpenThrows : public SerialFacility {
 public:
