@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <stdexcept>
 
 namespace trovex {
 namespace {
