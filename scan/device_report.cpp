@@ -6,6 +6,7 @@
 #include "link/exchange.h"
 #include "scan/scan_requests.h"
 
+#include <algorithm>
 #include <string>
 
 namespace trovex {
@@ -39,8 +40,10 @@ std::string typeLine(const Operator& op, const DeviceInfo& info) {
            hexByte(info.FwMajor) + "." + hexByte(info.FwMinor);
 }
 
+// Each once: a converter that lists itself, or two that list each other, would be scanned again and again.
 void recordTorvoNet(ScanState& scan, std::uint16_t serialNo) {
-    if (scan.SubnetList.size() < kSubnetListCapacity) scan.SubnetList.push_back(serialNo);
+    const bool kept = std::find(scan.SubnetList.begin(), scan.SubnetList.end(), serialNo) != scan.SubnetList.end();
+    if (!kept && scan.SubnetList.size() < kSubnetListCapacity) scan.SubnetList.push_back(serialNo);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "link/operation_context.h"
 #include "scan/bus_scan.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace trovex {
@@ -29,6 +30,22 @@ FontCharset charsetOf(std::string_view control, Language language) {
         if (row.control == control) return catalogue::charset(row, language);
     return FontCharset::Default;
 }
+
+// Holds `operation` on the list of running ones for as long as it lives, however the operation
+// ends: a throw must leave no pointer to it there.
+template <typename Operation>
+class Registered {
+public:
+    Registered(std::vector<Operation*>& running, Operation& operation) : running_(running) {
+        running_.push_back(&operation);
+    }
+    ~Registered() { running_.pop_back(); }
+    Registered(const Registered&) = delete;
+    Registered& operator=(const Registered&) = delete;
+
+private:
+    std::vector<Operation*>& running_;
+};
 
 }  // namespace
 
@@ -62,12 +79,11 @@ bool MainFormHandlers::windowClosing() {
 }
 
 template <typename Operation>
-auto MainFormHandlers::runOperation(Operation operation) {
-    RunningOperation running{{form_.portName(), linkMode_}, {}};
-    running_.push_back(&running);
+auto MainFormHandlers::runOperation(Operation operation, bool scan) {
+    RunningOperation running{{form_.portName(), linkMode_}, {}, scan};
+    const Registered registered(running_, running);
     OperationContext ctx(op_, serial_, running.bus, running.stop);
     auto outcome = operation(ctx);
-    running_.pop_back();
     linkMode_ = running.bus.linkMode;
     return outcome;
 }
@@ -93,9 +109,18 @@ void MainFormHandlers::btCOMrescanClick(bool byOperator) {
     std::vector<std::string> typed;
     if (namesNetworkPort(form_.portName())) typed.push_back(form_.portName());
     form_.clearPorts();
-    for (const std::string& port : discoverConverters(op_, serial_, typed)) form_.addPort(port);
+    std::vector<std::string> ports;
+    {
+        // Discovery has no stop and leaves the link mode alone, but a close waits for its end as
+        // for an operation's.
+        RunningOperation discovery{{form_.portName(), linkMode_}, {}};
+        const Registered registered(running_, discovery);
+        ports = discoverConverters(op_, serial_, typed);
+    }
+    for (const std::string& port : ports) form_.addPort(port);
     form_.selectFirstPort();
     if (byOperator) form_.focusPorts();
+    closeIfAsked();
 }
 
 void MainFormHandlers::btCheckNetAddrClick() {
@@ -157,17 +182,13 @@ void MainFormHandlers::btProgClick() {
 
 // A click while a scan runs only asks it to stop; the scan ends at its next test.
 void MainFormHandlers::btScanCtrlClick() {
-    if (scanStop_ != nullptr) {
-        scanStop_->request();
+    const auto scan = std::find_if(running_.begin(), running_.end(), [](const auto* running) { return running->scan; });
+    if (scan != running_.end()) {
+        (*scan)->stop.request();
         return;
     }
     form_.setCaption(netAdrButton, text(TextId::stopCaption));
-    runOperation([this](OperationContext& ctx) {
-        scanStop_ = &running_.back()->stop;
-        const ScanOutcome outcome = scanBus(ctx);
-        scanStop_ = nullptr;
-        return outcome;
-    });
+    runOperation(scanBus, true);
     form_.setCaption(netAdrButton, text(TextId::scanCaption));
     closeIfAsked();
 }

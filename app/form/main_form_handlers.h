@@ -60,12 +60,14 @@ private:
     struct RunningOperation {
         BusSession bus;
         StopRequest stop;
+        bool scan = false;  // the bus scan, which its button's second click asks to stop
     };
 
     // Runs `operation` on the port the form names, in the link mode kept from the last one;
-    // keeps the mode it leaves. Closes the window afterwards when that was asked meanwhile.
+    // keeps the mode it leaves. A close asked meanwhile waits for its end, however it ends; the
+    // caller then closes the window.
     template <typename Operation>
-    auto runOperation(Operation operation);
+    auto runOperation(Operation operation, bool scan = false);
     void closeIfAsked();
     void switchLanguage(Language language);
 
@@ -75,7 +77,6 @@ private:
     std::filesystem::path logFolder_;
     std::int32_t linkMode_ = cmNormal;  // the bus's link mode, kept from one operation to the next
     std::vector<RunningOperation*> running_;  // the innermost last: a click nests an operation
-    StopRequest* scanStop_ = nullptr;  // the running scan's, which its button's second click requests
     bool closeAsked_ = false;
     std::optional<LoadedImage> image_;
     std::string imageInfo_;  // the accepted image's description; empty until one is accepted

@@ -14,7 +14,7 @@ namespace trovex {
 // into data, answers to the tool's commands and negotiation, and says what the tool must send
 // back. Whatever the server sends, what it keeps stays bounded: the data up to the input's
 // limit (more is lost, as on a line whose receiver is full), one answer per command, and at
-// most kMostReplies replies to its negotiation.
+// most kMostReplies replies to its negotiation within one wait of the tool.
 class ComPortSession : private TelnetListener {
 public:
     static constexpr int kMostReplies = 64;
@@ -36,6 +36,9 @@ public:
     bool receive(const std::uint8_t* bytes, std::size_t count);
     // What the tool owes the server in answer to its negotiation since the last call.
     Bytes takeReplies();
+    // The tool starts a wait: the replies count afresh, so a server that re-announces an option
+    // now and then is answered for as long as the connection lasts.
+    void newWait() { repliesSent_ = 0; }
 
     enum class Negotiation { pending, agreed, refused };
     Negotiation negotiation() const;
@@ -62,7 +65,7 @@ private:
     bool binaryFromServer_ = false;  // the server said WILL BINARY
     bool comPortAccepted_ = false;   // the server said DO COM-PORT-OPTION
     bool refused_ = false;           // it refused one of them, or later turned it off
-    int repliesSent_ = 0;            // one more than allowed breaks the bound
+    int repliesSent_ = 0;            // in this wait; one more than allowed breaks the bound
     Bytes replies_;
     std::array<std::optional<Answer>, 16> answers_;  // by command number
 };

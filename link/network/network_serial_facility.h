@@ -12,6 +12,7 @@ namespace trovex {
 // does not search the network for servers, so it offers no candidates.
 class NetworkSerialFacility : public SerialFacility {
 public:
+    // For the whole connect, the host name's lookup included.
     static constexpr std::chrono::milliseconds kConnectTimeout{3000};
 
     // Throws SerialError naming `portName`: a name that is no network port's, a host not found,

@@ -178,6 +178,7 @@ void NetworkSerialPort::takeReceived() {
 }
 
 bool NetworkSerialPort::waitUntil(Clock::time_point deadline, const std::function<bool()>& done) {
+    if (session_) session_->newWait();
     for (;;) {
         connection_.flush();
         takeReceived();

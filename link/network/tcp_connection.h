@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bytes.h"
+#include "link/network/host_lookup.h"
 #include "link/network/unique_socket.h"
 #include "link/serial_facility.h"
 
@@ -18,10 +19,11 @@ class TcpConnection {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Connects to `host` (a name, found through getaddrinfo, or an address) within `timeout`,
-    // trying each of its addresses; Nagle's delay is off, as frames are small and answered.
+    // Connects to `host` (a name, found through `lookup`, or an address) within `timeout`, the
+    // name's lookup included, trying each of its addresses; Nagle's delay is off, as frames are
+    // small and answered.
     static TcpConnection open(const std::string& portName, const std::string& host, std::uint16_t port,
-                              std::chrono::milliseconds timeout);
+                              std::chrono::milliseconds timeout, const NameLookup& lookup = systemNameLookup);
 
     // Takes a connected socket.
     TcpConnection(UniqueSocket socket, std::string portName);

@@ -2,7 +2,6 @@
 
 #include "link/network/connection_failure.h"
 
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -10,16 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
 namespace trovex {
 namespace {
 
 using Clock = TcpConnection::Clock;
-
-struct AddressListFree {
-    void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
-};
 
 int msUntil(Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -27,14 +21,14 @@ int msUntil(Clock::time_point deadline) {
 }
 
 // A connected socket, or the errno of the attempt.
-UniqueFd connectOne(const addrinfo& address, Clock::time_point deadline, int& error) {
-    UniqueFd socket(
-        ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol));
+UniqueFd connectOne(const SocketAddress& address, Clock::time_point deadline, int& error) {
+    UniqueFd socket(::socket(address.family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
     if (!socket.valid()) {
         error = errno;
         return {};
     }
-    if (::connect(socket.get(), address.ai_addr, address.ai_addrlen) != 0) {
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(address.bytes.data()),
+                  static_cast<socklen_t>(address.bytes.size())) != 0) {
         if (errno != EINPROGRESS) {
             error = errno;
             return {};
@@ -68,19 +62,15 @@ void acknowledgeAtOnce(int socket) {
 }  // namespace
 
 TcpConnection TcpConnection::open(const std::string& portName, const std::string& host, std::uint16_t port,
-                                  std::chrono::milliseconds timeout) {
+                                  std::chrono::milliseconds timeout, const NameLookup& lookup) {
     const Clock::time_point deadline = Clock::now() + timeout;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (const int error = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found))
-        throw SerialError(portName, resolveFailure(error));
-    const std::unique_ptr<addrinfo, AddressListFree> addresses(found);
+    const std::optional<HostAddresses> found = lookUpHost(host, port, deadline, lookup);
+    if (!found) throw SerialError(portName, PortFailure::Reason::ConnectTimedOut);
+    if (found->failure) throw SerialError(portName, *found->failure);
 
     int error = ETIMEDOUT;
-    for (const addrinfo* address = found; address != nullptr && Clock::now() < deadline; address = address->ai_next) {
+    for (auto address = found->addresses.begin(); address != found->addresses.end() && Clock::now() < deadline;
+         ++address) {
         UniqueFd socket = connectOne(*address, deadline, error);
         if (socket.valid()) return TcpConnection(std::move(socket), portName);
     }

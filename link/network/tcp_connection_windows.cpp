@@ -9,16 +9,11 @@
 #include "link/network/connection_failure.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace trovex {
 namespace {
 
 using Clock = TcpConnection::Clock;
-
-struct AddressListFree {
-    void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
-};
 
 // Every call on the socket returns at once: the waits are select()'s.
 bool setNonBlocking(SOCKET socket) {
@@ -46,14 +41,15 @@ int waitFor(SOCKET socket, bool input, bool output, Clock::time_point deadline) 
 }
 
 // A connected socket, or the Winsock error of the attempt.
-UniqueSocket connectOne(const addrinfo& address, Clock::time_point deadline, int& error) {
-    UniqueSocket socket(::socket(address.ai_family, address.ai_socktype, address.ai_protocol));
+UniqueSocket connectOne(const SocketAddress& address, Clock::time_point deadline, int& error) {
+    UniqueSocket socket(::socket(address.family, SOCK_STREAM, IPPROTO_TCP));
     if (!socket.valid()) {
         error = ::WSAGetLastError();
         return {};
     }
     if (!setNonBlocking(socket.get()) ||
-        (::connect(socket.get(), address.ai_addr, static_cast<int>(address.ai_addrlen)) != 0 &&
+        (::connect(socket.get(), reinterpret_cast<const sockaddr*>(address.bytes.data()),
+                   static_cast<int>(address.bytes.size())) != 0 &&
          ::WSAGetLastError() != WSAEWOULDBLOCK)) {
         error = ::WSAGetLastError();
         return {};
@@ -83,21 +79,16 @@ UniqueSocket connectOne(const addrinfo& address, Clock::time_point deadline, int
 }  // namespace
 
 TcpConnection TcpConnection::open(const std::string& portName, const std::string& host, std::uint16_t port,
-                                  std::chrono::milliseconds timeout) {
+                                  std::chrono::milliseconds timeout, const NameLookup& lookup) {
     startWinsock();
     const Clock::time_point deadline = Clock::now() + timeout;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (const int error = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found))
-        throw SerialError(portName, resolveFailure(error));
-    const std::unique_ptr<addrinfo, AddressListFree> addresses(found);
+    const std::optional<HostAddresses> found = lookUpHost(host, port, deadline, lookup);
+    if (!found) throw SerialError(portName, PortFailure::Reason::ConnectTimedOut);
+    if (found->failure) throw SerialError(portName, *found->failure);
 
     int error = WSAETIMEDOUT;
-    for (const addrinfo* address = found; address != nullptr && Clock::now() < deadline; address = address->ai_next) {
+    for (auto address = found->addresses.begin(); address != found->addresses.end() && Clock::now() < deadline;
+         ++address) {
         UniqueSocket socket = connectOne(*address, deadline, error);
         if (socket.valid()) return TcpConnection(std::move(socket), portName);
     }

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <stdexcept>
 
 namespace trovex {
 namespace {
@@ -409,6 +410,53 @@ TEST_F(MainWindow, ButtonsRunTheOperationsOnThePortInTheList) {
     EXPECT_EQ(control<QSpinBox>("seNetAdr")->value(), 5);
     EXPECT_EQ(caption("btCheckNetAddr"), "Check");
     EXPECT_EQ(bus.serial.openPortCount(), 0);
+}
+
+// The bus's link mode lasts from one operation to the next: a Check that found the controller in
+// its bootloader leaves the loader link, and the next Check starts there.
+TEST_F(MainWindow, NextOperationStartsInTheLinkModeTheLastOneLeft) {
+    bus.controller.config().loaderRunning = true;
+    control<QSpinBox>("seNetAdr")->setValue(5);
+    click("btCheckNetAddr");
+    ASSERT_EQ(logLines().front(), "Type Ctrl is 0x3C");
+    const std::size_t before = bus.serial.writes().size();
+
+    click("btCheckNetAddr");
+
+    const auto writes = bus.serial.writes();
+    ASSERT_GT(writes.size(), before);
+    EXPECT_EQ(writes[before].baud, sim::kLoaderBaud);
+}
+
+// The bus's ports, whose first open fails with what no operation expects.
+class FirstOpenThrows : public SerialFacility {
+public:
+    explicit FirstOpenThrows(SerialFacility& ports) : ports_(ports) {}
+    std::unique_ptr<SerialPort> open(const std::string& portName) override {
+        if (!thrown_) {
+            thrown_ = true;
+            throw std::runtime_error("no memory left");
+        }
+        return ports_.open(portName);
+    }
+    void sleep(int ms) override { ports_.sleep(ms); }
+    Clock::time_point now() const override { return ports_.now(); }
+    std::vector<PortCandidate> portCandidates() override { return ports_.portCandidates(); }
+
+private:
+    SerialFacility& ports_;
+    bool thrown_ = false;
+};
+
+// Handlers of their own on the window's form, called directly: a throw does not cross Qt.
+TEST_F(MainWindow, AnOperationThatThrowsLeavesNothingRunning) {
+    FirstOpenThrows ports(bus.serial);
+    MainFormHandlers handlers(*fmMain, *fmMain, ports, folder.path());
+    EXPECT_THROW(handlers.btScanCtrlClick(), std::runtime_error);
+
+    handlers.btScanCtrlClick();
+    EXPECT_EQ(fmMain->lastLine(), "Scan completed.") << "the second click started a scan";
+    EXPECT_TRUE(handlers.windowClosing()) << "nothing is running";
 }
 
 TEST_F(MainWindow, AddressZeroAndTheScanButtonBothScanTheBus) {

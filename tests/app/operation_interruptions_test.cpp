@@ -1,6 +1,7 @@
 // What the window does when the operator closes it or rescans the ports while an operation runs.
 #include "app/window/main_window.h"
 #include "device/requests.h"
+#include "link/converter_probe.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "firmware/loader_protocol.h"
@@ -92,6 +93,23 @@ TEST_F(EmptyBuses, ClosingDuringADirectScanStopsItThenWritesTheStopLineAndCloses
     ASSERT_GE(logged.size(), 3u);
     EXPECT_EQ(logged[logged.size() - 2], "Scan breaking!");
     EXPECT_EQ(logged.back(), "------ Stop program  ------");
+}
+
+// Discovery has no stop: a close that comes while it runs waits for its end.
+TEST_F(EmptyBuses, ClosingDuringARescanClosesTheWindowOnceDiscoveryHasEnded) {
+    fmMain.show();
+    std::vector<bool> shownAtProbes;
+    for (const char* port : {"ttyUSB0", "ttyUSB1"})
+        serial.port(port).attach<test::FrameListener>(kProbeBaud, kProbe,
+                                                      [&](int) { shownAtProbes.push_back(fmMain.isVisible()); });
+    QTimer::singleShot(0, &fmMain, [this] { fmMain.close(); });  // at discovery's message processing
+
+    findControl<QAbstractButton>(fmMain, "btCOMrescan")->click();
+
+    EXPECT_EQ(shownAtProbes, (std::vector<bool>{true, true})) << "closed while discovery still wrote to it";
+    EXPECT_FALSE(fmMain.isVisible());
+    EXPECT_EQ(fmMain.lastLine(), "Available 2 converter(s).");
+    EXPECT_EQ(loggedTexts().back(), "------ Stop program  ------");
 }
 
 TEST_F(EmptyBuses, RescanDuringAScanLeavesTheScanOnThePortItStartedWith) {

@@ -78,6 +78,16 @@ TEST(ScanChanges, ControllerOutOfItsBootloaderIsToldWithWhereItRunsWhat) {
     EXPECT_EQ(changes[0].kind, ChangeKind::leftLoader);
 }
 
+// A Torvo-Net converter's list may name a controller the bus itself has reported: in either
+// scan, the first report is the one compared.
+TEST(ScanChanges, ALaterReportOfTheSameSerialNumberDoesNotReplaceTheFirst) {
+    ScannedController listedAgain = runningAt(1234, 5);
+    listedAgain.behindTorvoNet = 3000;
+
+    EXPECT_EQ(linesOf(compareScans({runningAt(1234, 5)}, {runningAt(1234, 5), listedAgain})), Lines{});
+    EXPECT_EQ(linesOf(compareScans({runningAt(1234, 5), listedAgain}, {runningAt(1234, 5)})), Lines{});
+}
+
 // Added and gone controllers among the others, in serial-number order whatever the scans' order.
 TEST(ScanChanges, ControllersAddedAndGoneAreToldInSerialNumberOrder) {
     ScannedController added = runningAt(5003, 23);

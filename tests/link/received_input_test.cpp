@@ -29,9 +29,13 @@ TEST(ReceivedInput, ReadingOldBytesKeepsTheMarkOnTheNewOnes) {
     ReceivedInput input;
     receive(input, {1, 2, 3});
     input.arm();
+    EXPECT_EQ(input.take(1), (Bytes{1}));
+    EXPECT_FALSE(input.anySinceArmed()) << "2 and 3 came before the mark";
+    EXPECT_FALSE(input.eventByteSinceArmed(3));
     receive(input, {4});
-    EXPECT_EQ(input.take(2), (Bytes{1, 2}));
+    EXPECT_EQ(input.take(1), (Bytes{2}));
     EXPECT_TRUE(input.anySinceArmed());
+    EXPECT_FALSE(input.eventByteSinceArmed(3));
     EXPECT_EQ(input.take(9), (Bytes{3, 4}));
     EXPECT_FALSE(input.anySinceArmed());
     receive(input, {5});

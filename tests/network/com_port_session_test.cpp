@@ -95,6 +95,10 @@ TEST(ComPortSession, KeepsTheAnswersToItsCommandsAndDropsTheServersNotifications
     EXPECT_EQ(speed->inputBefore, 3u) << "it came after three data bytes";
     EXPECT_FALSE(s.session.takeAnswer(com_port::kSetBaudRate).has_value()) << "each answer is taken once";
     EXPECT_FALSE(s.session.takeAnswer(com_port::kSetDataSize).has_value());
+
+    // TERMINAL-TYPE's subnegotiation, shaped as an answer to SET-BAUDRATE, is no answer.
+    ASSERT_TRUE(s.receive({0xFF, 0xFA, 0x18, 0x65, 0x00, 0x03, 0xE8, 0x00, 0xFF, 0xF0}));
+    EXPECT_FALSE(s.session.takeAnswer(com_port::kSetBaudRate).has_value());
 }
 
 TEST(ComPortSession, KeepsNoMoreDataThanTheInputHolds) {

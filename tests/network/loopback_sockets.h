@@ -28,6 +28,7 @@ void sendAll(const UniqueSocket& socket, const Bytes& bytes);
 class LoopbackPort {
 public:
     explicit LoopbackPort(bool listening);
+    std::uint16_t number() const { return static_cast<std::uint16_t>(number_); }
     std::string url(const std::string& scheme, const std::string& options = {}) const {
         return scheme + "://127.0.0.1:" + std::to_string(number_) + options;
     }

@@ -29,9 +29,11 @@ TEST(NetworkPortName, ReadsTheTwoFormsAndRefusesTheRest) {
         {"Tcp://server.site:4001", NetworkAddress{Protocol::rawTcp, "server.site", 4001}},
         {"tcp://server:4001?baud=256000", NetworkAddress{Protocol::rawTcp, "server", 4001, 256000}},
         {"tcp://server:4001?rtt=40&baud=230400", NetworkAddress{Protocol::rawTcp, "server", 4001, 230400, 40}},
+        {"tcp://server:4001?baud=9600&rtt=0", NetworkAddress{Protocol::rawTcp, "server", 4001, 9600, 0}},
         {"telnet://server:23", std::nullopt},
         {"rfc2217://server:0", std::nullopt},
         {"rfc2217://server:65536", std::nullopt},
+        {"rfc2217://server:18446744073709555617", std::nullopt},  // 2^64 + 4001
         {"rfc2217://server:40x1", std::nullopt},
         {"rfc2217://server", std::nullopt},
         {"rfc2217://:4001", std::nullopt},

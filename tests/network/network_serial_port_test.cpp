@@ -1,5 +1,6 @@
 // A network port against a server on the other end of a socket pair.
 #include "link/network/network_serial_port.h"
+#include "link/port_round.h"
 #include "tests/network/fake_com_port_server.h"
 #include "tests/support/port_failure_text.h"
 
@@ -123,6 +124,26 @@ TEST(NetworkSerialPort, AServerThatDoesNotDoAsAskedFailsThePortWithAReason) {
     }
 }
 
+// Its negotiation ends each time, so the bound on replies holds for one wait, not the connection.
+TEST(NetworkSerialPort, AServerThatReannouncesAnOptionNowAndThenKeepsItsConnection) {
+    Behaviour behaviour;
+    behaviour.onData = [](const Bytes&) { return Bytes{0xFF, 0xFB, 0x05, 0x20, 0xF5}; };  // WILL STATUS, a reply
+    Link link(behaviour);
+    const auto port = link.open();
+    port->setLine({19200, 0xF5});
+
+    int answered = 0;
+    const std::optional<PortFailure> failure = failureOf([&] {
+        for (; answered < 2 * ComPortSession::kMostReplies; ++answered) {
+            port->write({0x01, 0xF5});
+            ASSERT_TRUE(port->waitForEventByte(2000));
+            ASSERT_EQ(hexBytes(port->read(16)), "20 F5");
+        }
+    });
+    EXPECT_FALSE(failure.has_value()) << *failure << " after " << answered << " requests";
+    EXPECT_EQ(answered, 2 * ComPortSession::kMostReplies);
+}
+
 // The open gives up at its deadline, 3 s.
 TEST(NetworkSerialPort, AServerThatNeverNegotiatesIsNoPortControl) {
     Behaviour silent;
@@ -180,18 +201,42 @@ TEST(NetworkSerialPort, ARawLinkTakesOnlyTheServersSpeedAndPassesBytesAsTheyAre)
     EXPECT_EQ(hexBytes(raw.link.server.wire()), "FF 01");
 }
 
-// A device that answers 150 ms after the write is heard by a 50 ms wait over a link whose
-// round trip is 250 ms, and missed without it; the sleep that follows a write owes the same.
-TEST(NetworkSerialPort, AWaitThatStartsAtAWriteAllowsForTheRoundTrip) {
-    for (const int roundTripMs : {0, 250}) {
-        SCOPED_TRACE(roundTripMs);
-        RawLink raw(roundTripMs, 150);
+// A device that answers 150 ms after the write is heard by a 50 ms wait of either kind over a
+// link whose round trip is 250 ms, and missed without it; the sleep that follows a write owes the
+// same. A wait with no write before it allows for nothing: a byte 150 ms into it is missed.
+TEST(NetworkSerialPort, OnlyAWaitThatStartsAtAWriteAllowsForTheRoundTrip) {
+    const struct {
+        const char* name;
+        bool afterWrite;
+        RoundWait wait;
+        int roundTripMs;
+        bool heard;
+    } cases[] = {
+        {"any byte after a write, no round trip", true, RoundWait::AnyByte, 0, false},
+        {"any byte after a write", true, RoundWait::AnyByte, 250, true},
+        {"event byte after a write, no round trip", true, RoundWait::EventByte, 0, false},
+        {"event byte after a write", true, RoundWait::EventByte, 250, true},
+        {"any byte with no write", false, RoundWait::AnyByte, 250, false},
+        {"event byte with no write", false, RoundWait::EventByte, 250, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawLink raw(c.roundTripMs, 150);
         const auto port = raw.link.open();
         port->setLine({19200, 0xF5});
-        port->write({0x01});
-        EXPECT_EQ(raw.link.debt.ms, roundTripMs);
+        std::jthread unasked;
+        if (c.afterWrite) {
+            port->write({0x01});
+        } else {
+            unasked = std::jthread([&raw] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                raw.link.server.sendRaw({0xFF, 0xF5});
+            });
+        }
+        EXPECT_EQ(raw.link.debt.ms, c.afterWrite ? c.roundTripMs : 0);
 
-        EXPECT_EQ(port->waitForAnyByte(50), roundTripMs > 0);
+        const bool heard = c.wait == RoundWait::EventByte ? port->waitForEventByte(50) : port->waitForAnyByte(50);
+        EXPECT_EQ(heard, c.heard);
         EXPECT_EQ(raw.link.debt.ms, 0) << "the wait has allowed for it";
     }
 }

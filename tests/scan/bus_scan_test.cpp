@@ -125,6 +125,41 @@ TEST(BusScan, ConverterBehindAConverterIsScannedInItsTurn) {
     EXPECT_EQ(behindTorvoNets(outcome), (BehindTorvoNets{std::nullopt, 3000, 3000, 3100}));
 }
 
+// A converter whose list names itself, or two whose lists name each other: every entry is
+// reported as listed, and each converter's sub-network is scanned once.
+TEST(BusScan, EachConvertersSubNetworkIsScannedOnce) {
+    sim::TorvoNetConfig listsItself = torvoNetConfig(3000, {controllerConfig(5001, 1, {})});
+    listsItself.torvoNets.push_back(torvoNetConfig(3000, {}));
+    sim::TorvoNetConfig listsTheFirst = torvoNetConfig(3100, {});
+    listsTheFirst.torvoNets.push_back(torvoNetConfig(3000, {}));
+    sim::TorvoNetConfig listEachOther = torvoNetConfig(3000, {controllerConfig(5001, 1, {})});
+    listEachOther.torvoNets.push_back(listsTheFirst);
+    const struct {
+        const char* name;
+        sim::TorvoNetConfig onTheBus;
+        Lines logFile;
+    } cases[] = {
+        {"a converter that lists itself",
+         listsItself,
+         {"Scanning started", "Detect: Type=0x27 NetAddr=12 S/N=3000.", "Scan Torvo-Net s/n 3000",
+          "Detect: Type=0x3C NetAddr=1 S/N=5001.", "Detect: Type=0x27 NetAddr=12 S/N=3000.", "Scan completed."}},
+        {"two that list each other",
+         listEachOther,
+         {"Scanning started", "Detect: Type=0x27 NetAddr=12 S/N=3000.", "Scan Torvo-Net s/n 3000",
+          "Detect: Type=0x3C NetAddr=1 S/N=5001.", "Detect: Type=0x27 NetAddr=12 S/N=3100.", "Scan Torvo-Net s/n 3100",
+          "Detect: Type=0x27 NetAddr=12 S/N=3000.", "Scan completed."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanFixture world;
+        world.addTorvoNet(c.onTheBus);
+
+        world.runScan();
+
+        EXPECT_EQ(world.op.logFile, c.logFile);
+    }
+}
+
 // A stop requested by the time the scan tests for one is honoured there: at the first test after
 // the listen, or before the direct scan's first address.
 TEST(BusScan, StopIsHonouredAtTheFirstTestAfterItsRequest) {

@@ -140,6 +140,20 @@ TEST(RangeSearch, LateAnswerMakesTheNextListenHear) {
     EXPECT_TRUE(reportedSerials(world.op.log).empty());
 }
 
+// One that comes between two listens, while the window breathes, is before the next listen's
+// wait: that listen hears it among what it takes after its wait has run out.
+TEST(RangeSearch, LateAnswerBetweenTwoListensMakesTheNextListenHear) {
+    ScanFixture world;
+    world.addControllerAt(5, 5).faults().lateMs = 120;
+    world.op.onProcessMessages = [&] { world.serial.sleep(50); };
+    world.runScan();
+
+    const Windows windows = world.rangeWindows();
+    ASSERT_GE(windows.size(), 3u);
+    EXPECT_EQ(windows[1], (AskedWindow{0x8000, 0xFFFF}));
+    EXPECT_EQ(windows[2], (AskedWindow{0x8000, 0xBFFF})) << "narrowed: the late answer was heard";
+}
+
 TEST(RangeSearch, QuietLineAllowsOneAnswerAfterTheFirstListen) {
     struct Case {
         const char* name;
