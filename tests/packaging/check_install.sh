@@ -126,4 +126,21 @@ if [[ -f $copyright_file ]]; then
     [[ $terms == "$(sed -n '/^Permission/,$p' "$licence")" ]] || fail "the copyright file's terms are not LICENSE's"
 fi
 
+# trovex's bash completion as installed: what bash offers after a few typed words.
+completion="$prefix/share/bash-completion/completions/trovex"
+if [[ -f $completion ]]; then
+    offered() {
+        bash -c 'source "$1"; COMP_LINE=$2; COMP_POINT=${#COMP_LINE}; _trovex; echo "${COMPREPLY[*]}"' _ "$completion" "$1"
+    }
+    registered=$(bash -c 'source "$1"; complete -p trovex' _ "$completion")
+    [[ $registered == "complete -F _trovex trovex" ]] || fail "the completion registers '$registered'"
+    [[ $(offered "trovex up") == update ]] || fail "'trovex up' completes to '$(offered "trovex up")'"
+    [[ $(offered "trovex --lang ") == "en ru" ]] || fail "'trovex --lang ' offers '$(offered "trovex --lang ")'"
+    update_options=" $(offered "trovex update --") "
+    for option in --image --serial --all --yes --port --lang --log --json; do
+        [[ $update_options == *" $option "* ]] || fail "'trovex update --' does not offer $option: $update_options"
+    done
+    [[ $(offered "trovex query --port rfc") == rfc2217:// ]] || fail "'--port rfc' offers '$(offered "trovex query --port rfc")'"
+fi
+
 ((failures == 0))
