@@ -32,7 +32,15 @@ UpdateRow notUpdated(const ScannedController& controller, const std::string& why
         .result = why,
         .seconds = std::nullopt,
         .succeeded = false,
+        .netAdrBefore = controller.netAdr,
+        .netAdrAfter = controller.netAdr,  // nothing was sent to it
     };
+}
+
+// The address the scan found the controller at; a bootloader's row has none, nor will its
+// device check, so its new firmware keeps the address it starts at.
+AddressAfterUpdate scannedAddress(const ScannedController& controller) {
+    return controller.netAdr ? AddressAfterUpdate::named(*controller.netAdr) : AddressAfterUpdate::asBefore();
 }
 
 std::size_t plannedCount(const std::vector<PlanRow>& plan) {
@@ -84,7 +92,8 @@ std::vector<UpdateRow> carryOut(const Session& session, const LoadedImage& image
             session.result(updateResultJson(rows.back(), {}));
         } else {
             op.aside(batchHeading(serialNo, ++position, planned));
-            rows.push_back(updateController(session, image, batchStart, runsToItsEnd, serialNo, 0, newVersion));
+            rows.push_back(updateController(session, image, batchStart, runsToItsEnd, serialNo,
+                                            scannedAddress(row.controller), newVersion));
             session.result(updateResultJson(rows.back(), op.logLines()));
         }
     }

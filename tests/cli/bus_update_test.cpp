@@ -111,14 +111,16 @@ TEST_F(WholeBusUpdate, UpdatesThePlannedControllersAndSumsUpEveryOneTheScanFound
     EXPECT_THAT(lines, ::testing::Contains("--- S/N 1500 (2 of 2) ---"));
     ASSERT_GE(lines.size(), 8u);
     EXPECT_THAT(Lines(lines.end() - 8, lines.end()),
-                ElementsAre("S/N   Old   New   Result                                    Time",
-                            MatchesPattern("1234  2\\.15  2\\.16  Firmware program successfully completed +[0-9.]+ s"),
-                            "1300  2.16  -     already at 2.16                           -",
-                            MatchesPattern("1500  2\\.15  2\\.16  Firmware program successfully completed +[0-9.]+ s"),
-                            "2500  2.15  -     serial number outside the image's ranges  -",
-                            "3000  1.0   -     Torvo-Net converter                       -",
-                            "4321  2.15  -     other type                                -",
-                            "1600  2.15  -     behind Torvo-Net 3000                     -"));
+                ElementsAre("S/N   Old   New   Was at  Now at  Result                                    Time",
+                            MatchesPattern("1234  2\\.15  2\\.16  5       5       Firmware program successfully "
+                                           "completed +[0-9.]+ s"),
+                            "1300  2.16  -     6       6       already at 2.16                           -",
+                            MatchesPattern("1500  2\\.15  2\\.16  7       7       Firmware program successfully "
+                                           "completed +[0-9.]+ s"),
+                            "2500  2.15  -     8       8       serial number outside the image's ranges  -",
+                            "3000  1.0   -     12      12      Torvo-Net converter                       -",
+                            "4321  2.15  -     9       9       other type                                -",
+                            "1600  2.15  -     21      21      behind Torvo-Net 3000                     -"));
     EXPECT_EQ(run.err, "");
 }
 
@@ -235,11 +237,12 @@ TEST_F(WholeBusUpdate, CtrlCStopsAfterTheControllerBeingUpdated) {
     const Lines lines = linesOf(run.out);
     EXPECT_THAT(lines, ::testing::Contains("Synchronization"));
     ASSERT_GE(lines.size(), 8u);
-    EXPECT_THAT(Lines(lines.end() - 8, lines.end() - 5),
-                ElementsAre(MatchesPattern("S/N +Old +New +Result +Time"),
-                            MatchesPattern("1234  2\\.15  2\\.16  Firmware program successfully completed +[0-9.]+ s"),
-                            MatchesPattern("1300  2\\.16  - +already at 2\\.16 +-")));
-    EXPECT_THAT(lines[lines.size() - 5], MatchesPattern("1500  2\\.15  - +not updated: stopped +-"));
+    EXPECT_THAT(
+        Lines(lines.end() - 8, lines.end() - 5),
+        ElementsAre(MatchesPattern("S/N +Old +New +Was at +Now at +Result +Time"),
+                    MatchesPattern("1234  2\\.15  2\\.16 +5 +5 +Firmware program successfully completed +[0-9.]+ s"),
+                    MatchesPattern("1300  2\\.16  - +6 +6 +already at 2\\.16 +-")));
+    EXPECT_THAT(lines[lines.size() - 5], MatchesPattern("1500  2\\.15  - +7 +7 +not updated: stopped +-"));
     EXPECT_EQ(run.err, "trovex: stopped by Ctrl+C: the controllers left are not updated\n");
     const auto writes = serial.writes();
     EXPECT_EQ(std::count_if(writes.begin(), writes.end(), [](const auto& frame) { return frame.bytes == prog(1500); }),
@@ -290,7 +293,7 @@ TEST_F(WholeBusUpdate, BootloaderTheScanFoundIsUpdated) {
                      "To update: 1 of 1 controllers."};
     EXPECT_EQ(linesFrom(lines, plan[0], plan.size()), plan) << run.out;
     EXPECT_THAT(lines.back(),
-                MatchesPattern("1777  2\\.16  2\\.16  Firmware program successfully completed +[0-9.]+ s"));
+                MatchesPattern("1777  2\\.16  2\\.16  - +9 +Firmware program successfully completed +[0-9.]+ s"));
 }
 
 }  // namespace
