@@ -232,8 +232,8 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     CLI::Option* restoredAddress =
         update
             .add_option("--address", invocation.netAdr,
-                        "Network address the controller is given if its new firmware starts at another (1-254);\n"
-                        "with one --serial only")
+                        "Network address the controller is given if its new firmware starts at another (1-254;\n"
+                        "without it, the address it had); with one --serial only")
             ->type_name("A")
             ->transform(kNewNetAdr)
             ->excludes(wholeBus);
