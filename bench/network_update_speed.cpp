@@ -74,7 +74,7 @@ std::optional<double> measure() {
     ImageFile file(image.string());
     const LoadedImage loaded = makeLoadedImage(image.string(), {}, readFirmware(file));
     const auto start = Clock::now();
-    const UpdateOutcome outcome = updateFirmware(ctx, loaded, 1234, 5);
+    const UpdateOutcome outcome = updateFirmware(ctx, loaded, 1234, AddressAfterUpdate::named(5));
     const Seconds wall = Clock::now() - start;
     if (!outcome.succeeded()) {
         std::fprintf(stderr, "the update ended with \"%s\"\n", outcome.ending.c_str());

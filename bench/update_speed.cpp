@@ -68,7 +68,7 @@ std::optional<double> measure(const Scenario& scenario) {
 
     const auto start = Clock::now();
     const Seconds cpuStart = cpuTimeOfThisThread();
-    const UpdateOutcome outcome = updateFirmware(ctx, loaded, 1234, 5);
+    const UpdateOutcome outcome = updateFirmware(ctx, loaded, 1234, AddressAfterUpdate::named(5));
     const Seconds cpu = cpuTimeOfThisThread() - cpuStart;
     const Seconds wall = Clock::now() - start;
 

@@ -31,7 +31,7 @@ std::string batchHeading(int serialNo, std::size_t position, std::size_t count) 
 }
 
 UpdateRow updateController(const Session& session, const LoadedImage& image, BusSession bus, const StopRequest& stop,
-                           int serialNo, int netAdr, const std::string& newVersion) {
+                           int serialNo, AddressAfterUpdate addressAfter, const std::string& newVersion) {
     ConsoleOperator& op = session.op;
     SerialFacility& serial = session.serial;
     op.showProgress(
@@ -39,7 +39,7 @@ UpdateRow updateController(const Session& session, const LoadedImage& image, Bus
 
     OperationContext ctx{op, serial, bus, stop};
     const auto start = serial.now();
-    const UpdateOutcome outcome = updateFirmware(ctx, image, serialNo, netAdr);
+    const UpdateOutcome outcome = updateFirmware(ctx, image, serialNo, addressAfter);
     const double seconds = std::chrono::duration<double>(serial.now() - start).count();
     op.endProgress();
     op.finishLog();
@@ -51,6 +51,8 @@ UpdateRow updateController(const Session& session, const LoadedImage& image, Bus
         .result = outcome.ending,
         .seconds = seconds,
         .succeeded = outcome.succeeded(),
+        .netAdrBefore = outcome.netAdrBefore,
+        .netAdrAfter = outcome.netAdrAfter,
     };
 }
 
@@ -61,6 +63,8 @@ nlohmann::json updateResultJson(const UpdateRow& row, const std::vector<std::str
     result["new_firmware"] = row.newVersion;
     result["result"] = row.result;
     if (row.seconds) result["seconds"] = *row.seconds;
+    if (row.netAdrBefore) result["address_before"] = *row.netAdrBefore;
+    if (row.netAdrAfter) result["address_after"] = *row.netAdrAfter;
     return result;
 }
 

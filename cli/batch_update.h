@@ -3,6 +3,7 @@
 #include "cli/session.h"
 #include "cli/summary_table.h"
 #include "core/stop_request.h"
+#include "firmware/address_after_update.h"
 #include "firmware/image_reader.h"
 #include "firmware/loaded_image.h"
 #include "link/bus_session.h"
@@ -23,10 +24,10 @@ std::optional<ImageDescription> loadedImageDescription(const Operator& op, const
 std::string batchHeading(int serialNo, std::size_t position, std::size_t count);
 
 // One controller's update, an operation of its own as a click on the button is, with the
-// progress line meanwhile. `netAdr` is the address the update gives the new firmware if it
-// starts at another (0: none); `newVersion` is the image's.
+// progress line meanwhile. `addressAfter` is the address the update gives the new firmware if
+// it starts at another; `newVersion` is the image's.
 UpdateRow updateController(const Session& session, const LoadedImage& image, BusSession bus, const StopRequest& stop,
-                           int serialNo, int netAdr, const std::string& newVersion);
+                           int serialNo, AddressAfterUpdate addressAfter, const std::string& newVersion);
 
 // Its result for scripts, with the log view's lines it left.
 nlohmann::json updateResultJson(const UpdateRow& row, const std::vector<std::string>& log);

@@ -2,6 +2,7 @@
 
 #include "cli/batch_update.h"
 #include "cli/bus_update_plan.h"
+#include "cli/console_bootloader_seek.h"
 #include "cli/interrupt.h"
 #include "cli/json_results.h"
 #include "cli/plan_table.h"
@@ -32,7 +33,15 @@ UpdateRow notUpdated(const ScannedController& controller, const std::string& why
         .result = why,
         .seconds = std::nullopt,
         .succeeded = false,
+        .netAdrBefore = controller.netAdr,
+        .netAdrAfter = controller.netAdr,  // nothing was sent to it
     };
+}
+
+// The address the scan found the controller at; a bootloader's row has none, nor will its
+// device check, so its new firmware keeps the address it starts at.
+AddressAfterUpdate scannedAddress(const ScannedController& controller) {
+    return controller.netAdr ? AddressAfterUpdate::named(*controller.netAdr) : AddressAfterUpdate::asBefore();
 }
 
 std::size_t plannedCount(const std::vector<PlanRow>& plan) {
@@ -51,7 +60,7 @@ std::optional<std::vector<ScannedController>> scanTheBus(const Session& session,
                                                          nlohmann::json& result) {
     BusSession bus{port};
     OperationContext ctx = session.context(bus);
-    const ScanOutcome scan = scanBus(ctx);
+    const ScanOutcome scan = scanBus(ctx, consoleBootloaderSeek(session));
     session.op.finishLog();
     result["log"] = session.op.logLines();
     result["found"] = scan.found.size();
@@ -84,7 +93,8 @@ std::vector<UpdateRow> carryOut(const Session& session, const LoadedImage& image
             session.result(updateResultJson(rows.back(), {}));
         } else {
             op.aside(batchHeading(serialNo, ++position, planned));
-            rows.push_back(updateController(session, image, batchStart, runsToItsEnd, serialNo, 0, newVersion));
+            rows.push_back(updateController(session, image, batchStart, runsToItsEnd, serialNo,
+                                            scannedAddress(row.controller), newVersion));
             session.result(updateResultJson(rows.back(), op.logLines()));
         }
     }
@@ -115,7 +125,14 @@ ExitStatus runBusUpdate(const Session& session) {
         return kFailure;
     }
 
-    const std::vector<PlanRow> plan = planBusUpdate(*found, *description);
+    if (found->empty()) {
+        // An empty bus is not one that needs nothing: the wrong port, or the bus is down.
+        op.note("No controller found on " + *port + ".");
+        session.result(result);
+        return kFailure;
+    }
+
+    const std::vector<PlanRow> plan = planBusUpdate(*found, *description, invocation.allowDowngrade);
     const std::string newVersion = versionText(description->versionMajor, description->versionMinor);
     for (const PlanRow& row : plan) session.result(planRowJson(row, newVersion));
     const std::size_t planned = plannedCount(plan);

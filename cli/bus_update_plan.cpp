@@ -4,6 +4,7 @@
 #include "scan/scan_requests.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace trovex::cli {
 namespace {
@@ -17,22 +18,28 @@ bool imageIsFor(const ImageDescription& image, std::uint16_t serialNo) {
     });
 }
 
-std::optional<std::string> reasonToLeaveOut(const ScannedController& controller, const ImageDescription& image) {
+std::optional<std::string> reasonToLeaveOut(const ScannedController& controller, const ImageDescription& image,
+                                            bool allowDowngrade) {
     if (controller.type == kTorvoNetType) return "Torvo-Net converter";
     // Nothing updates a controller through a sub-network converter.
     if (controller.behindTorvoNet) return "behind Torvo-Net " + std::to_string(*controller.behindTorvoNet);
     if (controller.type != image.type) return "other type";
     if (!imageIsFor(image, controller.serialNo)) return "serial number outside the image's ranges";
-    if (!controller.loader && controller.fwMajor == image.versionMajor && controller.fwMinor == image.versionMinor)
-        return "already at " + versionText(image.versionMajor, image.versionMinor);
+    if (controller.loader) return std::nullopt;
+    const auto running = std::tie(controller.fwMajor, controller.fwMinor);
+    const auto imageVersion = std::tie(image.versionMajor, image.versionMinor);
+    if (running == imageVersion) return "already at " + versionText(image.versionMajor, image.versionMinor);
+    if (running > imageVersion && !allowDowngrade) return "newer than the image";
     return std::nullopt;
 }
 
 }  // namespace
 
-std::vector<PlanRow> planBusUpdate(const std::vector<ScannedController>& found, const ImageDescription& image) {
+std::vector<PlanRow> planBusUpdate(const std::vector<ScannedController>& found, const ImageDescription& image,
+                                   bool allowDowngrade) {
     std::vector<PlanRow> plan;
-    for (const ScannedController& controller : found) plan.push_back({controller, reasonToLeaveOut(controller, image)});
+    for (const ScannedController& controller : found)
+        plan.push_back({controller, reasonToLeaveOut(controller, image, allowDowngrade)});
     return plan;
 }
 

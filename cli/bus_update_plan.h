@@ -18,8 +18,10 @@ struct PlanRow {
 };
 
 // Every controller the scan found, in its order: to be updated when it is on the bus itself, of
-// the image's type, its serial number in the image's ranges, and not running the image's version
-// already (a bootloader runs no version); else left out, saying why.
-std::vector<PlanRow> planBusUpdate(const std::vector<ScannedController>& found, const ImageDescription& image);
+// the image's type, its serial number in the image's ranges, and running an older version than
+// the image's, or a newer one when `allowDowngrade` (a bootloader runs no version); else left
+// out, saying why.
+std::vector<PlanRow> planBusUpdate(const std::vector<ScannedController>& found, const ImageDescription& image,
+                                   bool allowDowngrade = false);
 
 }  // namespace trovex::cli

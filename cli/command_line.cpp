@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <map>
+#include <optional>
+#include <string_view>
 
 namespace trovex::cli {
 namespace {
@@ -43,6 +46,30 @@ CLI::Validator decimalIn(int min, int max) {
         },
         "");
 }
+
+// "A-B": network addresses from A to B, 1 <= A <= B <= 255.
+std::optional<NetAdrRange> netAdrRange(const std::string& text) {
+    const std::size_t dash = text.find('-');
+    if (dash == std::string::npos) return std::nullopt;
+    const auto number = [](std::string_view digits) -> std::optional<int> {
+        int value = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || value < 1 || value > 255)
+            return std::nullopt;
+        return value;
+    };
+    const std::optional<int> first = number(std::string_view(text).substr(0, dash));
+    const std::optional<int> last = number(std::string_view(text).substr(dash + 1));
+    if (!first || !last || *first > *last) return std::nullopt;
+    return NetAdrRange{static_cast<std::uint8_t>(*first), static_cast<std::uint8_t>(*last)};
+}
+
+const CLI::Validator kNetAdrRange = CLI::Validator(
+    [](const std::string& text) -> std::string {
+        if (netAdrRange(text)) return {};
+        return "Value " + text + " is not A-B, network addresses from 1 to 255 with A not above B";
+    },
+    "");
 
 const CLI::Validator kSerialNo = decimalIn(1, 65535);
 const CLI::Validator kNetAdr = decimalIn(1, 255);
@@ -113,6 +140,32 @@ std::optional<std::string> takeEnvironment(const CLI::App& app, const Environmen
     return std::nullopt;
 }
 
+// --bootloaders and its --addresses, as a command is given them.
+struct BootloaderOptions {
+    bool seek = false;
+    std::optional<NetAdrRange> range;
+
+    std::optional<NetAdrRange> asked() const {
+        if (!seek) return std::nullopt;
+        return range.value_or(NetAdrRange{});
+    }
+};
+
+CLI::Option* addBootloaderOptions(CLI::App& command, BootloaderOptions& options) {
+    CLI::Option* seek =
+        command.add_flag("--bootloaders", options.seek,
+                         "After the search, ask every network address no controller found holds in the loader\n"
+                         "link, for controllers left in their bootloader (1.8 s for each address that is silent)");
+    command
+        .add_option_function<std::string>(
+            "--addresses", [&options](const std::string& text) { options.range = netAdrRange(text); },
+            "With --bootloaders: only the addresses from A to B (default 1-255)")
+        ->type_name("A-B")
+        ->check(kNetAdrRange)
+        ->needs(seek);
+    return seek;
+}
+
 std::vector<const char*> argvOf(const std::vector<std::string>& arguments) {
     std::vector<const char*> argv{"trovex"};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
@@ -124,6 +177,8 @@ std::vector<const char*> argvOf(const std::vector<std::string>& arguments) {
 std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
                                                std::ostream& err, const EnvironmentLookup& environment) {
     Invocation invocation;
+    BootloaderOptions scanBootloaders;
+    BootloaderOptions updateBootloaders;
     CLI::App app("Trovex door controllers from a terminal: converters, queries, addresses, firmware.", "trovex");
     app.footer(std::string(kEnvironment) + "\n\n" + kExitStatus);
     app.set_version_flag("--version", versionText("trovex"), "Print the version and the licence, and exit");
@@ -192,15 +247,20 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
         update
             .add_flag("--all", invocation.wholeBus,
                       "Scan the bus, show the plan (the controllers of the image's type and serial numbers\n"
-                      "that do not run its version; the others with the reason), ask once, and update them;\n"
-                      "Ctrl+C stops after the controller being updated, twice ends at once")
+                      "that run an older version than its own; the others with the reason), ask once, and\n"
+                      "update them; Ctrl+C stops after the controller being updated, twice ends at once")
             ->excludes(serialNos);
     update.add_flag("--dry-run", invocation.dryRun, "With --all: stop after the plan")->needs(wholeBus);
+    update
+        .add_flag("--allow-downgrade", invocation.allowDowngrade,
+                  "With --all: plan the controllers that run a newer version than the image's too")
+        ->needs(wholeBus);
+    addBootloaderOptions(update, updateBootloaders)->needs(wholeBus);
     CLI::Option* restoredAddress =
         update
             .add_option("--address", invocation.netAdr,
-                        "Network address the controller is given if its new firmware starts at another (1-254);\n"
-                        "with one --serial only")
+                        "Network address the controller is given if its new firmware starts at another (1-254;\n"
+                        "without it, the address it had); with one --serial only")
             ->type_name("A")
             ->transform(kNewNetAdr)
             ->excludes(wholeBus);
@@ -219,6 +279,7 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
             "changed, 1 when something did or the scan did not complete")
         ->type_name("FILE")
         ->check(kExistingFile);
+    addBootloaderOptions(scan, scanBootloaders);
     app.add_flag("--port-candidates", invocation.listPortCandidates)->group("");
     addCompletionOption(app, "trovex", out);
     for (const auto& [command, kind] : commands) command->footer(std::string(kCommonOptions) + "\n\n" + kExitStatus);
@@ -250,6 +311,14 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
         return kBadUsage;
     }
     invocation.command = commands.at(app.get_subcommands().front());
+    invocation.bootloaderSeek =
+        invocation.command == Command::Scan ? scanBootloaders.asked() : updateBootloaders.asked();
+    for (const int serialNo : invocation.serialNos) {
+        if (std::count(invocation.serialNos.begin(), invocation.serialNos.end(), serialNo) > 1) {
+            err << "trovex: update: --serial " << serialNo << " is given twice\n";
+            return kBadUsage;
+        }
+    }
     if (restoredAddress->count() > 0 && invocation.serialNos.size() > 1) {
         err << "trovex: update: --address goes with one --serial only\n";
         return kBadUsage;

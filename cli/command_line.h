@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalogue/catalogue.h"
+#include "scan/direct_scan.h"
 
 #include <filesystem>
 #include <functional>
@@ -37,6 +38,9 @@ struct Invocation {
     bool yes = false;              // update's --yes
     bool wholeBus = false;         // update's --all
     bool dryRun = false;           // update's --dry-run
+    bool allowDowngrade = false;   // update's --allow-downgrade
+    // scan's and update --all's --bootloaders, over --addresses A-B
+    std::optional<NetAdrRange> bootloaderSeek;
     // scan's --save and --compare
     std::optional<std::filesystem::path> saveFile;
     std::optional<std::filesystem::path> compareFile;

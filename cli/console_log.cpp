@@ -64,6 +64,12 @@ void ConsoleLog::aside(std::string_view text) {
     out_.flush();
 }
 
+void ConsoleLog::besideOpen(std::string_view note) {
+    if (!terminal_ || !open_) return;
+    out_ << kEraseLine << lines_.back() << note;
+    out_.flush();
+}
+
 void ConsoleLog::open() {
     open_ = true;
     openPrinted_ = false;

@@ -37,6 +37,9 @@ public:
     // Text of the program's own between the lines, not part of the log view.
     void aside(std::string_view text);
 
+    // On a terminal, shows `note` after the open line until the line changes; elsewhere nothing.
+    void besideOpen(std::string_view note);
+
     void showProgress(ProgressLine progress) { progress_.emplace(std::move(progress)); }
     void endProgress() { progress_.reset(); }
 

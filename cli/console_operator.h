@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/catalogue/catalogue.h"
 #include "cli/console_log.h"
+#include "core/catalogue/catalogue.h"
 #include "core/operator.h"
 
 #include <filesystem>
@@ -49,6 +49,8 @@ public:
     // Progress lines are drawn as `progress` says until endProgress.
     void showProgress(ProgressLine progress) { log_.showProgress(std::move(progress)); }
     void endProgress() { log_.endProgress(); }
+    // On a terminal, `note` beside the open line until it changes, as a time left.
+    void besideOpenLine(std::string_view note) { log_.besideOpen(note); }
 
     // --- Operator ---
     std::string text(TextId id) const override;

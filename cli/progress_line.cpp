@@ -1,5 +1,7 @@
 #include "cli/progress_line.h"
 
+#include "cli/time_left.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -21,13 +23,6 @@ std::string rateText(double bytesPerSecond) {
         std::snprintf(text, sizeof text, "%.1f KiB/s", bytesPerSecond / 1024);
     else
         std::snprintf(text, sizeof text, "%.0f B/s", bytesPerSecond);
-    return text;
-}
-
-std::string durationText(double seconds) {
-    const long whole = static_cast<long>(seconds + 0.5);
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
     return text;
 }
 

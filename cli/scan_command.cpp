@@ -1,5 +1,6 @@
 #include "cli/scan_command.h"
 
+#include "cli/console_bootloader_seek.h"
 #include "cli/interrupt.h"
 #include "cli/json_results.h"
 #include "cli/port_choice.h"
@@ -102,7 +103,7 @@ ExitStatus runBusScan(const Session& session) {
     stopOnInterrupt(session.stop);
     BusSession bus{*port};
     OperationContext ctx = session.context(bus);
-    const ScanOutcome outcome = scanBus(ctx);
+    const ScanOutcome outcome = scanBus(ctx, consoleBootloaderSeek(session));
     session.op.finishLog();
 
     std::vector<ScannedController> found;

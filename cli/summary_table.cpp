@@ -16,13 +16,15 @@ std::string secondsText(std::optional<double> seconds) {
     return text;
 }
 
+std::string netAdrText(std::optional<std::uint8_t> netAdr) { return netAdr ? std::to_string(*netAdr) : kUnknown; }
+
 }  // namespace
 
 std::string summaryTable(const std::vector<UpdateRow>& rows) {
-    std::vector<std::vector<std::string>> cells{{"S/N", "Old", "New", "Result", "Time"}};
+    std::vector<std::vector<std::string>> cells{{"S/N", "Old", "New", "Was at", "Now at", "Result", "Time"}};
     for (const UpdateRow& row : rows)
-        cells.push_back(
-            {std::to_string(row.serialNo), row.oldVersion, row.newVersion, row.result, secondsText(row.seconds)});
+        cells.push_back({std::to_string(row.serialNo), row.oldVersion, row.newVersion, netAdrText(row.netAdrBefore),
+                         netAdrText(row.netAdrAfter), row.result, secondsText(row.seconds)});
     return textTable(cells);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ struct UpdateRow {
     std::string result;
     std::optional<double> seconds;  // none for a controller not updated: "-"
     bool succeeded = false;         // not a column: the exit status reads it
+    // The network address before the update and after it; none when not known ("-").
+    std::optional<std::uint8_t> netAdrBefore{};
+    std::optional<std::uint8_t> netAdrAfter{};
 };
 
 // The summary as text: a header line, then one line per controller, the columns aligned.

@@ -29,13 +29,16 @@ ExitStatus runUpdate(const Session& session) {
     const std::optional<ImageDescription> description = loadedImageDescription(op, invocation.imageFile);
     const std::string newVersion =
         description ? versionText(description->versionMajor, description->versionMinor) : "-";
+    // Each controller gets back the address it had, unless --address names another.
+    const AddressAfterUpdate addressAfter =
+        invocation.netAdr ? AddressAfterUpdate::named(*invocation.netAdr) : AddressAfterUpdate::asBefore();
     std::vector<UpdateRow> rows;
     bool allSucceeded = true;
     for (std::size_t i = 0; i < invocation.serialNos.size(); ++i) {
         const int serialNo = invocation.serialNos[i];
         if (invocation.serialNos.size() > 1) op.aside(batchHeading(serialNo, i + 1, invocation.serialNos.size()));
-        const UpdateRow row = updateController(session, *image, batchStart, session.stop, serialNo,
-                                               invocation.netAdr.value_or(0), newVersion);
+        const UpdateRow row =
+            updateController(session, *image, batchStart, session.stop, serialNo, addressAfter, newVersion);
         allSucceeded = allSucceeded && row.succeeded;
         rows.push_back(row);
         session.result(updateResultJson(row, op.logLines()));

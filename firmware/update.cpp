@@ -30,16 +30,13 @@ constexpr int kStartupPauseMs = 1000;    // the new firmware needs this long at 
 constexpr int kRestartPolls = 21;
 constexpr int kRestartPollPauseMs = 200;
 constexpr std::size_t kRestartReplyLength = 6;
-// Addresses a controller can be given: 0 is the field's scan setting and 255 is refused.
-constexpr int kFirstNetAdr = 1;
-constexpr int kLastNetAdr = 254;
 
 enum class State { deviceCheck, loaderActivation, transferStart, transfer, finish, restartWait, end };
 
 class FirmwareUpdate {
 public:
-    FirmwareUpdate(OperationContext& ctx, const LoadedImage& image, int serialNo, int netAdr)
-        : ctx_(ctx), op_(ctx.op), image_(image), serialNo_(serialNoBytes(serialNo)), netAdr_(netAdr) {}
+    FirmwareUpdate(OperationContext& ctx, const LoadedImage& image, int serialNo, AddressAfterUpdate addressAfter)
+        : ctx_(ctx), op_(ctx.op), image_(image), serialNo_(serialNoBytes(serialNo)), addressAfter_(addressAfter) {}
 
     UpdateOutcome run() {
         keepLoaderElseNormal(ctx_.bus);
@@ -86,6 +83,7 @@ private:
         const auto info = readDeviceInfo(lastReply_.reply);
         if (!info) return endWith(TextId::wrongAnswer);
         outcome_.device = info;
+        if (!info->LoaderActive()) outcome_.netAdrBefore = info->NetAdr;
         addTypeAndVersion(op_, *info);
         if (info->LoaderActive()) {
             addLine(TextId::loaderActive);
@@ -195,10 +193,13 @@ private:
 
     // The loader may have started the new firmware at another address.
     void restoreNetAdr(std::uint8_t restartedAt) {
-        if (netAdr_ == restartedAt || netAdr_ < kFirstNetAdr || netAdr_ > kLastNetAdr) return;
-        const auto netAdr = static_cast<std::uint8_t>(netAdr_);
-        if (!send(rqSetNetAdr(serialNo_, netAdr))) return;
-        if (!send(rqOpenDoor(netAdr))) return;
+        outcome_.netAdrAfter = restartedAt;
+        const std::optional<std::uint8_t> netAdr = addressAfter_.resolve(outcome_.netAdrBefore);
+        if (!netAdr || *netAdr == restartedAt) return;
+        if (!send(rqSetNetAdr(serialNo_, *netAdr))) return;
+        // Where it answers now is what it confirms; without a confirmation that is not known.
+        outcome_.netAdrAfter = readNetAdr(lastReply_.reply);
+        if (!send(rqOpenDoor(*netAdr))) return;
         addLine(TextId::openDoorSent);
     }
 
@@ -235,7 +236,7 @@ private:
     Operator& op_;
     const LoadedImage& image_;
     const std::uint16_t serialNo_;
-    const int netAdr_;
+    const AddressAfterUpdate addressAfter_;
     std::unique_ptr<SerialPort> port_;  // closed when the update goes
     ExchangeResult lastReply_;
     UpdateOutcome outcome_;
@@ -243,7 +244,8 @@ private:
 
 }  // namespace
 
-UpdateOutcome updateFirmware(OperationContext& ctx, const std::optional<LoadedImage>& image, int serialNo, int netAdr) {
+UpdateOutcome updateFirmware(OperationContext& ctx, const std::optional<LoadedImage>& image, int serialNo,
+                             AddressAfterUpdate addressAfter) {
     startLog(ctx.op);
     ctx.op.processMessages();
     if (!image) {
@@ -252,7 +254,7 @@ UpdateOutcome updateFirmware(OperationContext& ctx, const std::optional<LoadedIm
         ctx.op.addLine(outcome.ending);
         return outcome;
     }
-    return FirmwareUpdate(ctx, *image, serialNo, netAdr).run();
+    return FirmwareUpdate(ctx, *image, serialNo, addressAfter).run();
 }
 
 }  // namespace trovex

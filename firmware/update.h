@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/replies.h"
+#include "firmware/address_after_update.h"
 #include "firmware/loaded_image.h"
 #include "link/operation_context.h"
 
@@ -16,6 +17,11 @@ struct UpdateOutcome {
     std::optional<std::uint8_t> endStatus;  // the loader's end report
     bool restarted = false;                 // the new firmware answered afterwards
     bool portFailed = false;
+    // Where the firmware answered before the update (none for a loader), and where the new
+    // firmware answers at its end (none unless it restarted and, when it was given its address
+    // back, confirmed it).
+    std::optional<std::uint8_t> netAdrBefore;
+    std::optional<std::uint8_t> netAdrAfter;
     // What it came to, as the operator read it: the loader's end report when it reported a
     // failure, or a success the new firmware bore out; else the line it ended with, or the error
     // box when the port did not open.
@@ -27,12 +33,12 @@ struct UpdateOutcome {
 
 // Firmware update of the controller `serialNo` with `image` (none: the "no image" line):
 // checks the controller, brings it into its loader, and serves the loader's requests; then
-// waits for the new firmware to start and gives the controller `netAdr` (1 to 254; others
-// leave its address alone). A stop request is honoured only where the loader's reply could
+// waits for the new firmware to start and, when it starts at another address, gives it the one
+// `addressAfter` names. A stop request is honoured only where the loader's reply could
 // not be used ("Synchronization"), never inside a block, and ends it as a silent loader does;
 // a block request beyond the image and a port that goes end it too, and the port is closed on
 // every path.
 UpdateOutcome updateFirmware(OperationContext& ctx, const std::optional<LoadedImage>& image, int serialNo,
-                             int netAdr);
+                             AddressAfterUpdate addressAfter);
 
 }  // namespace trovex

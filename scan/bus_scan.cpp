@@ -32,7 +32,7 @@ void scanSubnets(ScanState& scan) {
 
 // Everything between opening the port and the ending. A scan whose port did not open, or whose
 // line is not quiet, is broken and ends as a stopped one; a failed port ends it where it fails.
-void runScan(ScanState& scan) {
+void runScan(ScanState& scan, const std::optional<BootloaderSeek>& seek) {
     OperationContext& ctx = scan.ctx;
     Operator& op = ctx.op;
     if (!scan.port) {
@@ -49,10 +49,15 @@ void runScan(ScanState& scan) {
     }
     searchRanges(scan);
     if (ctx.portFailed) return;
-    if (scan.FoundCount() == 0)
-        DirectScan(scan);
-    else
-        scanSubnets(scan);
+    const auto progress = seek ? seek->progress : nullptr;
+    if (scan.FoundCount() == 0) {
+        DirectScan(scan, netAdrsIn(NetAdrRange{}), progress);
+        return;
+    }
+    scanSubnets(scan);
+    if (!seek || ctx.portFailed || ctx.stop.requested()) return;
+    const std::vector<std::uint8_t> unheld = unheldNetAdrs(scan.found, seek->range);
+    if (!unheld.empty()) DirectScan(scan, unheld, progress);
 }
 
 // True when the scan completed.
@@ -70,14 +75,14 @@ bool endScan(ScanState& scan) {
 
 }  // namespace
 
-ScanOutcome scanBus(OperationContext& ctx) {
+ScanOutcome scanBus(OperationContext& ctx, const std::optional<BootloaderSeek>& seek) {
     startLog(ctx.op);
     ctx.op.processMessages();
 
     ctx.bus.linkMode = cmNormal;
     ScanState scan(ctx);
     scan.port = openInLinkMode(ctx);
-    runScan(scan);
+    runScan(scan, seek);
     const bool completed = endScan(scan);
     return ScanOutcome{completed, std::move(scan.found), ctx.portFailed};
 }

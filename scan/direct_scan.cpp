@@ -7,17 +7,24 @@
 #include "scan/device_report.h"
 
 #include <string>
+#include <vector>
 
 namespace trovex {
 namespace {
 
-constexpr int kFirstAddress = 1;
-constexpr int kLastAddress = 255;
 constexpr const char* kBlankLine = " ";
 
 }  // namespace
 
-void DirectScan(ScanState& scan) {
+std::vector<std::uint8_t> netAdrsIn(NetAdrRange range) {
+    std::vector<std::uint8_t> addresses;
+    for (int address = range.first; address <= range.last; ++address)
+        addresses.push_back(static_cast<std::uint8_t>(address));
+    return addresses;
+}
+
+void DirectScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
+                const std::function<void(std::size_t asked, std::size_t total)>& progress) {
     OperationContext& ctx = scan.ctx;
     Operator& op = ctx.op;
     if (!reopenInLoaderLink(ctx, scan.port)) {
@@ -29,13 +36,14 @@ void DirectScan(ScanState& scan) {
     op.WriteLog(op.text(TextId::directScanStarted));
 
     op.addLine(kBlankLine);  // the progress line from here on
-    for (int address = kFirstAddress; address <= kLastAddress; ++address) {
+    for (std::size_t asked = 0; asked < addresses.size(); ++asked) {
+        const std::uint8_t address = addresses[asked];
         op.replaceLastLine(op.text(TextId::seekingAddress) + std::to_string(address));
+        if (progress) progress(asked, addresses.size());
         op.processMessages();
         if (ctx.stop.requested()) break;
 
-        const ExchangeResult reply =
-            exchange(ctx, *scan.port, rqDevInfoNA(static_cast<std::uint8_t>(address)), kReplyWaitMs);
+        const ExchangeResult reply = exchange(ctx, *scan.port, rqDevInfoNA(address), kReplyWaitMs);
         // The exchange's lines and the port's reason stay below the progress line.
         if (reply.portFailed()) return;
         const auto info = readDeviceInfo(reply.reply);

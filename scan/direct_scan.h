@@ -2,11 +2,30 @@
 
 #include "scan/scan_state.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 namespace trovex {
 
-// Asks every network address from 1 to 255 in the loader link mode, with the bus's port (the one
-// the scan started with) reopened in it, and reports each device found there. A progress line
-// shows the address asked; a stop is honoured before each address.
-void DirectScan(ScanState& scan);
+// Network addresses from `first` to `last`, both included; by default every one the direct scan
+// asks when the search found nobody.
+struct NetAdrRange {
+    std::uint8_t first = 1;
+    std::uint8_t last = 255;
+
+    bool operator==(const NetAdrRange&) const = default;
+};
+
+// The addresses of `range`, in order.
+std::vector<std::uint8_t> netAdrsIn(NetAdrRange range);
+
+// Asks each of `addresses`, in order, in the loader link mode, with the bus's port (the one the
+// scan started with) reopened in it, and reports each device found there. A progress line
+// shows the address asked, and `progress`, when given, hears how many were asked before it of
+// how many; a stop is honoured before each address.
+void DirectScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
+                const std::function<void(std::size_t asked, std::size_t total)>& progress = {});
 
 }  // namespace trovex

@@ -175,8 +175,9 @@ void MainFormHandlers::btLoadImageClick() {
 void MainFormHandlers::btProgClick() {
     const int serial = form_.serialNo();
     const int address = form_.netAdr();
-    runOperation(
-        [this, serial, address](OperationContext& ctx) { return updateFirmware(ctx, image_, serial, address); });
+    runOperation([this, serial, address](OperationContext& ctx) {
+        return updateFirmware(ctx, image_, serial, AddressAfterUpdate::named(address));
+    });
     closeIfAsked();
 }
 

@@ -56,6 +56,7 @@ TEST(BusUpdatePlan, PlansTheControllersTheImageIsForAndSaysWhyNotTheOthers) {
         ImageDescription image;
         ScannedController controller;
         std::optional<std::string> leftOutBecause;
+        bool allowDowngrade = false;
     };
     const Case cases[] = {
         {"of the type, for every serial number", all, controller(1234), std::nullopt},
@@ -71,8 +72,16 @@ TEST(BusUpdatePlan, PlansTheControllersTheImageIsForAndSaysWhyNotTheOthers) {
          "serial number outside the image's ranges"},
         {"a pair beginning at FFFF is no range", ranges, controller(65535), "serial number outside the image's ranges"},
         {"already at the image's version", all, atVersion(controller(1234), 2, 16), "already at 2.16"},
-        {"a later version is not the image's", all, atVersion(controller(1234), 3, 0), std::nullopt},
+        {"already at it, downgrades allowed", all, atVersion(controller(1234), 2, 16), "already at 2.16", true},
+        {"older by the major version: 1.16", all, atVersion(controller(1234), 1, 16), std::nullopt},
+        {"older by the major version with a larger minor: 1.200", all, atVersion(controller(1234), 1, 200),
+         std::nullopt},
+        {"older by the minor version: 2.3", all, atVersion(controller(1234), 2, 3), std::nullopt},
+        {"newer by the major version: 3.0", all, atVersion(controller(1234), 3, 0), "newer than the image"},
+        {"newer by the minor version: 2.17", all, atVersion(controller(1234), 2, 17), "newer than the image"},
+        {"newer, downgrades allowed", all, atVersion(controller(1234), 3, 0), std::nullopt, true},
         {"a bootloader runs no version", all, inItsLoader(atVersion(controller(777), 2, 16)), std::nullopt},
+        {"nor a newer one", all, inItsLoader(atVersion(controller(777), 3, 0)), std::nullopt},
         {"a Torvo-Net converter", all, torvoNet(controller(3000)), "Torvo-Net converter"},
         {"a controller behind one", all, behind(controller(5001), 3000), "behind Torvo-Net 3000"},
         {"a bootloader behind one", all, behind(inItsLoader(controller(5002)), 3000), "behind Torvo-Net 3000"},
@@ -83,7 +92,7 @@ TEST(BusUpdatePlan, PlansTheControllersTheImageIsForAndSaysWhyNotTheOthers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<PlanRow> plan = planBusUpdate({c.controller}, c.image);
+        const std::vector<PlanRow> plan = planBusUpdate({c.controller}, c.image, c.allowDowngrade);
 
         ASSERT_EQ(plan.size(), 1u);
         EXPECT_EQ(plan[0].controller, c.controller);

@@ -111,14 +111,16 @@ TEST_F(WholeBusUpdate, UpdatesThePlannedControllersAndSumsUpEveryOneTheScanFound
     EXPECT_THAT(lines, ::testing::Contains("--- S/N 1500 (2 of 2) ---"));
     ASSERT_GE(lines.size(), 8u);
     EXPECT_THAT(Lines(lines.end() - 8, lines.end()),
-                ElementsAre("S/N   Old   New   Result                                    Time",
-                            MatchesPattern("1234  2\\.15  2\\.16  Firmware program successfully completed +[0-9.]+ s"),
-                            "1300  2.16  -     already at 2.16                           -",
-                            MatchesPattern("1500  2\\.15  2\\.16  Firmware program successfully completed +[0-9.]+ s"),
-                            "2500  2.15  -     serial number outside the image's ranges  -",
-                            "3000  1.0   -     Torvo-Net converter                       -",
-                            "4321  2.15  -     other type                                -",
-                            "1600  2.15  -     behind Torvo-Net 3000                     -"));
+                ElementsAre("S/N   Old   New   Was at  Now at  Result                                    Time",
+                            MatchesPattern("1234  2\\.15  2\\.16  5       5       Firmware program successfully "
+                                           "completed +[0-9.]+ s"),
+                            "1300  2.16  -     6       6       already at 2.16                           -",
+                            MatchesPattern("1500  2\\.15  2\\.16  7       7       Firmware program successfully "
+                                           "completed +[0-9.]+ s"),
+                            "2500  2.15  -     8       8       serial number outside the image's ranges  -",
+                            "3000  1.0   -     12      12      Torvo-Net converter                       -",
+                            "4321  2.15  -     9       9       other type                                -",
+                            "1600  2.15  -     21      21      behind Torvo-Net 3000                     -"));
     EXPECT_EQ(run.err, "");
 }
 
@@ -217,6 +219,118 @@ TEST_F(WholeBusUpdate, ControllerThatRefusesItsBootloaderFailsTheRunAndTheOthers
     EXPECT_EQ(site.at(1500)->config().fwMinor, 16);
 }
 
+// Two controllers at 5 and 6 whose new firmware starts at address 1: each gets its own address
+// back, from the scan's row with --all and from its device check with --serial; --address names
+// another. The results say where each was and is.
+TEST_F(WholeBusUpdate, EveryControllerEndsAtItsOwnAddressUnlessAnotherIsNamed) {
+    const std::map<int, std::uint8_t> ownAddress{{1234, 5}, {1500, 6}};
+    for (const auto& [serialNo, netAdr] : ownAddress) {
+        sim::ControllerConfig config = siteController(static_cast<std::uint16_t>(serialNo), netAdr);
+        config.loader.restartNetAdr = 1;
+        site[serialNo] = &addForTheImage(config);
+    }
+    using Addresses = std::map<int, std::pair<int, int>>;  // serial number: before, after
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        Addresses addresses;
+    } cases[] = {
+        {"--all", {"--all"}, {{1234, {5, 5}}, {1500, {6, 6}}}},
+        {"a batch of --serial", {"--serial", "1234", "--serial", "1500"}, {{1234, {5, 5}}, {1500, {6, 6}}}},
+        {"--address names another", {"--serial", "1500", "--address", "9"}, {{1500, {6, 9}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [serialNo, netAdr] : ownAddress) {
+            site.at(serialNo)->config().netAdr = netAdr;
+            site.at(serialNo)->config().fwMinor = 15;
+        }
+        std::vector<std::string> arguments{"update", "--image", image, "--yes", "--json", "--port", "COM1"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+
+        const TrovexRun run = runTrovex(serial, arguments);
+
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        Addresses reported;
+        for (const std::string& line : linesOf(run.out)) {
+            const nlohmann::json result = nlohmann::json::parse(line);
+            if (result.contains("result"))
+                reported[result["serial"]] = {result.value("address_before", 0), result.value("address_after", 0)};
+        }
+        EXPECT_EQ(reported, c.addresses);
+        for (const auto& [serialNo, addresses] : c.addresses)
+            EXPECT_EQ(site.at(serialNo)->config().netAdr, addresses.second) << serialNo;
+    }
+}
+
+// The summary shows where each controller was and is; one its update did not reach is where it was.
+TEST_F(WholeBusUpdate, SummaryShowsTheAddressesBeforeAndAfter) {
+    sim::ControllerConfig restartsAt1 = siteController(1234, 5);
+    restartsAt1.loader.restartNetAdr = 1;
+    addForTheImage(restartsAt1);
+    addForTheImage(siteController(1300, 6, 0x31, 2, 16));
+
+    const TrovexRun run = updateAll({"--yes"});
+
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const Lines lines = linesOf(run.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_THAT(Lines(lines.end() - 3, lines.end()),
+                ElementsAre("S/N   Old   New   Was at  Now at  Result                                   Time",
+                            MatchesPattern("1234  2\\.15  2\\.16  5       5       Firmware program successfully "
+                                           "completed  [0-9.]+ s"),
+                            "1300  2.16  -     6       6       already at 2.16                          -"));
+}
+
+// A controller at a newer version than the image's is left out, unless downgrades are allowed.
+TEST_F(WholeBusUpdate, NewerControllerIsLeftOutUnlessDowngradesAreAllowed) {
+    addForTheImage(siteController(1234, 5, 0x31, 3, 0));
+    const struct {
+        std::vector<std::string> more;
+        std::string planLine;
+    } cases[] = {
+        {{"--dry-run"}, "1234  5        0x31  3.0       newer than the image"},
+        {{"--dry-run", "--allow-downgrade"}, "1234  5        0x31  3.0 → 2.16  update"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.planLine);
+        const TrovexRun run = updateAll(c.more);
+
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_THAT(linesOf(run.out), ::testing::Contains(c.planLine)) << run.out;
+    }
+}
+
+// A bus where the scan finds nobody is not one that needs nothing: the port may be the wrong one.
+TEST_F(WholeBusUpdate, BusWithNoControllerFails) {
+    const TrovexRun run = updateAll({"--yes"});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(linesOf(run.out).back(), "Scan completed.");
+    EXPECT_EQ(run.err, "trovex: No controller found on COM1.\n");
+}
+
+// A controller left in its bootloader beside controllers running their firmware: the search
+// cannot hear it, --bootloaders finds it, and it is planned and updated.
+TEST_F(WholeBusUpdate, BootloaderBesideRunningControllersIsFoundAndUpdatedWithBootloaders) {
+    addForTheImage(siteController(1234, 5));
+    sim::ControllerConfig inItsLoader = siteController(1777, 9, 0x31, 1, 4);
+    inItsLoader.loaderRunning = true;
+    sim::Controller& left = addForTheImage(inItsLoader);
+
+    const TrovexRun withoutIt = updateAll({"--dry-run"});
+    const TrovexRun run = updateAll({"--bootloaders", "--yes"});
+
+    EXPECT_EQ(withoutIt.status, 0);
+    EXPECT_THAT(linesOf(withoutIt.out), ::testing::Not(::testing::Contains(::testing::HasSubstr("1777"))));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const Lines plan{"S/N   Address     Type  Firmware     Plan", "1234  5           0x31  2.15 → 2.16  update",
+                     "1777  bootloader  0x31  1.4 → 2.16   update", "To update: 2 of 2 controllers."};
+    EXPECT_EQ(linesFrom(linesOf(run.out), plan[0], plan.size()), plan) << run.out;
+    EXPECT_FALSE(left.config().loaderRunning);
+    EXPECT_EQ(left.config().fwMinor, 16);
+}
+
 // Ctrl+C as 1234's update starts: its transfer runs to its end, through a block the loader has
 // to be asked for again, and 1500 is not sent a thing.
 TEST_F(WholeBusUpdate, CtrlCStopsAfterTheControllerBeingUpdated) {
@@ -235,11 +349,12 @@ TEST_F(WholeBusUpdate, CtrlCStopsAfterTheControllerBeingUpdated) {
     const Lines lines = linesOf(run.out);
     EXPECT_THAT(lines, ::testing::Contains("Synchronization"));
     ASSERT_GE(lines.size(), 8u);
-    EXPECT_THAT(Lines(lines.end() - 8, lines.end() - 5),
-                ElementsAre(MatchesPattern("S/N +Old +New +Result +Time"),
-                            MatchesPattern("1234  2\\.15  2\\.16  Firmware program successfully completed +[0-9.]+ s"),
-                            MatchesPattern("1300  2\\.16  - +already at 2\\.16 +-")));
-    EXPECT_THAT(lines[lines.size() - 5], MatchesPattern("1500  2\\.15  - +not updated: stopped +-"));
+    EXPECT_THAT(
+        Lines(lines.end() - 8, lines.end() - 5),
+        ElementsAre(MatchesPattern("S/N +Old +New +Was at +Now at +Result +Time"),
+                    MatchesPattern("1234  2\\.15  2\\.16 +5 +5 +Firmware program successfully completed +[0-9.]+ s"),
+                    MatchesPattern("1300  2\\.16  - +6 +6 +already at 2\\.16 +-")));
+    EXPECT_THAT(lines[lines.size() - 5], MatchesPattern("1500  2\\.15  - +7 +7 +not updated: stopped +-"));
     EXPECT_EQ(run.err, "trovex: stopped by Ctrl+C: the controllers left are not updated\n");
     const auto writes = serial.writes();
     EXPECT_EQ(std::count_if(writes.begin(), writes.end(), [](const auto& frame) { return frame.bytes == prog(1500); }),
@@ -290,7 +405,7 @@ TEST_F(WholeBusUpdate, BootloaderTheScanFoundIsUpdated) {
                      "To update: 1 of 1 controllers."};
     EXPECT_EQ(linesFrom(lines, plan[0], plan.size()), plan) << run.out;
     EXPECT_THAT(lines.back(),
-                MatchesPattern("1777  2\\.16  2\\.16  Firmware program successfully completed +[0-9.]+ s"));
+                MatchesPattern("1777  2\\.16  2\\.16  - +9 +Firmware program successfully completed +[0-9.]+ s"));
 }
 
 }  // namespace

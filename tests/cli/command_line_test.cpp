@@ -75,6 +75,17 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
         {{"update", "--image", existing, "--all", "--address", "5"}, "--address"},
         {{"update", "--image", existing, "--serial", "1234", "--dry-run"}, "--dry-run"},
         {{"update", "--all"}, "--image"},
+        {{"update", "--image", existing, "--serial", "1234", "--serial", "1234"}, "--serial 1234"},
+        {{"update", "--image", existing, "--serial", "1234", "--allow-downgrade"}, "--allow-downgrade"},
+        {{"update", "--image", existing, "--serial", "1234", "--bootloaders"}, "--bootloaders"},
+        {{"scan", "--addresses", "1-20"}, "--addresses"},
+        {{"scan", "--bootloaders", "--addresses", "0-20"}, "--addresses"},
+        {{"scan", "--bootloaders", "--addresses", "1-256"}, "--addresses"},
+        {{"scan", "--bootloaders", "--addresses", "20-10"}, "--addresses"},
+        {{"scan", "--bootloaders", "--addresses", "9"}, "--addresses"},
+        {{"scan", "--bootloaders", "--addresses", "1-"}, "--addresses"},
+        {{"scan", "--bootloaders", "--addresses", "+1-20"}, "--addresses"},
+        {{"scan", "--bootloaders", "--addresses", "1-2-3"}, "--addresses"},
         {{"scan", "--save"}, "--save"},
         {{"scan", "--compare", "/nonexistent/site.json"}, "/nonexistent/site.json"},
         {{"query", "--address", "5", "--port", "rfc2217://host:70000"}, "rfc2217://host:70000"},
@@ -129,6 +140,19 @@ TEST(CommandLine, WholeBusUpdateAndSavedScansAreAskedForByTheirOptions) {
     invocation = std::get<Invocation>(parsed.result);
     EXPECT_EQ(invocation.compareFile, existing);
     EXPECT_EQ(invocation.saveFile, "site.json");
+    EXPECT_EQ(invocation.bootloaderSeek, std::nullopt);
+
+    parsed = parse({"update", "--all", "--image", existing, "--allow-downgrade", "--bootloaders"});
+
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+    invocation = std::get<Invocation>(parsed.result);
+    EXPECT_TRUE(invocation.allowDowngrade);
+    EXPECT_EQ(invocation.bootloaderSeek, (NetAdrRange{1, 255}));
+
+    parsed = parse({"scan", "--bootloaders", "--addresses", "009-200"});
+
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+    EXPECT_EQ(std::get<Invocation>(parsed.result).bootloaderSeek, (NetAdrRange{9, 200}));
 }
 
 TEST(CommandLine, APortIsALocalNameOrANetworkPortAsTyped) {

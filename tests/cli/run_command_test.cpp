@@ -295,10 +295,11 @@ TEST_F(TrovexWithAnImage, UpdateGoesThroughEveryControllerAndSumsThemUp) {
 
     const std::vector<std::string> lines = outLines();
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_THAT(std::vector<std::string>(lines.end() - 3, lines.end()),
-                ElementsAre("S/N   Old  New   Result                                   Time",
-                            MatchesPattern("4660 +2\\.7 +2\\.16 +Firmware program successfully completed +[0-9.]+ s"),
-                            MatchesPattern("999 +- +- +Wrong answer +[0-9.]+ s")));
+    EXPECT_THAT(
+        std::vector<std::string>(lines.end() - 3, lines.end()),
+        ElementsAre("S/N   Old  New   Was at  Now at  Result                                   Time",
+                    MatchesPattern("4660 +2\\.7 +2\\.16 +5 +5 +Firmware program successfully completed +[0-9.]+ s"),
+                    MatchesPattern("999 +- +- +- +- +Wrong answer +[0-9.]+ s")));
     EXPECT_THAT(lines, ::testing::Contains("--- S/N 999 (2 of 2) ---"));
     EXPECT_EQ(err.str(), "");
 }
@@ -323,10 +324,10 @@ TEST_F(TrovexWithAnImage, EveryControllerOfABatchStartsInTheLinkTheBatchStartedI
     const std::vector<std::string> lines = outLines();
     ASSERT_GE(lines.size(), 4u);
     EXPECT_THAT(std::vector<std::string>(lines.end() - 4, lines.end()),
-                ElementsAre(MatchesPattern("999 +- +- +Wrong answer .*"),
-                            MatchesPattern("777 +2\\.7 +2\\.16 +Firmware program successfully completed .*"),
-                            MatchesPattern("4660 +2\\.7 +2\\.16 +Firmware program successfully completed .*"),
-                            MatchesPattern("4661 +2\\.7 +2\\.16 +Firmware program successfully completed .*")));
+                ElementsAre(MatchesPattern("999 +- +- +- +- +Wrong answer .*"),
+                            MatchesPattern("777 +2\\.7 +2\\.16 +- +9 +Firmware program successfully completed .*"),
+                            MatchesPattern("4660 +2\\.7 +2\\.16 +5 +5 +Firmware program successfully completed .*"),
+                            MatchesPattern("4661 +2\\.7 +2\\.16 +6 +6 +Firmware program successfully completed .*")));
 }
 
 // The loader's report of success is not enough: the new firmware must answer too.

@@ -70,10 +70,8 @@ TEST_F(TrovexOnSimulatedBus, QueriesShowTheWindowsLines) {
         Arguments arguments;
         std::function<void(OperationContext&)> operation;
     } cases[] = {
-        {{"query", "--address", "5"},
-         [](OperationContext& ctx) { checkNetAddr(ctx, 5); }},
-        {{"query", "--serial", "4321"},
-         [](OperationContext& ctx) { checkSN(ctx, 4321); }},
+        {{"query", "--address", "5"}, [](OperationContext& ctx) { checkNetAddr(ctx, 5); }},
+        {{"query", "--serial", "4321"}, [](OperationContext& ctx) { checkSN(ctx, 4321); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.back());
@@ -152,12 +150,12 @@ TEST_F(TrovexOnTheDemoBus, UpdateAllUpdatesWhatTheImageIsForAndASecondRunPlansNo
     for (auto line = lines.end() - 6; line != lines.end(); ++line)
         summary.push_back(std::regex_replace(*line, seconds, ""));
     EXPECT_EQ(summary, (Lines{
-                           "S/N   Old   New   Result                                   Time",
-                           "1234  2.15  2.16  Firmware program successfully completed",
-                           "3000  1.10  -     Torvo-Net converter                      -",
-                           "4321  3.2   -     other type                               -",
-                           "5001  2.15  -     behind Torvo-Net 3000                    -",
-                           "5002  1.4   -     behind Torvo-Net 3000                    -",
+                           "S/N   Old   New   Was at  Now at  Result                                   Time",
+                           "1234  2.15  2.16  5       5       Firmware program successfully completed",
+                           "3000  1.10  -     12      12      Torvo-Net converter                      -",
+                           "4321  3.2   -     7       7       other type                               -",
+                           "5001  2.15  -     21      21      behind Torvo-Net 3000                    -",
+                           "5002  1.4   -     -       -       behind Torvo-Net 3000                    -",
                        }));
 
     const Run again = trovex({"update", "--image", TROVEX_DEMO_IMAGE, "--all", "--yes"});
@@ -206,10 +204,10 @@ TEST(TrovexUpdate, BatchGoesOnPastARefusingControllerAndSumsUpAllThree) {
     const std::regex seconds(R"( +[0-9]+\.[0-9] s$)");
     Lines withoutTimes;
     for (const std::string& line : summary) withoutTimes.push_back(std::regex_replace(line, seconds, ""));
-    EXPECT_EQ(withoutTimes,
-              (Lines{"S/N   Old   New   Result                                   Time",
-                     "1234  2.15  2.16  Firmware program successfully completed", "4321  3.2   -     Wrong answer",
-                     "777   1.4   2.16  Firmware program successfully completed"}))
+    EXPECT_EQ(withoutTimes, (Lines{"S/N   Old   New   Was at  Now at  Result                                   Time",
+                                   "1234  2.15  2.16  5       5       Firmware program successfully completed",
+                                   "4321  3.2   -     7       -       Wrong answer",
+                                   "777   1.4   2.16  -       9       Firmware program successfully completed"}))
         << program.err();
 }
 

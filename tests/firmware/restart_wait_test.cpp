@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,10 +89,12 @@ TEST(FirmwareUpdateRestart, AddressIsRestoredOnlyWhenTheFieldHoldsOneToBeGiven) 
         SCOPED_TRACE("field " + std::to_string(c.field) + ", restarted at " + std::to_string(c.restartedAt));
         UpdateFixture world;
         world.loader().restartNetAdr = c.restartedAt;
-        world.netAdr = c.field;
+        world.addressAfter = AddressAfterUpdate::named(c.field);
 
-        world.update();
+        const UpdateOutcome outcome = world.update();
 
+        EXPECT_EQ(outcome.netAdrBefore, 5);
+        EXPECT_EQ(outcome.netAdrAfter, c.restored ? c.field : c.restartedAt);
         const auto written = world.written();
         ASSERT_GE(written.size(), 2u);
         if (c.restored) {
@@ -107,6 +111,49 @@ TEST(FirmwareUpdateRestart, AddressIsRestoredOnlyWhenTheFieldHoldsOneToBeGiven) 
             EXPECT_EQ(world.config().netAdr, c.restartedAt);
             EXPECT_EQ(world.controller->doorOpenings(), 0);
         }
+    }
+}
+
+// The console gives the restarted controller back the address its firmware answered at in the
+// device check; a bootloader's answer names none. The outcome tells where it was and where it is.
+TEST(FirmwareUpdateRestart, AddressAsBeforeIsTheOneTheDeviceCheckFound) {
+    const auto nothing = [](UpdateFixture&) {};
+    struct Case {
+        const char* name;
+        std::function<void(UpdateFixture&)> arrange;
+        std::optional<std::uint8_t> restartedAt;
+        std::optional<std::uint8_t> before;
+        std::optional<std::uint8_t> after;
+        std::uint8_t endsAt;
+    };
+    const Case cases[] = {
+        {"its firmware ran at 5, the new one starts at 1", nothing, 1, 5, 5, 5},
+        {"the new firmware starts where the old one ran", nothing, std::nullopt, 5, 5, 5},
+        {"its bootloader ran: no address to give back",
+         [](UpdateFixture& world) { world.config().loaderRunning = true; }, 1, std::nullopt, 1, 1},
+        {"the address change is not confirmed: where it answers is not known",
+         [](UpdateFixture& world) {
+             world.controller->overrideReply(sim::ControllerRequest::rqSetNetAdr, std::nullopt);
+         },
+         1, 5, std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture world;
+        world.loader().restartNetAdr = c.restartedAt;
+        world.addressAfter = AddressAfterUpdate::asBefore();
+        c.arrange(world);
+
+        const UpdateOutcome outcome = world.update();
+
+        EXPECT_TRUE(outcome.succeeded());
+        EXPECT_EQ(outcome.netAdrBefore, c.before);
+        EXPECT_EQ(outcome.netAdrAfter, c.after);
+        EXPECT_EQ(world.config().netAdr, c.endsAt);
+        const auto written = world.written();
+        const bool restoreSent =
+            std::count(written.begin(), written.end(), ControllerFixture::normal(rqSetNetAdr(kSerialNo, 5))) > 0;
+        EXPECT_EQ(restoreSent, c.before && c.restartedAt);
     }
 }
 

@@ -20,13 +20,13 @@ constexpr std::uint16_t kSerialNo = 4660;  // 0x1234
 const std::string kImagePath = "/home/tech/images/door-2.8.rom";
 
 // An update's world on COM1, and what the front end hands the update: the loaded image (none
-// until a test gives one) and the controller's serial number and network address.
+// until a test gives one), the controller's serial number and the address it is to have after.
 struct UpdateWorld : ControllerFixture {
-    UpdateOutcome update() { return updateFirmware(ctx, image, serialNo, netAdr); }
+    UpdateOutcome update() { return updateFirmware(ctx, image, serialNo, addressAfter); }
 
     std::optional<LoadedImage> image;
     int serialNo = kSerialNo;
-    int netAdr = 0;
+    AddressAfterUpdate addressAfter = AddressAfterUpdate::named(0);  // the window's field at its scan setting
 };
 
 // The standard controller (serial 4660 at address 5, firmware running), whose loader asks for
@@ -42,7 +42,7 @@ struct UpdateFixture : UpdateWorld {
         config.loader.restartMs = 500;
         controller = &addController(config);
         image = loadedImage(payload, kImagePath);
-        netAdr = 5;
+        addressAfter = AddressAfterUpdate::named(5);
     }
 
     sim::ControllerConfig& config() { return controller->config(); }

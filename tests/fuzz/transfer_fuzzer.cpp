@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     trovex::StopRequest stop;
     trovex::OperationContext ctx{op, serial, bus, stop};
 
-    trovex::updateFirmware(ctx, trovex::makeLoadedImage("/images/fuzz.rom", {}, imageFirmware()), kSerialNo, 5);
+    trovex::updateFirmware(ctx, trovex::makeLoadedImage("/images/fuzz.rom", {}, imageFirmware()), kSerialNo,
+                           trovex::AddressAfterUpdate::named(5));
 
     if (serial.openPortCount() != 0) std::abort();
     if (loader.heard().size() > waitsEnded + kWritesAfterTheScript) std::abort();

@@ -134,7 +134,7 @@ TEST(DirectScan, FindsAnAddressWhoseReplyHoldsTheSerialNumber) {
         .overrideReply(sim::ControllerRequest::rqDevInfoNA, deviceInfoReply(0x80, 3, kSerial, 12));
     world.openScanPort();
 
-    DirectScan(world.scan);
+    DirectScan(world.scan, netAdrsIn({}));
 
     EXPECT_EQ(world.op.log, (Lines{"Start direct scan...", " ", "#1 Active bootloader. Serial number is \"777\".",
                                    " Type = 0x3C Version 01.04", " "}));
@@ -170,7 +170,7 @@ TEST(DirectScan, FindsADeviceOnlyWhenTheReplyHoldsTheWholeSerialNumber) {
                                                   deviceInfoReply(0x80, 3, kSerial, c.replyLength));
         world.openScanPort();
 
-        DirectScan(world.scan);
+        DirectScan(world.scan, netAdrsIn({}));
 
         const auto requests = world.requests();
         const auto asked = std::find(requests.begin(), requests.end(), rqDevInfoNA(3));

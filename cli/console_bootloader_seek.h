@@ -1,0 +1,14 @@
+#pragma once
+
+#include "cli/session.h"
+#include "scan/bootloader_seek.h"
+
+#include <optional>
+
+namespace trovex::cli {
+
+// The seek of bootloaders --bootloaders asks for, over its --addresses, with the time left shown
+// beside its progress line on a terminal; none without --bootloaders.
+std::optional<BootloaderSeek> consoleBootloaderSeek(const Session& session);
+
+}  // namespace trovex::cli
