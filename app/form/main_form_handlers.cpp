@@ -189,7 +189,7 @@ void MainFormHandlers::btScanCtrlClick() {
         return;
     }
     form_.setCaption(netAdrButton, text(TextId::stopCaption));
-    runOperation(scanBus, true);
+    runOperation([](OperationContext& ctx) { return scanBus(ctx); }, true);
     form_.setCaption(netAdrButton, text(TextId::scanCaption));
     closeIfAsked();
 }
