@@ -4,6 +4,7 @@
 #include "cli/device_commands.h"
 #include "cli/exit_status.h"
 #include "cli/firmware_commands.h"
+#include "cli/interrupt.h"
 #include "cli/port_choice.h"
 #include "cli/scan_command.h"
 #include "cli/update_command.h"
@@ -57,7 +58,9 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
     ConsoleOperator op({logStream, logIsTerminal, console.err, console.in, console.inIsTerminal}, common.language,
                        common.logFile);
     StopRequest stop;
+    const StopOnInterrupt interrupts(stop);
     Session session{invocation, console, op, serial, stop, {}};
+    session.announceStop(kStoppingTheCommand);
 
     op.WriteLog(op.text(TextId::startBanner));
     ExitStatus status = kFailure;
@@ -69,6 +72,8 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
     }
     op.finishLog();
     op.WriteLog(op.text(TextId::stopBanner));
+    // A run that was stopped has not done all it was asked to.
+    if (status == kSuccess && stop.requested()) status = kFailure;
     return status;
 }
 

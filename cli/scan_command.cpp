@@ -1,6 +1,5 @@
 #include "cli/scan_command.h"
 
-#include "cli/interrupt.h"
 #include "cli/json_results.h"
 #include "cli/port_choice.h"
 #include "cli/saved_scan.h"
@@ -102,10 +101,11 @@ ExitStatus runBusScan(const Session& session) {
     const std::optional<std::string> port = choosePort(session);
     if (!port) return kFailure;
 
-    stopOnInterrupt(session.stop);
     BusSession bus{*port};
     OperationContext ctx = session.context(bus);
+    session.announceStop(kStoppingTheScan);
     const ScanOutcome outcome = scanBus(ctx);
+    session.announceStop(kStoppingTheCommand);
     session.op.finishLog();
 
     std::vector<ScannedController> found;
