@@ -12,6 +12,7 @@ namespace trovex::cli {
 // announcement on standard error. A hang-up or termination that comes again changes nothing (a
 // hang-up often comes twice, from the kernel and from the shell); a Ctrl+C after the first stop
 // finds the system's handler, which ends the program at once, and the system closes its port.
+// A signal the program was started with ignored (nohup) stays ignored.
 // Windows ends the process when the handler of a close, log-off or shut-down event returns, so
 // that handler waits until the command is over: until this is destroyed, or the system's time is up.
 class StopOnInterrupt {

@@ -44,7 +44,11 @@ StopOnInterrupt::StopOnInterrupt(StopRequest& stop) {
     for (const int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
     // No SA_RESTART: a question waiting for its answer ends with the stop.
     action.sa_flags = 0;
-    for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &action, &systemHandling[i]);
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+        sigaction(kStopSignals[i], nullptr, &systemHandling[i]);
+        // One ignored from the start stays ignored, as nohup asks of a hang-up.
+        if (systemHandling[i].sa_handler != SIG_IGN) sigaction(kStopSignals[i], &action, nullptr);
+    }
 }
 
 StopOnInterrupt::~StopOnInterrupt() {

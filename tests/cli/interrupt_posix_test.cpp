@@ -86,5 +86,23 @@ TEST(Interrupt, FirstStopSignalRequestsTheStopAndAnnouncesItOnce) {
     }
 }
 
+// A hang-up the program was started to ignore, as nohup starts it, is still ignored.
+TEST(Interrupt, SignalIgnoredFromTheStartStaysIgnored) {
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    sigaction(SIGHUP, &ignored, &before);
+    {
+        StopRequest stop;
+        const StopOnInterrupt interrupts(stop);
+
+        std::raise(SIGHUP);
+
+        EXPECT_FALSE(stop.requested());
+        EXPECT_EQ(handlers()[2], SIG_IGN);
+    }
+    sigaction(SIGHUP, &before, nullptr);
+}
+
 }  // namespace
 }  // namespace trovex::cli
