@@ -20,9 +20,11 @@ static_assert(std::atomic<int>::is_always_lock_free);
 std::array<struct sigaction, kStopSignals.size()> systemHandling{};
 
 void requestStop(int signal) {
+    // A hang-up or termination that comes again finds the stop requested already.
     int none = 0;
     if (!firstSignal.compare_exchange_strong(none, signal)) return;
     const int interruptedErrno = errno;
+    // From now on Ctrl+C finds the system's handler, which ends the program at once.
     struct sigaction systems {};
     systems.sa_handler = SIG_DFL;
     sigaction(SIGINT, &systems, nullptr);
