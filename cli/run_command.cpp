@@ -39,6 +39,10 @@ ExitStatus runCommand(const Session& session) {
 }  // namespace
 
 int runInvocation(const Invocation& invocation, const Console& console, SerialFacility& platform) {
+    // First, so that it is the last to go: a handler that waits for the command's end lets the
+    // system end the process only once the trace file is closed too.
+    StopRequest stop;
+    const StopOnInterrupt interrupts(stop);
     const CommonOptions& common = invocation.common;
     std::ofstream traceFile;
     std::optional<TracingSerialFacility> traced;
@@ -57,8 +61,6 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
     const bool logIsTerminal = common.json ? console.errIsTerminal : console.outIsTerminal;
     ConsoleOperator op({logStream, logIsTerminal, console.err, console.in, console.inIsTerminal}, common.language,
                        common.logFile);
-    StopRequest stop;
-    const StopOnInterrupt interrupts(stop);
     Session session{invocation, console, op, serial, stop, {}};
     session.announceStop(kStoppingTheCommand);
 
