@@ -1,9 +1,9 @@
 #include "cli/bus_update_command.h"
 
+#include "cli/batch_stop.h"
 #include "cli/batch_update.h"
 #include "cli/bus_update_plan.h"
 #include "cli/console_bootloader_seek.h"
-#include "cli/interrupt.h"
 #include "cli/json_results.h"
 #include "cli/plan_table.h"
 #include "cli/port_choice.h"
@@ -16,13 +16,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace trovex::cli {
 namespace {
-
-constexpr const char* kStopped = "not updated: stopped";
 
 // A controller's line in the summary when it was not updated.
 UpdateRow notUpdated(const ScannedController& controller, const std::string& why) {
@@ -60,7 +57,9 @@ std::optional<std::vector<ScannedController>> scanTheBus(const Session& session,
                                                          nlohmann::json& result) {
     BusSession bus{port};
     OperationContext ctx = session.context(bus);
+    session.announceStop(kStoppingTheScan);
     const ScanOutcome scan = scanBus(ctx, consoleBootloaderSeek(session));
+    session.announceStop(kStoppingTheCommand);
     session.op.finishLog();
     result["log"] = session.op.logLines();
     result["found"] = scan.found.size();
@@ -77,23 +76,20 @@ std::vector<UpdateRow> carryOut(const Session& session, const LoadedImage& image
     ConsoleOperator& op = session.op;
     // Every controller starts in the link the batch started in, whatever the one before left.
     const BusSession batchStart{port};
-    // The updates' own stop, which nothing requests: Ctrl+C never ends one inside its transfer.
-    const StopRequest runsToItsEnd;
+    BatchStop stop(session);
     const std::size_t planned = plannedCount(plan);
     std::size_t position = 0;
-    bool stopNoted = false;
     std::vector<UpdateRow> rows;
     for (const PlanRow& row : plan) {
         const int serialNo = row.controller.serialNo;
         if (!row.planned()) {
             rows.push_back(notUpdated(row.controller, *row.leftOutBecause));
-        } else if (session.stop.requested()) {
-            if (!std::exchange(stopNoted, true)) op.note("stopped by Ctrl+C: the controllers left are not updated");
-            rows.push_back(notUpdated(row.controller, kStopped));
+        } else if (stop.stopped()) {
+            rows.push_back(notUpdated(row.controller, kStoppedResult));
             session.result(updateResultJson(rows.back(), {}));
         } else {
             op.aside(batchHeading(serialNo, ++position, planned));
-            rows.push_back(updateController(session, image, batchStart, runsToItsEnd, serialNo,
+            rows.push_back(updateController(session, image, batchStart, stop.updateOf(serialNo), serialNo,
                                             scannedAddress(row.controller), newVersion));
             session.result(updateResultJson(rows.back(), op.logLines()));
         }
@@ -116,7 +112,6 @@ ExitStatus runBusUpdate(const Session& session) {
     const std::optional<std::string> port = choosePort(session);
     if (!port) return kFailure;
 
-    stopOnInterrupt(session.stop);
     nlohmann::json result{{"command", "update"}, {"ok", false}, {"planned", 0}, {"updated", 0}};
     const std::optional<std::vector<ScannedController>> found = scanTheBus(session, *port, result);
     if (!found) {

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kExitStatus =
     "Exit status: 0 success, 1 a device or port failure, 2 bad usage (unknown command or option, a value out of "
     "range, a missing file, a file for scan --compare that is not a saved scan, an image update --all refuses); "
-    "scan --compare gives 1 also when something changed.";
+    "scan --compare gives 1 also when something changed, and any command 1 after a stop (Ctrl+C, SIGTERM, SIGHUP).";
 
 constexpr const char* kEnvironment =
     "Environment: TROVEX_PORT gives --port and TROVEX_LANG gives --lang when the option is not given.";
@@ -203,7 +203,8 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
          Command::Image},
         {app.add_subcommand("update",
                             "Update the firmware of one controller after another from an image file,\n"
-                            "or of every controller on the bus the image is for (--all)"),
+                            "or of every controller on the bus the image is for (--all); Ctrl+C, SIGTERM or\n"
+                            "SIGHUP stops after the controller being updated, a second Ctrl+C ends at once"),
          Command::Update},
     };
     CLI::App& query = *app.get_subcommand("query");

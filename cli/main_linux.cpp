@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@
 
 int main(int argc, char** argv) {
     using namespace trovex;
+    // Output whose reader has gone (a pipe after a hang-up) fails and is dropped; the run goes on.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto parsed = cli::parseCommandLine(arguments, std::cout, std::cerr, cli::environmentVariable);
     if (const int* status = std::get_if<int>(&parsed)) return *status;

@@ -5,6 +5,7 @@
 #include "cli/device_commands.h"
 #include "cli/exit_status.h"
 #include "cli/firmware_commands.h"
+#include "cli/interrupt.h"
 #include "cli/port_choice.h"
 #include "cli/scan_command.h"
 #include "cli/update_command.h"
@@ -43,6 +44,10 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
         for (const PortCandidate& candidate : platform.portCandidates()) console.out << candidate.data << '\n';
         return kSuccess;
     }
+    // First, so that it is the last to go: a handler that waits for the command's end lets the
+    // system end the process only once the trace file is closed too.
+    StopRequest stop;
+    const StopOnInterrupt interrupts(stop);
     const CommonOptions& common = invocation.common;
     if (const std::optional<std::string> unusable = unusableCommonOption(common, platform)) {
         console.err << "trovex: " << *unusable << '\n';
@@ -65,8 +70,8 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
     const bool logIsTerminal = common.json ? console.errIsTerminal : console.outIsTerminal;
     ConsoleOperator op({logStream, logIsTerminal, console.err, console.in, console.inIsTerminal}, common.language,
                        common.logFile);
-    StopRequest stop;
     Session session{invocation, console, op, serial, stop, {}};
+    session.announceStop(kStoppingTheCommand);
 
     op.WriteLog(op.text(TextId::startBanner));
     ExitStatus status = kFailure;
@@ -78,6 +83,8 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
     }
     op.finishLog();
     op.WriteLog(op.text(TextId::stopBanner));
+    // A run that was stopped has not done all it was asked to.
+    if (status == kSuccess && stop.requested()) status = kFailure;
     return status;
 }
 

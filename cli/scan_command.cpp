@@ -1,7 +1,6 @@
 #include "cli/scan_command.h"
 
 #include "cli/console_bootloader_seek.h"
-#include "cli/interrupt.h"
 #include "cli/json_results.h"
 #include "cli/port_choice.h"
 #include "cli/replace_file.h"
@@ -100,10 +99,11 @@ ExitStatus runBusScan(const Session& session) {
     const std::optional<std::string> port = choosePort(session);
     if (!port) return kFailure;
 
-    stopOnInterrupt(session.stop);
     BusSession bus{*port};
     OperationContext ctx = session.context(bus);
+    session.announceStop(kStoppingTheScan);
     const ScanOutcome outcome = scanBus(ctx, consoleBootloaderSeek(session));
+    session.announceStop(kStoppingTheCommand);
     session.op.finishLog();
 
     std::vector<ScannedController> found;

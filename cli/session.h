@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "cli/console_operator.h"
+#include "cli/stop_announcement.h"
 #include "core/stop_request.h"
 #include "link/bus_session.h"
 #include "link/operation_context.h"
@@ -12,6 +13,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace trovex::cli {
 
@@ -31,11 +33,17 @@ struct Session {
     const Console& console;
     ConsoleOperator& op;
     SerialFacility& serial;
-    StopRequest& stop;  // Ctrl+C requests it
-    std::string port;  // the port chosen, for the commands that talk to the bus
+    StopRequest& stop;  // a stop from outside requests it (cli/interrupt.h)
+    std::string port;   // the port chosen, for the commands that talk to the bus
 
     // What an operation on `bus` works with.
     OperationContext context(BusSession& bus) const { return OperationContext{op, serial, bus, stop}; }
+
+    // From now on the first stop says at once what it does. On a terminal it starts a line of its
+    // own, since the log's open line stands without its line end.
+    void announceStop(std::string_view what) const {
+        prepareStopAnnouncement((console.errIsTerminal ? "\ntrovex: " : "trovex: ") + std::string(what));
+    }
 
     // One result for scripts, on standard output, when --json asks for it. A file name need not
     // be UTF-8; what is not goes out as replacement characters.

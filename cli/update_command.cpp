@@ -1,5 +1,6 @@
 #include "cli/update_command.h"
 
+#include "cli/batch_stop.h"
 #include "cli/batch_update.h"
 #include "cli/port_choice.h"
 #include "cli/summary_table.h"
@@ -32,13 +33,25 @@ ExitStatus runUpdate(const Session& session) {
     // Each controller gets back the address it had, unless --address names another.
     const AddressAfterUpdate addressAfter =
         invocation.netAdr ? AddressAfterUpdate::named(*invocation.netAdr) : AddressAfterUpdate::asBefore();
+    BatchStop stop(session);
     std::vector<UpdateRow> rows;
     bool allSucceeded = true;
     for (std::size_t i = 0; i < invocation.serialNos.size(); ++i) {
         const int serialNo = invocation.serialNos[i];
+        if (stop.stopped()) {
+            rows.push_back({.serialNo = serialNo,
+                            .oldVersion = "-",
+                            .newVersion = "-",
+                            .result = kStoppedResult,
+                            .seconds = std::nullopt,
+                            .succeeded = false});
+            session.result(updateResultJson(rows.back(), {}));
+            allSucceeded = false;
+            continue;
+        }
         if (invocation.serialNos.size() > 1) op.aside(batchHeading(serialNo, i + 1, invocation.serialNos.size()));
         const UpdateRow row =
-            updateController(session, *image, batchStart, session.stop, serialNo, addressAfter, newVersion);
+            updateController(session, *image, batchStart, stop.updateOf(serialNo), serialNo, addressAfter, newVersion);
         allSucceeded = allSucceeded && row.succeeded;
         rows.push_back(row);
         session.result(updateResultJson(row, op.logLines()));

@@ -10,27 +10,53 @@
 namespace trovex::cli {
 namespace {
 
-// The system hands a Ctrl+C to the handler on a thread of its own. (The second one, which the
-// handler passes on to end the program, would end this test too.)
-TEST(Interrupt, CtrlCRequestsTheStop) {
-    StopRequest stop;
-    stopOnInterrupt(stop);
-    EXPECT_FALSE(stop.requested());
-
-    // Ctrl+C comes through a console; a test run without one gets its own for the while.
-    bool ownConsole = false;
-    if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
-        FreeConsole();
-        ownConsole = AllocConsole();
-        ASSERT_TRUE(ownConsole) << GetLastError();
-        ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
+// The console events a program can send itself; a test run without a console gets its own for
+// the while. The system hands each event to the handler on a thread of its own. (A second one,
+// which the handler passes on to end the program, would end the test too.)
+class ConsoleEvent : public ::testing::Test {
+protected:
+    ~ConsoleEvent() override {
+        if (ownConsole_) FreeConsole();
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!stop.requested() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(stop.requested());
-    if (ownConsole) FreeConsole();
+    bool generate(DWORD event) {
+        if (GenerateConsoleCtrlEvent(event, 0)) return true;
+        FreeConsole();
+        ownConsole_ = AllocConsole();
+        return ownConsole_ && GenerateConsoleCtrlEvent(event, 0);
+    }
+
+    static bool stopRequestedWithin5s(const StopRequest& stop) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!stop.requested() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return stop.requested();
+    }
+
+private:
+    bool ownConsole_ = false;
+};
+
+TEST_F(ConsoleEvent, CtrlCRequestsTheStop) {
+    StopRequest stop;
+    const StopOnInterrupt interrupts(stop);
+    EXPECT_FALSE(stop.requested());
+
+    ASSERT_TRUE(generate(CTRL_C_EVENT)) << GetLastError();
+
+    EXPECT_TRUE(stopRequestedWithin5s(stop));
+    EXPECT_EQ(interruptName(), "Ctrl+C");
+}
+
+TEST_F(ConsoleEvent, CtrlBreakRequestsTheStop) {
+    StopRequest stop;
+    const StopOnInterrupt interrupts(stop);
+
+    // Wine generates Ctrl+C only: Ctrl+Break is refused with ERROR_INVALID_HANDLE.
+    if (!generate(CTRL_BREAK_EVENT)) GTEST_SKIP() << "this system cannot generate Ctrl+Break: " << GetLastError();
+
+    EXPECT_TRUE(stopRequestedWithin5s(stop));
+    EXPECT_EQ(interruptName(), "Ctrl+Break");
 }
 
 }  // namespace

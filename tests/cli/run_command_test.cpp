@@ -2,9 +2,14 @@
 // they print where.
 #include "cli/run_command.h"
 
+#include "firmware/loader_requests.h"
+#include "link/framing.h"
+#include "link/link_mode.h"
 #include "sim/controller.h"
 #include "sim/converter.h"
+#include "sim/image_payload.h"
 #include "sim/virtual_serial.h"
+#include "tests/support/frame_listener.h"
 #include "tests/support/fresh_folder.h"
 #include "tests/support/matches_pattern.h"
 #include "tests/support/update_image.h"
@@ -12,6 +17,8 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -223,7 +230,7 @@ TEST_F(Trovex, UnusableOptionIsBadUsageAndNoPortIsProbed) {
     const std::string file = (folder.path() / "notes.txt").string();
     std::ofstream(file) << "x";
     const std::string noLinks = folder.path().string();  // a folder, of no links
-    serial.setCandidates({});  // what the system lists with such a folder
+    serial.setCandidates({});                            // what the system lists with such a folder
     const struct {
         Arguments arguments;
         std::string err;
@@ -328,6 +335,48 @@ TEST_F(TrovexWithAnImage, EveryControllerOfABatchStartsInTheLinkTheBatchStartedI
                             MatchesPattern("777 +2\\.7 +2\\.16 +- +9 +Firmware program successfully completed .*"),
                             MatchesPattern("4660 +2\\.7 +2\\.16 +5 +5 +Firmware program successfully completed .*"),
                             MatchesPattern("4661 +2\\.7 +2\\.16 +6 +6 +Firmware program successfully completed .*")));
+}
+
+// Ctrl+C as 4660's update starts: its transfer runs to its end, through a block the loader has to
+// be asked for again, and the two controllers after it are not sent a thing, with one note for both.
+TEST_F(TrovexWithAnImage, CtrlCStopsABatchAfterTheControllerBeingUpdated) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows hands Ctrl+C to a thread of its own; raising SIGINT here would end the test";
+#endif
+    sim::BootloaderConfig& loader = controller.config().loader;
+    loader.payload = sim::readImagePayload(image);
+    loader.newFirmware = sim::FirmwareVersion{2, 16};
+    loader.blockFaults = {{sim::BlockFault::Kind::truncated, 1, 1}};
+    for (const std::uint16_t serialNo : {4661, 4662}) {
+        sim::ControllerConfig another = controller4660();
+        another.serialNo = serialNo;
+        another.netAdr = static_cast<std::uint8_t>(serialNo - 4655);
+        com1.attach<sim::Controller>(another);
+    }
+    const auto prog = [](std::uint16_t serialNo) { return GetPack(cmNormal, rqLoaderKeyword(serialNo, "PROG")); };
+    com1.attach<test::FrameListener>(sim::kFirmwareBaud, prog(4660), [](int timesHeard) {
+        if (timesHeard == 1) std::raise(SIGINT);
+    });
+
+    EXPECT_EQ(run({"update", "--image", image, "--serial", "4660", "--serial", "4661", "--serial", "4662", "--yes",
+                   "--port", "COM1"}),
+              1);
+
+    const std::vector<std::string> lines = outLines();
+    EXPECT_THAT(lines, ::testing::Contains("Synchronization"));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_THAT(
+        std::vector<std::string>(lines.end() - 4, lines.end()),
+        ElementsAre(MatchesPattern("S/N +Old +New +Was at +Now at +Result +Time"),
+                    MatchesPattern("4660 +2\\.7 +2\\.16 +5 +5 +Firmware program successfully completed +[0-9.]+ s"),
+                    MatchesPattern("4661 +- +- +- +- +not updated: stopped +-"),
+                    MatchesPattern("4662 +- +- +- +- +not updated: stopped +-")));
+    EXPECT_EQ(err.str(), "trovex: stopped by Ctrl+C: the controllers left are not updated\n");
+    EXPECT_EQ(controller.config().fwMinor, 16);
+    const auto writes = serial.writes();
+    EXPECT_FALSE(std::any_of(writes.begin(), writes.end(), [&prog](const auto& frame) {
+        return frame.bytes == prog(4661) || frame.bytes == prog(4662);
+    }));
 }
 
 // The loader's report of success is not enough: the new firmware must answer too.

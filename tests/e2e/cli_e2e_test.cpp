@@ -8,18 +8,23 @@
 #include "tests/e2e/trovex_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fresh_folder.h"
+#include "tests/support/pseudo_terminal.h"
 #include "tests/support/update_image.h"
+
+#include <fcntl.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,6 +34,14 @@ namespace {
 using test::Arguments;
 using test::Lines;
 using test::linesOf;
+
+// A summary's lines without the times, which vary.
+Lines withoutTimes(const Lines& lines) {
+    const std::regex seconds(R"( +[0-9]+\.[0-9] s$)");
+    Lines without;
+    for (const std::string& line : lines) without.push_back(std::regex_replace(line, seconds, ""));
+    return without;
+}
 
 class TrovexOnSimulatedBus : public ::testing::Test {
 protected:
@@ -200,14 +213,11 @@ TEST(TrovexUpdate, BatchGoesOnPastARefusingControllerAndSumsUpAllThree) {
     EXPECT_EQ(results, (std::vector<std::pair<int, bool>>{{1234, true}, {4321, false}, {777, true}}));
     const Lines err = linesOf(program.err());
     ASSERT_GE(err.size(), 4u);
-    const Lines summary(err.end() - 4, err.end());
-    const std::regex seconds(R"( +[0-9]+\.[0-9] s$)");
-    Lines withoutTimes;
-    for (const std::string& line : summary) withoutTimes.push_back(std::regex_replace(line, seconds, ""));
-    EXPECT_EQ(withoutTimes, (Lines{"S/N   Old   New   Was at  Now at  Result                                   Time",
-                                   "1234  2.15  2.16  5       5       Firmware program successfully completed",
-                                   "4321  3.2   -     7       -       Wrong answer",
-                                   "777   1.4   2.16  -       9       Firmware program successfully completed"}))
+    EXPECT_EQ(withoutTimes(Lines(err.end() - 4, err.end())),
+              (Lines{"S/N   Old   New   Was at  Now at  Result                                   Time",
+                     "1234  2.15  2.16  5       5       Firmware program successfully completed",
+                     "4321  3.2   -     7       -       Wrong answer",
+                     "777   1.4   2.16  -       9       Firmware program successfully completed"}))
         << program.err();
 }
 
@@ -228,8 +238,163 @@ TEST(TrovexPortFolder, FolderWithoutLinksToPseudoTerminalsIsBadUsage) {
     }
 }
 
+// A batch of two for a stop to come in: 1234's transfer takes a second (a block of 64 bytes
+// a request, each request 20 ms after the block before), 4321 is next. The run writes its log file.
+class BatchToStop {
+public:
+    Arguments arguments(bool confirmed = true) const {
+        Arguments arguments{"update", "--image", image.string(), "--serial", "1234",      "--serial",
+                            "4321",   "--port",  bus.linkPath(), "--log",    log.string()};
+        if (confirmed) arguments.push_back("--yes");
+        return arguments;
+    }
+
+    // The log file's texts, without their times.
+    Lines logTexts() const {
+        std::ifstream file(log);
+        Lines texts;
+        for (std::string line; std::getline(file, line);) {
+            if (line.ends_with('\r')) line.pop_back();
+            const std::size_t text = line.find(" | ");
+            texts.push_back(text == std::string::npos ? line : line.substr(text + 3));
+        }
+        return texts;
+    }
+
+    // The firmware 1234 runs now, as "Check" shows it.
+    std::string firmwareOf1234() {
+        const Lines shown =
+            test::operationLines(bus.serial(), bus.linkPath(), [](OperationContext& ctx) { checkSN(ctx, 1234); });
+        const auto version = std::find_if(shown.begin(), shown.end(), [](const std::string& line) {
+            return line.starts_with("Version firmware is ");
+        });
+        return version == shown.end() ? "none" : version->substr(20);
+    }
+
+    // Written before the bus, which copies it beside itself.
+    static std::filesystem::path written(const std::filesystem::path& image) {
+        test::writeUpdateImage(image, 0x31, Bytes(1000, 0x5A));
+        return image;
+    }
+
+    test::FreshFolder files{"trovex-cli-e2e-stop"};
+    const std::filesystem::path image = written(files.path() / "stop.rom");
+    const std::filesystem::path log = files.path() / "trovex.log";
+    const std::filesystem::path results = files.path() / "results.json";
+    test::SimulatedBus bus{R"({
+      "converter": {"serial": 1207, "mode": 0, "latency_ms": 0},
+      "controllers": [
+        {"serial": 1234, "address": 5, "type": 49, "firmware_major": 2, "firmware_minor": 15, "latency_ms": 20,
+         "loader": {"image": "stop.rom", "block_size": 64, "restart_ms": 100,
+                    "new_firmware_major": 2, "new_firmware_minor": 16}},
+        {"serial": 4321, "address": 7, "type": 49, "firmware_major": 2, "firmware_minor": 15, "latency_ms": 0,
+         "loader": {"image": "stop.rom", "restart_ms": 100, "new_firmware_major": 2, "new_firmware_minor": 16}}
+      ]
+    })",
+                           {image}};
+};
+
+// How the program's output ends when the stop comes.
+enum class OutputAtTheStop { read, pipesClosed, terminalHungUp };
+
+// A stop from outside in the middle of 1234's transfer: the transfer runs to its end and the new
+// firmware starts, 4321 is not updated, the log file gets every line and the stop line, and the run
+// exits 1. After a hang-up what can no longer be shown is dropped while --json to a file goes on.
+TEST(TrovexUpdate, StopInTheMiddleOfATransferFinishesThatControllerAndLeavesTheRest) {
+    const struct {
+        const char* what;
+        int signal;
+        const char* stoppedBy;
+        OutputAtTheStop output;
+    } cases[] = {
+        {"Ctrl+C", SIGINT, "Ctrl+C", OutputAtTheStop::read},
+        {"SIGTERM", SIGTERM, "SIGTERM", OutputAtTheStop::read},
+        {"SIGHUP on a terminal that hung up", SIGHUP, "SIGHUP", OutputAtTheStop::terminalHungUp},
+        {"SIGHUP with the output's pipes closed", SIGHUP, "SIGHUP", OutputAtTheStop::pipesClosed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BatchToStop batch;
+        ASSERT_TRUE(batch.bus.waitUntilReady());
+        int status = -1;
+        std::string out;
+        std::string err;
+        if (c.output == OutputAtTheStop::terminalHungUp) {
+            test::PseudoTerminal terminal;
+            ASSERT_TRUE(terminal.valid());
+            const UniqueFd results(::open(batch.results.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+            Arguments arguments = batch.arguments();
+            arguments.push_back("--json");
+            test::ChildProcess program(TROVEX_EXE, arguments,
+                                       {terminal.terminal(), results.get(), terminal.terminal()});
+            ASSERT_TRUE(terminal.readUntil("Progress - ")) << terminal.shown();
+            terminal.hangUp();
+            program.signal(c.signal);
+            status = program.reap(std::chrono::seconds(20));
+        } else {
+            test::ChildProcess program(TROVEX_EXE, batch.arguments());
+            ASSERT_TRUE(program.readUntil([](const std::string& shown) {
+                return shown.find("Progress - ") != std::string::npos;
+            })) << program.out()
+                << program.err();
+            if (c.output == OutputAtTheStop::pipesClosed) program.closeOutput();
+            program.signal(c.signal);
+            status = program.finish();
+            out = program.out();
+            err = program.err();
+        }
+
+        EXPECT_EQ(status, 1) << out << err;
+        EXPECT_EQ(batch.logTexts(), (Lines{"------ Start program ------", "Load image \"" + batch.image.string() + "\"",
+                                           "Upload firmware to S/N=1234", "Firmware program successfully completed",
+                                           "------ Stop program  ------"}));
+        EXPECT_EQ(batch.firmwareOf1234(), "2.16");
+        if (c.output == OutputAtTheStop::read) {
+            const Lines lines = linesOf(out);
+            ASSERT_GE(lines.size(), 3u) << out;
+            EXPECT_EQ(withoutTimes(Lines(lines.end() - 3, lines.end())),
+                      (Lines{"S/N   Old   New   Was at  Now at  Result                                   Time",
+                             "1234  2.15  2.16  5       5       Firmware program successfully completed",
+                             "4321  -     -     -       -       not updated: stopped                     -"}));
+            EXPECT_EQ(err,
+                      "trovex: stopping after S/N 1234; Ctrl+C again ends now and leaves it in its bootloader\n"
+                      "trovex: stopped by " +
+                          std::string(c.stoppedBy) + ": the controllers left are not updated\n");
+        } else if (c.output == OutputAtTheStop::terminalHungUp) {
+            std::ifstream file(batch.results);
+            std::vector<std::tuple<int, bool, std::string>> results;
+            for (std::string line; std::getline(file, line);) {
+                const nlohmann::json result = nlohmann::json::parse(line);
+                results.emplace_back(result["serial"], result["ok"], result["result"]);
+            }
+            EXPECT_EQ(results, (std::vector<std::tuple<int, bool, std::string>>{
+                                   {1234, true, "Firmware program successfully completed"},
+                                   {4321, false, "not updated: stopped"}}));
+        }
+    }
+}
+
+// The terminal hangs up while the update's question waits for its answer: the answer is No, at
+// once, and no controller is sent a thing.
+TEST(TrovexUpdate, HangUpAtTheQuestionAnswersNo) {
+    BatchToStop batch;
+    ASSERT_TRUE(batch.bus.waitUntilReady());
+    test::PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.valid());
+    test::ChildProcess program(TROVEX_EXE, batch.arguments(false),
+                               {terminal.terminal(), terminal.terminal(), terminal.terminal()});
+    ASSERT_TRUE(terminal.readUntil("[y/N] ")) << terminal.shown();
+
+    program.signal(SIGHUP);
+    terminal.hangUp();
+
+    EXPECT_EQ(program.reap(), 1);
+    EXPECT_EQ(batch.logTexts().back(), "------ Stop program  ------");
+    EXPECT_EQ(batch.bus.trace(), "");
+}
+
 // With nothing on the bus the direct scan asks all 255 addresses, 1.8 s each: Ctrl+C stops it
-// at its next address, as the second click on the button does.
+// at its next address, as the second click on the button does, and says so at once.
 TEST(TrovexScan, InterruptEndsTheScanWithScanBreakingAndFreesThePort) {
     test::SimulatedBus bus(R"({"converter": {"serial": 1207, "mode": 0, "latency_ms": 0}, "controllers": []})");
     ASSERT_TRUE(bus.waitUntilReady());
@@ -244,7 +409,7 @@ TEST(TrovexScan, InterruptEndsTheScanWithScanBreakingAndFreesThePort) {
 
     EXPECT_EQ(linesOf(program.out()),
               (Lines{"Scanning started ...", "Start direct scan...", " ", "", "Scan breaking!"}));
-    EXPECT_EQ(program.err(), "");
+    EXPECT_EQ(program.err(), "trovex: stopping the scan; Ctrl+C again ends now\n");
     EXPECT_NO_THROW(bus.serial().open(bus.linkPath()));
 }
 

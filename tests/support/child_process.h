@@ -19,21 +19,27 @@
 
 namespace trovex::test {
 
-// A built program running with the given arguments, started with fork and exec; its standard
-// input is empty and its standard output and error are read through pipes. It is killed and
-// reaped on every path; should the test process die first, the kernel kills it too (it goes
-// with the thread that started it).
+// Where a child's standard streams go when the test chooses: descriptors it opened, such as a
+// pseudo-terminal's end or a file. Those left at -1 are as usual.
+struct StandardStreams {
+    int in = -1;
+    int out = -1;
+    int err = -1;
+};
+
+// A built program running with the given arguments, started with fork and exec; unless `given`
+// says otherwise, its standard input is empty and its standard output and error are read through
+// pipes. It is killed and reaped on every path; should the test process die first, the kernel
+// kills it too (it goes with the thread that started it).
 class ChildProcess {
 public:
-    ChildProcess(const std::string& program, std::vector<std::string> arguments) {
-        int out[2];
-        int err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) return;
-        out_ = UniqueFd(out[0]);
-        const UniqueFd outWriteEnd(out[1]);
-        if (::pipe2(err, O_CLOEXEC) != 0) return;
-        err_ = UniqueFd(err[0]);
-        const UniqueFd errWriteEnd(err[1]);
+    ChildProcess(const std::string& program, std::vector<std::string> arguments, StandardStreams given = {}) {
+        UniqueFd outWriteEnd;
+        UniqueFd errWriteEnd;
+        if (given.out < 0 && !openPipe(out_, outWriteEnd)) return;
+        if (given.err < 0 && !openPipe(err_, errWriteEnd)) return;
+        const int out = given.out >= 0 ? given.out : outWriteEnd.get();
+        const int err = given.err >= 0 ? given.err : errWriteEnd.get();
         arguments.insert(arguments.begin(), program);
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -43,10 +49,9 @@ public:
         if (pid_ == 0) {
             // Async-signal-safe calls only until exec: the test may run threads.
             if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(kCannotStart);
-            const int nothing = ::open("/dev/null", O_RDONLY);
-            if (nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0) ::_exit(kCannotStart);
-            if (::dup2(outWriteEnd.get(), STDOUT_FILENO) < 0 || ::dup2(errWriteEnd.get(), STDERR_FILENO) < 0)
-                ::_exit(kCannotStart);
+            const int in = given.in >= 0 ? given.in : ::open("/dev/null", O_RDONLY);
+            if (in < 0 || ::dup2(in, STDIN_FILENO) < 0) ::_exit(kCannotStart);
+            if (::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(kCannotStart);
             ::execv(program.c_str(), argv.data());
             ::_exit(kCannotStart);
         }
@@ -80,6 +85,12 @@ public:
     int finish(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         readUntil([](const std::string&) { return false; }, limit);
         return reap();
+    }
+
+    // The test stops reading its output pipes, as a reader that has gone does: its writes to them fail.
+    void closeOutput() {
+        out_.reset();
+        err_.reset();
     }
 
     void signal(int number) {
@@ -124,6 +135,14 @@ public:
 
 private:
     static constexpr int kCannotStart = 127;
+
+    static bool openPipe(UniqueFd& readEnd, UniqueFd& writeEnd) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+        readEnd = UniqueFd(ends[0]);
+        writeEnd = UniqueFd(ends[1]);
+        return true;
+    }
 
     // Appends what the pipe holds; a pipe at its end is closed.
     static void take(UniqueFd& pipe, std::string& text) {
