@@ -1,10 +1,10 @@
 #include "cli/command_line.h"
 
 #include "cli/exit_status.h"
-#include "link/network/network_address.h"
 #include "core/shell/completion_script.h"
 #include "core/shell/program_version.h"
 #include "core/utf8_path.h"
+#include "link/network/network_address.h"
 
 #include <CLI/CLI.hpp>
 
@@ -97,8 +97,7 @@ void addCommonOptions(CLI::App& app, CommonOptions& common) {
         ->type_name("NAME")
         ->check(kPortName);
     app.add_option_function<std::string>(
-           "--lang",
-           [&common](const std::string& language) { common.language = languageNamed(language); },
+           "--lang", [&common](const std::string& language) { common.language = languageNamed(language); },
            "Language of the texts (default en)")
         ->type_name("en|ru")
         ->check(CLI::IsMember({"en", "ru"}).description(""));

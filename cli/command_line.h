@@ -17,7 +17,7 @@ enum class Command { Ports, Query, SetAddress, OpenDoor, Scan, Image, Update };
 
 // Options every command takes.
 struct CommonOptions {
-    std::optional<std::string> port;  // none: the first port discovery lists
+    std::optional<std::string> port;   // none: the first port discovery lists
     bool portFromEnvironment = false;  // the port is TROVEX_PORT's, not --port's
     Language language = Language::English;
     std::optional<std::filesystem::path> logFile;

@@ -201,7 +201,8 @@ std::string bashScript(const Completion& completion) {
 std::string fishQuoted(std::string text) {
     text = split(text + "\n", '\n').front();
     std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("\\'") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("\\'") : c == '\\' ? std::string("\\\\") : std::string(1, c);
     return quoted + "'";
 }
 
@@ -236,8 +237,7 @@ std::string fishScript(const Completion& completion) {
     std::ostringstream script;
     script << "# fish completion for " << program << ", made from its own options\n"
            << "complete -c " << program << " -f\n";
-    for (const OptionWords& option : completion.top.options)
-        script << fishOptionLine(program, "true", option);
+    for (const OptionWords& option : completion.top.options) script << fishOptionLine(program, "true", option);
     for (const CommandWords& command : completion.commands) {
         script << "complete -c " << program << " -n __fish_use_subcommand -a " << command.name << " -d "
                << fishQuoted(command.description) << '\n';
