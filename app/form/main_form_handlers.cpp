@@ -1,9 +1,9 @@
 #include "app/form/main_form_handlers.h"
 
+#include "app/form/new_address_entry.h"
 #include "core/shell/field_rules.h"
 #include "core/shell/image_folder.h"
 #include "core/shell/log_file.h"
-#include "device/address_change.h"
 #include "device/door_opening.h"
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
@@ -145,7 +145,7 @@ void MainFormHandlers::btSetNewNAClick() {
     const int serial = form_.serialNo();
     const int shown = form_.netAdr();
     const AddressChangeOutcome outcome =
-        runOperation([serial, shown](OperationContext& ctx) { return setNewNetAdr(ctx, serial, shown); });
+        runOperation([serial, shown](OperationContext& ctx) { return setNewNetAdrFromEntry(ctx, serial, shown); });
     if (outcome.changedTo) form_.setNetAdr(*outcome.changedTo);
     closeIfAsked();
 }
@@ -166,8 +166,8 @@ void MainFormHandlers::btLoadImageClick() {
     if (!outcome.accepted) return;
     imageInfo_ = outcome.description;
     image_ = std::move(outcome.image);
-    form_.setCaption(windowName, form_.caption(windowName) + "  <" +
-                                     std::filesystem::path(outcome.path).filename().string() + ">");
+    form_.setCaption(windowName,
+                     form_.caption(windowName) + "  <" + std::filesystem::path(outcome.path).filename().string() + ">");
     form_.setCaption(loadImageButton, text(TextId::viewInfoCaption));
     form_.enableProg();
 }
