@@ -5,6 +5,7 @@
 #include "core/shell/image_folder.h"
 #include "core/shell/log_file.h"
 #include "device/door_opening.h"
+#include "device/operation_start.h"
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
 #include "firmware/image_load.h"
@@ -46,6 +47,14 @@ public:
 private:
     std::vector<Operation*>& running_;
 };
+
+// "Prog" with an accepted image whose firmware could not be read starts as an update does, and
+// only says so.
+void sayImageNotLoaded(Operator& op) {
+    startLog(op);
+    op.processMessages();
+    op.addLine(op.text(TextId::imageNotLoaded));
+}
 
 }  // namespace
 
@@ -176,7 +185,11 @@ void MainFormHandlers::btProgClick() {
     const int serial = form_.serialNo();
     const int address = form_.netAdr();
     runOperation([this, serial, address](OperationContext& ctx) {
-        return updateFirmware(ctx, image_, serial, AddressAfterUpdate::named(address));
+        if (!image_) {
+            sayImageNotLoaded(ctx.op);
+            return UpdateOutcome{};
+        }
+        return updateFirmware(ctx, *image_, serial, AddressAfterUpdate::named(address));
     });
     closeIfAsked();
 }
