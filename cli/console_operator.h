@@ -30,8 +30,8 @@ struct ConsoleAnswers {
 // The operator on a console: the log view goes to a stream as it happens, error boxes to
 // standard error with the system's reason, and a confirmation is answered by --yes, else by the
 // person at a terminal; with no terminal to ask, it is refused. The console has no input box
-// nor open-file dialog: its commands take the address and the file as arguments. WriteLog appends to `logFile` when one
-// is given.
+// nor open-file dialog: its commands take the address and the file as arguments. WriteLog
+// appends to `logFile` when one is given.
 class ConsoleOperator : public Operator {
 public:
     ConsoleOperator(ConsoleStreams streams, Language language, std::optional<std::filesystem::path> logFile);

@@ -467,11 +467,12 @@ TEST_F(MainWindow, ProgWithoutAnImageOnlySaysSo) {
     RecordingOperator op;
     op.log = {"earlier"};
     MainFormHandlers handlers(*fmMain, op, bus.serial, folder.path());
+    const std::size_t discoveryWrites = bus.serial.writes().size();
 
     handlers.btProgClick();
 
     EXPECT_EQ(op.log, (std::vector<std::string>{"Not load image firmware!"}));
-    EXPECT_TRUE(bus.serial.writes().empty());
+    EXPECT_EQ(bus.serial.writes().size(), discoveryWrites);
     EXPECT_TRUE(op.boxes.empty());
     EXPECT_EQ(op.focusLogCount, 1);
     EXPECT_EQ(op.processMessagesCount, 1);
