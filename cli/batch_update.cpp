@@ -3,8 +3,6 @@
 #include "cli/json_results.h"
 #include "cli/progress_line.h"
 #include "cli/version_text.h"
-#include "firmware/image_file.h"
-#include "firmware/image_texts.h"
 #include "firmware/update.h"
 
 #include <chrono>
@@ -15,15 +13,6 @@ namespace {
 constexpr const char* kUnknown = "-";
 
 }  // namespace
-
-std::optional<ImageDescription> loadedImageDescription(const Operator& op, const std::string& path) {
-    try {
-        ImageFile file(path);
-        return readImageDescription(file, descriptionKeywords([&op](TextId id) { return op.text(id); }));
-    } catch (const ImageFileError&) {
-        return std::nullopt;
-    }
-}
 
 std::string batchHeading(int serialNo, std::size_t position, std::size_t count) {
     return "--- S/N " + std::to_string(serialNo) + " (" + std::to_string(position) + " of " + std::to_string(count) +

@@ -4,7 +4,6 @@
 #include "cli/summary_table.h"
 #include "core/stop_request.h"
 #include "firmware/address_after_update.h"
-#include "firmware/image_reader.h"
 #include "firmware/loaded_image.h"
 #include "link/bus_session.h"
 
@@ -16,9 +15,6 @@
 namespace trovex::cli {
 
 // What the batch updates share, by serial number or of a whole bus.
-
-// The loaded image's description, read again from its file: its type, version and ranges.
-std::optional<ImageDescription> loadedImageDescription(const Operator& op, const std::string& path);
 
 // The line before each controller's lines when a batch has more than one: "--- S/N 777 (2 of 3) ---".
 std::string batchHeading(int serialNo, std::size_t position, std::size_t count);

@@ -6,16 +6,15 @@
 #include "cli/console_bootloader_seek.h"
 #include "cli/json_results.h"
 #include "cli/plan_table.h"
-#include "cli/port_choice.h"
 #include "cli/summary_table.h"
+#include "cli/update_start.h"
 #include "cli/version_text.h"
-#include "firmware/image_load.h"
 #include "scan/bus_scan.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace trovex::cli {
@@ -102,18 +101,15 @@ std::vector<UpdateRow> carryOut(const Session& session, const LoadedImage& image
 ExitStatus runBusUpdate(const Session& session) {
     ConsoleOperator& op = session.op;
     const Invocation& invocation = session.invocation;
-    op.answers.file = invocation.imageFile;
     op.answers.yes = true;  // the one question comes with the plan
-    const std::optional<LoadedImage> image = loadImage(op, std::filesystem::current_path()).image;
-    op.finishLog();
-    const std::optional<ImageDescription> description =
-        image ? loadedImageDescription(op, invocation.imageFile) : std::nullopt;
-    if (!description) return kBadUsage;  // its error box has named the file and why
-    const std::optional<std::string> port = choosePort(session);
-    if (!port) return kFailure;
+    // An image that does not load is a wrong --image: its error line has named the file and why.
+    const auto start = startUpdate(session, kBadUsage);
+    if (const ExitStatus* status = std::get_if<ExitStatus>(&start)) return *status;
+    const auto& [image, port] = std::get<UpdateStart>(start);
+    const ImageDescription& description = image.description;
 
     nlohmann::json result{{"command", "update"}, {"ok", false}, {"planned", 0}, {"updated", 0}};
-    const std::optional<std::vector<ScannedController>> found = scanTheBus(session, *port, result);
+    const std::optional<std::vector<ScannedController>> found = scanTheBus(session, port, result);
     if (!found) {
         op.note("the scan did not complete: nothing is planned");
         session.result(result);
@@ -122,13 +118,13 @@ ExitStatus runBusUpdate(const Session& session) {
 
     if (found->empty()) {
         // An empty bus is not one that needs nothing: the wrong port, or the bus is down.
-        op.note("No controller found on " + *port + ".");
+        op.note("No controller found on " + port + ".");
         session.result(result);
         return kFailure;
     }
 
-    const std::vector<PlanRow> plan = planBusUpdate(*found, *description, invocation.allowDowngrade);
-    const std::string newVersion = versionText(description->versionMajor, description->versionMinor);
+    const std::vector<PlanRow> plan = planBusUpdate(*found, description, invocation.allowDowngrade);
+    const std::string newVersion = versionText(description.versionMajor, description.versionMinor);
     for (const PlanRow& row : plan) session.result(planRowJson(row, newVersion));
     const std::size_t planned = plannedCount(plan);
     op.aside("\n" + planTable(plan, newVersion) + plannedCountLine(planned, plan.size()));
@@ -139,7 +135,7 @@ ExitStatus runBusUpdate(const Session& session) {
         op.answers.yes = invocation.yes;
         succeeded = false;
         if (op.confirm(op.text(TextId::confirmUpdate))) {
-            const std::vector<UpdateRow> rows = carryOut(session, *image, *port, plan, newVersion);
+            const std::vector<UpdateRow> rows = carryOut(session, image, port, plan, newVersion);
             op.aside("\n" + summaryTable(rows));
             const auto updated = static_cast<std::size_t>(
                 std::count_if(rows.begin(), rows.end(), [](const UpdateRow& row) { return row.succeeded; }));

@@ -68,9 +68,9 @@ bool ConsoleOperator::askOperator(std::string_view question) {
 }
 
 std::optional<std::string> ConsoleOperator::inputBox(std::string_view, std::string_view, std::string_view) {
-    return answers.input;
+    return std::nullopt;
 }
 
-std::optional<std::string> ConsoleOperator::openFile(const OpenFileRequest&) { return answers.file; }
+std::optional<std::string> ConsoleOperator::openFile(const OpenFileRequest&) { return std::nullopt; }
 
 }  // namespace trovex::cli

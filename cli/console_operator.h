@@ -24,15 +24,14 @@ struct ConsoleStreams {
 
 // What stands in for the person at the boxes: the command's arguments.
 struct ConsoleAnswers {
-    bool yes = false;                  // every confirmation is answered Yes
-    std::optional<std::string> input;  // the input box's entry; none cancels it
-    std::optional<std::string> file;   // the file the open-file dialog gives; none cancels it
+    bool yes = false;  // every confirmation is answered Yes
 };
 
 // The operator on a console: the log view goes to a stream as it happens, error boxes to
-// standard error with the system's reason, the input box and the open-file dialog are
-// answered from the arguments, and a confirmation by --yes, else by the person at a terminal;
-// with no terminal to ask, it is refused. WriteLog appends to `logFile` when one is given.
+// standard error with the system's reason, and a confirmation is answered by --yes, else by the
+// person at a terminal; with no terminal to ask, it is refused. The console has no input box
+// nor open-file dialog: its commands take the address and the file as arguments. WriteLog
+// appends to `logFile` when one is given.
 class ConsoleOperator : public Operator {
 public:
     ConsoleOperator(ConsoleStreams streams, Language language, std::optional<std::filesystem::path> logFile);

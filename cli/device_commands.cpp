@@ -14,9 +14,6 @@ namespace {
 
 ExitStatus statusOf(bool ok) { return ok ? kSuccess : kFailure; }
 
-// The console has no address field: the address change's entry starts from the field's 0.
-constexpr int kShownNetAdr = 0;
-
 }  // namespace
 
 ExitStatus runPorts(const Session& session) {
@@ -49,10 +46,10 @@ ExitStatus runQuery(const Session& session) {
 
 ExitStatus runSetAddress(const Session& session) {
     const Invocation& invocation = session.invocation;
-    session.op.answers.input = std::to_string(*invocation.newNetAdr);
     BusSession bus{session.port};
     OperationContext ctx = session.context(bus);
-    const bool ok = setNewNetAdr(ctx, *invocation.serialNo, kShownNetAdr).ok;
+    // The console has no address field: its success line names the address the controller had.
+    const bool ok = setNewNetAdr(ctx, *invocation.serialNo, *invocation.newNetAdr, OldNetAdrNamed::controllers()).ok;
     session.op.finishLog();
     nlohmann::json result = resultJson("set-address", ok, session.op.logLines());
     result["serial"] = *invocation.serialNo;

@@ -2,14 +2,13 @@
 
 #include "cli/batch_stop.h"
 #include "cli/batch_update.h"
-#include "cli/port_choice.h"
 #include "cli/summary_table.h"
+#include "cli/update_start.h"
 #include "cli/version_text.h"
-#include "firmware/image_load.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace trovex::cli {
@@ -17,19 +16,14 @@ namespace trovex::cli {
 ExitStatus runUpdate(const Session& session) {
     ConsoleOperator& op = session.op;
     const Invocation& invocation = session.invocation;
-    op.answers.file = invocation.imageFile;
     op.answers.yes = invocation.yes;
-    const std::optional<LoadedImage> image = loadImage(op, std::filesystem::current_path()).image;
-    op.finishLog();
-    if (!image) return kFailure;
-    const std::optional<std::string> port = choosePort(session);
-    if (!port) return kFailure;
+    const auto start = startUpdate(session, kFailure);
+    if (const ExitStatus* status = std::get_if<ExitStatus>(&start)) return *status;
+    const auto& [image, port] = std::get<UpdateStart>(start);
 
     // Every controller starts in the link the batch started in, whatever the one before left.
-    const BusSession batchStart{*port};
-    const std::optional<ImageDescription> description = loadedImageDescription(op, invocation.imageFile);
-    const std::string newVersion =
-        description ? versionText(description->versionMajor, description->versionMinor) : "-";
+    const BusSession batchStart{port};
+    const std::string newVersion = versionText(image.description.versionMajor, image.description.versionMinor);
     // Each controller gets back the address it had, unless --address names another.
     const AddressAfterUpdate addressAfter =
         invocation.netAdr ? AddressAfterUpdate::named(*invocation.netAdr) : AddressAfterUpdate::asBefore();
@@ -51,7 +45,7 @@ ExitStatus runUpdate(const Session& session) {
         }
         if (invocation.serialNos.size() > 1) op.aside(batchHeading(serialNo, i + 1, invocation.serialNos.size()));
         const UpdateRow row =
-            updateController(session, *image, batchStart, stop.updateOf(serialNo), serialNo, addressAfter, newVersion);
+            updateController(session, image, batchStart, stop.updateOf(serialNo), serialNo, addressAfter, newVersion);
         allSucceeded = allSucceeded && row.succeeded;
         rows.push_back(row);
         session.result(updateResultJson(row, op.logLines()));

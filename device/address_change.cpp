@@ -7,46 +7,18 @@
 #include "link/exchange.h"
 #include "link/port_access.h"
 
-#include <algorithm>
-#include <charconv>
 #include <string>
-#include <string_view>
 
 namespace trovex {
 namespace {
 
-constexpr int kMinNetAdr = 1;
-constexpr int kMaxNetAdr = 254;  // 255 is not given to a controller
-constexpr int kNotANumber = -1;
-
-// The entry as a decimal integer, leading blanks and a "+" allowed as in the
-// usual conversion, or kNotANumber.
-int entryValue(std::string_view entry) {
-    entry.remove_prefix(std::min(entry.find_first_not_of(' '), entry.size()));
-    if (entry.starts_with('+')) entry.remove_prefix(1);
-    int value = 0;
-    const auto [end, error] = std::from_chars(entry.data(), entry.data() + entry.size(), value);
-    if (error != std::errc{} || end != entry.data() + entry.size()) return kNotANumber;
-    return value;
-}
-
 // The controller has the wanted address; `changedTo` when it has just taken it.
 AddressChangeOutcome hasAddress(std::optional<int> changedTo) { return {true, changedTo, false}; }
 
-AddressChangeOutcome changeAddress(OperationContext& ctx, int serialNo, int shownNetAdr) {
+AddressChangeOutcome changeAddress(OperationContext& ctx, int serialNo, int wanted, OldNetAdrNamed oldNetAdr) {
     Operator& op = ctx.op;
-    const auto entry =
-        op.inputBox(op.text(TextId::newAddressTitle), op.text(TextId::newAddressPrompt), std::to_string(shownNetAdr));
-    if (!entry || entry->empty() || *entry == "0") return {};
-
     startLog(op);
     op.processMessages();
-
-    const int wanted = entryValue(*entry);
-    if (wanted < kMinNetAdr || wanted > kMaxNetAdr) {
-        op.showError(op.text(TextId::invalidAddress) + *entry + "\"!");
-        return {};
-    }
     const auto wantedByte = static_cast<std::uint8_t>(wanted);
 
     keepLoaderElseNormal(ctx.bus);
@@ -92,7 +64,8 @@ AddressChangeOutcome changeAddress(OperationContext& ctx, int serialNo, int show
         return {};
     }
 
-    const std::string success = op.text(TextId::addressChangedFrom) + std::to_string(shownNetAdr) +
+    const std::optional<int> oldShown = oldNetAdr.resolve(info->NetAdr);
+    const std::string success = op.text(TextId::addressChangedFrom) + (oldShown ? std::to_string(*oldShown) : "?") +
                                 op.text(TextId::addressChangedTo) + std::to_string(wanted) + ".";
     op.addLine(success);
     op.WriteLog(success);
@@ -101,8 +74,8 @@ AddressChangeOutcome changeAddress(OperationContext& ctx, int serialNo, int show
 
 }  // namespace
 
-AddressChangeOutcome setNewNetAdr(OperationContext& ctx, int serialNo, int shownNetAdr) {
-    AddressChangeOutcome outcome = changeAddress(ctx, serialNo, shownNetAdr);
+AddressChangeOutcome setNewNetAdr(OperationContext& ctx, int serialNo, int newNetAdr, OldNetAdrNamed oldNetAdr) {
+    AddressChangeOutcome outcome = changeAddress(ctx, serialNo, newNetAdr, oldNetAdr);
     outcome.portFailed = ctx.portFailed;
     return outcome;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "link/operation_context.h"
@@ -14,11 +15,30 @@ struct AddressChangeOutcome {
     bool portFailed = false;
 };
 
-// Address change: asks the operator for a new network address (1 to 254), offering
-// `shownNetAdr` (what the address field shows, which the success line also names), and gives
-// it to the controller `serialNo`, after making sure the controller answers, is not in its
-// loader, does not already have that address and no other controller answers at it.
-// Cancelling the entry ends the operation without a word, like an empty entry.
-AddressChangeOutcome setNewNetAdr(OperationContext& ctx, int serialNo, int shownNetAdr);
+// The old address the success line names: the one the window's address field shows, which the
+// operator sees beside it, or the one the controller answered at before the change.
+class OldNetAdrNamed {
+public:
+    static OldNetAdrNamed shown(int netAdr) { return OldNetAdrNamed(netAdr); }
+    static OldNetAdrNamed controllers() { return OldNetAdrNamed(std::nullopt); }
+
+    // The address to name, `controllers` being where the controller answered; none when that is
+    // to be named and its reply was too short to hold one.
+    std::optional<int> resolve(std::optional<std::uint8_t> controllers) const {
+        if (shown_) return shown_;
+        if (controllers) return *controllers;
+        return std::nullopt;
+    }
+
+private:
+    explicit OldNetAdrNamed(std::optional<int> shown) : shown_(shown) {}
+
+    std::optional<int> shown_;  // none: the controller's own
+};
+
+// Address change: gives the controller `serialNo` the network address `newNetAdr` (1 to 254),
+// after making sure the controller answers, is not in its loader, does not already have that
+// address and no other controller answers at it. Its success line names `oldNetAdr`.
+AddressChangeOutcome setNewNetAdr(OperationContext& ctx, int serialNo, int newNetAdr, OldNetAdrNamed oldNetAdr);
 
 }  // namespace trovex

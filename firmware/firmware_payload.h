@@ -33,7 +33,7 @@ inline std::optional<std::span<const std::uint8_t>> payloadBytes(const Bytes& fi
 }
 
 // The image as the updates get it, its payload length read once, here.
-inline LoadedImage makeLoadedImage(std::string path, std::string description, Bytes firmware) {
+inline LoadedImage makeLoadedImage(std::string path, ImageDescription description, Bytes firmware) {
     const std::uint32_t length = payloadLength(firmware);
     return {std::move(path), std::move(description), std::move(firmware), length};
 }

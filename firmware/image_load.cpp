@@ -1,13 +1,11 @@
 #include "firmware/image_load.h"
 
 #include "core/utf8_path.h"
-#include "firmware/firmware_payload.h"
-#include "firmware/image_file.h"
-#include "firmware/image_messages.h"
-#include "firmware/image_reader.h"
+#include "firmware/image_from_file.h"
 #include "firmware/image_texts.h"
 
-#include <optional>
+#include <utility>
+#include <variant>
 
 namespace trovex {
 namespace {
@@ -21,17 +19,6 @@ TextLookup textsOf(const Operator& op) {
     return [&op](TextId id) { return op.text(id); };
 }
 
-void showFileError(Operator& op, const ImageFileError& error, const std::string& path) {
-    const ErrorBoxText box = fileErrorBox(error, path, textsOf(op));
-    op.showError(box.text, box.detail);
-}
-
-// The file is held only while it is read.
-std::optional<ImageDescription> readDescriptionOf(const std::string& path, const TextLookup& text) {
-    ImageFile file(path);
-    return readImageDescription(file, descriptionKeywords(text));
-}
-
 OpenFileRequest imageFileRequest(const Operator& op, const std::filesystem::path& initialFolder) {
     return OpenFileRequest{
         .title = kDialogTitle,
@@ -43,51 +30,56 @@ OpenFileRequest imageFileRequest(const Operator& op, const std::filesystem::path
     };
 }
 
-// The accepted image, logged and read again for its firmware. Nothing, after the error box,
-// when the firmware cannot be read: the image stays accepted, without firmware.
-std::optional<LoadedImage> acceptImage(Operator& op, const std::string& path, const std::string& description) {
+// The image file at `path`; nothing, after its error box, when it cannot be read.
+std::optional<LoadedImage> readOrShowError(Operator& op, const std::string& path) {
+    ImageReading reading = readImageFile(path, textsOf(op));
+    if (auto* image = std::get_if<LoadedImage>(&reading)) return std::move(*image);
+    const ErrorBoxText& failure = std::get<ErrorBoxText>(reading);
+    op.showError(failure.text, failure.detail);
+    return std::nullopt;
+}
+
+// The image at `path` put to the operator with its description; on Yes, logged as loaded.
+// Nothing after its error box or a No.
+std::optional<LoadedImage> offerImage(Operator& op, const std::string& path) {
+    std::optional<LoadedImage> image = readOrShowError(op, path);
+    if (!image) return std::nullopt;
+    const TextLookup text = textsOf(op);
+    if (!op.confirm(questionText(descriptionText(image->description, text), text))) return std::nullopt;
     op.WriteLog(kLoadImage + path + "\"");
-    try {
-        ImageFile file(path);
-        return makeLoadedImage(path, description, readFirmware(file));
-    } catch (const ImageFileError& error) {
-        showFileError(op, error, path);
-        return std::nullopt;
-    }
+    return image;
+}
+
+// What "View info" shows: a line naming the file, then the image's description.
+std::string imageInfo(const LoadedImage& image, const TextLookup& text) {
+    return imageInfoText(utf8FromPath(pathFromUtf8(image.path).filename()), descriptionText(image.description, text),
+                         text);
 }
 
 }  // namespace
-
-ImageAnswer PutFileInfo(Operator& op, const std::string& fn, std::string& description) {
-    const TextLookup text = textsOf(op);
-    std::optional<ImageDescription> found;
-    try {
-        found = readDescriptionOf(fn, text);
-    } catch (const ImageFileError& error) {
-        showFileError(op, error, fn);
-        return ImageAnswer::Failed;
-    }
-    if (!found) {
-        op.showError(rejectionText(fn, text));
-        return ImageAnswer::No;
-    }
-    const std::string shown = descriptionText(*found, text);
-    description = imageInfoText(utf8FromPath(pathFromUtf8(fn).filename()), shown, text);
-    return op.confirm(questionText(shown, text)) ? ImageAnswer::Yes : ImageAnswer::No;
-}
 
 ImageLoadOutcome loadImage(Operator& op, const std::filesystem::path& initialFolder) {
     ImageLoadOutcome outcome;
     const std::optional<std::string> chosen = op.openFile(imageFileRequest(op, initialFolder));
     if (chosen) {
-        if (PutFileInfo(op, *chosen, outcome.description) != ImageAnswer::Yes) return {};
+        const std::optional<LoadedImage> offered = offerImage(op, *chosen);
+        if (!offered) return {};
         outcome.accepted = true;
         outcome.path = *chosen;
-        outcome.image = acceptImage(op, *chosen, outcome.description);
-        if (!outcome.image) return outcome;  // the log view stays as it was
+        outcome.description = imageInfo(*offered, textsOf(op));
+        // The window updates with what the file holds once the question is answered. When that
+        // cannot be read the image stays accepted, without firmware, and the log view as it was.
+        outcome.image = readOrShowError(op, *chosen);
+        if (!outcome.image) return outcome;
     }
     showImageInfo(op, outcome.description);
     return outcome;
+}
+
+std::optional<LoadedImage> loadImageFrom(Operator& op, const std::string& path) {
+    std::optional<LoadedImage> image = offerImage(op, path);
+    if (image) showImageInfo(op, imageInfo(*image, textsOf(op)));
+    return image;
 }
 
 void showImageInfo(Operator& op, const std::string& description) {

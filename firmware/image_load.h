@@ -9,15 +9,6 @@
 
 namespace trovex {
 
-// How reading an image and asking about it ended. No covers a file that holds
-// no image as well as the operator's No; Failed a file that could not be read,
-// after its error box.
-enum class ImageAnswer { Yes, No, Failed };
-
-// Reads and checks the image file at `fn`, sets `description` to its description
-// and asks the operator whether to load it.
-ImageAnswer PutFileInfo(Operator& op, const std::string& fn, std::string& description);
-
 // What a "Load image" click came to before an image was accepted.
 struct ImageLoadOutcome {
     // The operator said Yes: this is the run's image from now on, and its description is what
@@ -28,11 +19,17 @@ struct ImageLoadOutcome {
     std::optional<LoadedImage> image;  // the firmware, when it could be read
 };
 
-// The "Load image" button until an image is accepted: asks for a file, starting in
+// The window's "Load image" button until an image is accepted: asks for a file, starting in
 // `initialFolder`, reads and describes it, asks whether to use it, and on Yes logs it and
-// reads its firmware. The log view then shows the description (an empty line when the dialog
-// was cancelled). One image per run: afterwards the front end shows showImageInfo instead.
+// reads it again for the image it updates with. The log view then shows the description (an
+// empty line when the dialog was cancelled). One image per run: afterwards the front end shows
+// showImageInfo instead.
 ImageLoadOutcome loadImage(Operator& op, const std::filesystem::path& initialFolder);
+
+// The console's load of the image file at `path`, as the window's once a file is chosen, read
+// only once: its error box when it cannot be read, else the question whether to use it; on
+// Yes, the log file's line and the description alone in the log view.
+std::optional<LoadedImage> loadImageFrom(Operator& op, const std::string& path);
 
 // "View info": the accepted image's description, alone in the log view.
 void showImageInfo(Operator& op, const std::string& description);

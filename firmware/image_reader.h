@@ -1,25 +1,15 @@
 #pragma once
 
 #include "core/bytes.h"
+#include "firmware/image_description.h"
 #include "firmware/image_format.h"
 #include "firmware/image_source.h"
 
-#include <array>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace trovex {
-
-// What an image says about itself.
-struct ImageDescription {
-    std::uint8_t type = 0;
-    std::uint8_t versionMajor = 0;
-    std::uint8_t versionMinor = 0;
-    std::array<SerialRange, kSerialRangeCount> serialRanges{};
-    std::vector<std::string> textLines;  // UTF-8, decoded from the controllers' code page
-};
 
 // True when `line` ends an image's text list: it holds one of `keywords`.
 bool endsTextList(const std::string& line, std::span<const std::string> keywords);

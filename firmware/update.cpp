@@ -244,17 +244,11 @@ private:
 
 }  // namespace
 
-UpdateOutcome updateFirmware(OperationContext& ctx, const std::optional<LoadedImage>& image, int serialNo,
+UpdateOutcome updateFirmware(OperationContext& ctx, const LoadedImage& image, int serialNo,
                              AddressAfterUpdate addressAfter) {
     startLog(ctx.op);
     ctx.op.processMessages();
-    if (!image) {
-        UpdateOutcome outcome;
-        outcome.ending = ctx.op.text(TextId::imageNotLoaded);
-        ctx.op.addLine(outcome.ending);
-        return outcome;
-    }
-    return FirmwareUpdate(ctx, *image, serialNo, addressAfter).run();
+    return FirmwareUpdate(ctx, image, serialNo, addressAfter).run();
 }
 
 }  // namespace trovex

@@ -31,14 +31,13 @@ struct UpdateOutcome {
     bool succeeded() const { return endStatus == 0 && restarted; }
 };
 
-// Firmware update of the controller `serialNo` with `image` (none: the "no image" line):
-// checks the controller, brings it into its loader, and serves the loader's requests; then
-// waits for the new firmware to start and, when it starts at another address, gives it the one
-// `addressAfter` names. A stop request is honoured only where the loader's reply could
-// not be used ("Synchronization"), never inside a block, and ends it as a silent loader does;
-// a block request beyond the image and a port that goes end it too, and the port is closed on
-// every path.
-UpdateOutcome updateFirmware(OperationContext& ctx, const std::optional<LoadedImage>& image, int serialNo,
+// Firmware update of the controller `serialNo` with `image`: checks the controller, brings it
+// into its loader, and serves the loader's requests; then waits for the new firmware to start
+// and, when it starts at another address, gives it the one `addressAfter` names. A stop request
+// is honoured only where the loader's reply could not be used ("Synchronization"), never inside
+// a block, and ends it as a silent loader does; a block request beyond the image and a port that
+// goes end it too, and the port is closed on every path.
+UpdateOutcome updateFirmware(OperationContext& ctx, const LoadedImage& image, int serialNo,
                              AddressAfterUpdate addressAfter);
 
 }  // namespace trovex

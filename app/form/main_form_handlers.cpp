@@ -1,10 +1,11 @@
 #include "app/form/main_form_handlers.h"
 
+#include "app/form/new_address_entry.h"
 #include "core/shell/field_rules.h"
 #include "core/shell/image_folder.h"
 #include "core/shell/log_file.h"
-#include "device/address_change.h"
 #include "device/door_opening.h"
+#include "device/operation_start.h"
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
 #include "firmware/image_load.h"
@@ -46,6 +47,14 @@ public:
 private:
     std::vector<Operation*>& running_;
 };
+
+// "Prog" with an accepted image whose firmware could not be read starts as an update does, and
+// only says so.
+void sayImageNotLoaded(Operator& op) {
+    startLog(op);
+    op.processMessages();
+    op.addLine(op.text(TextId::imageNotLoaded));
+}
 
 }  // namespace
 
@@ -145,7 +154,7 @@ void MainFormHandlers::btSetNewNAClick() {
     const int serial = form_.serialNo();
     const int shown = form_.netAdr();
     const AddressChangeOutcome outcome =
-        runOperation([serial, shown](OperationContext& ctx) { return setNewNetAdr(ctx, serial, shown); });
+        runOperation([serial, shown](OperationContext& ctx) { return setNewNetAdrFromEntry(ctx, serial, shown); });
     if (outcome.changedTo) form_.setNetAdr(*outcome.changedTo);
     closeIfAsked();
 }
@@ -166,8 +175,8 @@ void MainFormHandlers::btLoadImageClick() {
     if (!outcome.accepted) return;
     imageInfo_ = outcome.description;
     image_ = std::move(outcome.image);
-    form_.setCaption(windowName, form_.caption(windowName) + "  <" +
-                                     std::filesystem::path(outcome.path).filename().string() + ">");
+    form_.setCaption(windowName,
+                     form_.caption(windowName) + "  <" + std::filesystem::path(outcome.path).filename().string() + ">");
     form_.setCaption(loadImageButton, text(TextId::viewInfoCaption));
     form_.enableProg();
 }
@@ -176,7 +185,11 @@ void MainFormHandlers::btProgClick() {
     const int serial = form_.serialNo();
     const int address = form_.netAdr();
     runOperation([this, serial, address](OperationContext& ctx) {
-        return updateFirmware(ctx, image_, serial, AddressAfterUpdate::named(address));
+        if (!image_) {
+            sayImageNotLoaded(ctx.op);
+            return UpdateOutcome{};
+        }
+        return updateFirmware(ctx, *image_, serial, AddressAfterUpdate::named(address));
     });
     closeIfAsked();
 }

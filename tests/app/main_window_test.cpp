@@ -1,9 +1,10 @@
 #include "app/window/main_window.h"
 #include "core/catalogue/catalogue.h"
-#include "tests/support/virtual_bus.h"
 #include "tests/app/window_controls.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"
+#include "tests/support/recording_operator.h"
+#include "tests/support/virtual_bus.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -147,7 +148,8 @@ TEST_F(MainWindow, CarriesTheProjectIconInTheSizesPanelsAndTitleBarsUse) {
     QList<QSize> sizes = fmMain->windowIcon().availableSizes();
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
 
-    EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    EXPECT_EQ(sizes,
+              (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
 }
 
 TEST_F(MainWindow, StartsAsTheLifecycleSays) {
@@ -457,6 +459,23 @@ TEST_F(MainWindow, AnOperationThatThrowsLeavesNothingRunning) {
     handlers.btScanCtrlClick();
     EXPECT_EQ(fmMain->lastLine(), "Scan completed.") << "the second click started a scan";
     EXPECT_TRUE(handlers.windowClosing()) << "nothing is running";
+}
+
+// An accepted image whose firmware could not be read leaves none to update with: "Prog" then only
+// says so, on the log view an update starts with, and opens no port.
+TEST_F(MainWindow, ProgWithoutAnImageOnlySaysSo) {
+    RecordingOperator op;
+    op.log = {"earlier"};
+    MainFormHandlers handlers(*fmMain, op, bus.serial, folder.path());
+    const std::size_t discoveryWrites = bus.serial.writes().size();
+
+    handlers.btProgClick();
+
+    EXPECT_EQ(op.log, (std::vector<std::string>{"Not load image firmware!"}));
+    EXPECT_EQ(bus.serial.writes().size(), discoveryWrites);
+    EXPECT_TRUE(op.boxes.empty());
+    EXPECT_EQ(op.focusLogCount, 1);
+    EXPECT_EQ(op.processMessagesCount, 1);
 }
 
 TEST_F(MainWindow, AddressZeroAndTheScanButtonBothScanTheBus) {

@@ -145,16 +145,12 @@ TEST(ConsoleOperator, ConfirmationIsAnsweredByYesByTheOperatorOrRefused) {
     }
 }
 
-TEST(ConsoleOperator, InputBoxAndOpenFileDialogAreAnsweredFromTheArguments) {
+// The commands take the address and the file as arguments: a box that asks for them is cancelled.
+TEST(ConsoleOperator, InputBoxAndOpenFileDialogAreCancelledWithoutAWord) {
     Console console(false);
     EXPECT_EQ(console.window.inputBox("Setting a new network address", "Enter a new address (1-254):", "5"),
               std::nullopt);
     EXPECT_EQ(console.window.openFile({}), std::nullopt);
-
-    console.window.answers.input = "12";
-    console.window.answers.file = "/tmp/door.rom";
-    EXPECT_EQ(console.window.inputBox("Setting a new network address", "Enter a new address (1-254):", "5"), "12");
-    EXPECT_EQ(console.window.openFile({}), "/tmp/door.rom");
     EXPECT_EQ(console.err.str(), "");
 }
 

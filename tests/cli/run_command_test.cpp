@@ -151,6 +151,15 @@ TEST(TrovexExitStatus, FollowsTheOperationsOutcome) {
     }
 }
 
+// The console has no address field: its success line names the address the controller had.
+TEST_F(Trovex, SetAddressNamesTheControllersOldAddress) {
+    EXPECT_EQ(run({"set-address", "--serial", "4660", "--to", "8", "--port", "COM1"}), 0);
+
+    EXPECT_THAT(outLines(), ElementsAre("Network address was successfully changed from 5 to 8."));
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(controller.config().netAdr, 8);
+}
+
 TEST_F(Trovex, JsonPutsOneResultOnStandardOutputAndTheLinesOnStandardError) {
     EXPECT_EQ(run({"query", "--serial", "4660", "--port", "COM1", "--json"}), 0);
 

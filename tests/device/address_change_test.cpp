@@ -1,4 +1,5 @@
 #include "device/address_change.h"
+#include "app/form/new_address_entry.h"
 
 #include "device/requests.h"
 #include "tests/device/controller_fixture.h"
@@ -24,7 +25,7 @@ constexpr int kStartNetAdr = 0;
 struct AddressChangeFixture : ControllerFixture {
     AddressChangeFixture() : controller(addController(standardController())) { op.log = {"earlier"}; }
 
-    AddressChangeOutcome change(int shownNetAdr = 5) { return setNewNetAdr(ctx, 4660, shownNetAdr); }
+    AddressChangeOutcome change(int shownNetAdr = 5) { return setNewNetAdrFromEntry(ctx, 4660, shownNetAdr); }
 
     void enter(std::optional<std::string> answer) { op.inputAnswers.push_back(std::move(answer)); }
 
@@ -72,6 +73,17 @@ TEST_F(AddressChange, SuccessLineNamesTheOldValueOfTheField) {
     EXPECT_THAT(op.log, ElementsAre("Network address was successfully changed from 3 to 7."));
 }
 
+// Without an address field to name, the success line names where the controller answered.
+TEST_F(AddressChange, SuccessLineCanNameTheControllersOwnOldAddress) {
+    const auto outcome = setNewNetAdr(ctx, 4660, 7, OldNetAdrNamed::controllers());
+
+    EXPECT_EQ(outcome.changedTo, 7);
+    EXPECT_THAT(op.boxes, IsEmpty());
+    EXPECT_THAT(op.log, ElementsAre("Network address was successfully changed from 5 to 7."));
+    EXPECT_THAT(op.logFile, ElementsAre("Network address was successfully changed from 5 to 7."));
+    EXPECT_EQ(controller.config().netAdr, 7);
+}
+
 TEST_F(AddressChange, ConfirmationIsAwaitedFor500Milliseconds) {
     controller.overrideReply(sim::ControllerRequest::rqSetNetAdr, std::nullopt);
     enter("7");
@@ -94,7 +106,7 @@ TEST_F(AddressChange, EntriesThatEndSilently) {
         world.op.inputAnswers.push_back(entry);
 
         // Cancel must not go on with the address offered.
-        const auto outcome = setNewNetAdr(world.ctx, 4660, 7);
+        const auto outcome = setNewNetAdrFromEntry(world.ctx, 4660, 7);
 
         EXPECT_THAT(world.op.log, ElementsAre("earlier"));
         EXPECT_EQ(world.op.boxes.size(), 1u);  // the input box alone
@@ -114,7 +126,7 @@ TEST_F(AddressChange, InvalidEntriesGiveTheErrorBoxAndSendNothing) {
         world.op.log = {"earlier"};
         world.op.inputAnswers.push_back(entry);
 
-        setNewNetAdr(world.ctx, kStartSerialNo, kStartNetAdr);
+        setNewNetAdrFromEntry(world.ctx, kStartSerialNo, kStartNetAdr);
 
         ASSERT_EQ(world.op.boxes.size(), 2u);
         EXPECT_EQ(world.op.boxes[1].kind, Box::Error);
@@ -131,7 +143,7 @@ TEST_F(AddressChange, ValidEntriesAtTheEdgesGoAhead) {
         ControllerFixture world;
         world.op.inputAnswers.push_back(entry);
 
-        setNewNetAdr(world.ctx, kStartSerialNo, kStartNetAdr);
+        setNewNetAdrFromEntry(world.ctx, kStartSerialNo, kStartNetAdr);
 
         EXPECT_THAT(world.op.log, ElementsAre("Not answer"));
         EXPECT_EQ(world.written().size(), 3u);

@@ -1,3 +1,4 @@
+#include "app/form/new_address_entry.h"
 #include "device/address_change.h"
 #include "device/door_opening.h"
 #include "device/query_by_address.h"
@@ -39,7 +40,7 @@ TEST(DeviceOperations, PortThatWillNotOpenEndsWithItsBox) {
     const Case cases[] = {
         {"query by address", run<checkNetAddr, kNetAdr>, std::nullopt, {"Checking ..."}},
         {"query by serial number", run<checkSN, kSerialNo>, std::nullopt, {"Checking ..."}},
-        {"address change", run<setNewNetAdr, kSerialNo, kNetAdr>, "7", {}},
+        {"address change", run<setNewNetAdrFromEntry, kSerialNo, kNetAdr>, "7", {}},
         {"door opening", run<openDoor, kNetAdr>, std::nullopt, {"Identify ..."}},
     };
     for (const auto& c : cases) {
@@ -67,7 +68,7 @@ TEST(DeviceOperations, UnpluggedAdapterNeverEscapesNorLeavesThePortOpen) {
     const Case cases[] = {
         {"query by address", run<checkNetAddr, kNetAdr>},
         {"query by serial number", run<checkSN, kSerialNo>},
-        {"address change", run<setNewNetAdr, kSerialNo, kNetAdr>},
+        {"address change", run<setNewNetAdrFromEntry, kSerialNo, kNetAdr>},
         {"door opening", run<openDoor, kNetAdr>},
     };
     for (const auto& c : cases) {

@@ -31,7 +31,7 @@ inline Bytes imageFirmware(const Bytes& payload, std::uint32_t descriptionLength
 
 // What loading an image file at `path` with this payload gives the update.
 inline LoadedImage loadedImage(const Bytes& payload, std::string path) {
-    return makeLoadedImage(std::move(path), "", imageFirmware(payload));
+    return makeLoadedImage(std::move(path), {}, imageFirmware(payload));
 }
 
 }  // namespace trovex

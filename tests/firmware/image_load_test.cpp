@@ -45,6 +45,16 @@ const Lines kDoorInfoLines = {"File \"door.rom\"",
                               "build 42",
                               ""};
 
+const std::string kDoorQuestion =
+    "This file contains the following description\r\r\n"
+    "Controller type is 0x1A. Version firmware 3.12\r\n"
+    "Serial numbers of controllers: All,500,(1000-1999)\r\n"
+    "\r\n"
+    "Door unit\r\n"
+    "build 42\r\n"
+    "\r\n"
+    "Are you sure you want to boot this firmware?";
+
 class ImageLoad : public ::testing::Test, public ImageLoadFixture {
 protected:
     void SetUp() override { op.log = {"earlier line"}; }
@@ -57,15 +67,7 @@ TEST_F(ImageLoad, DoorImageLoadsByteForByte) {
 
     ASSERT_EQ(op.boxes.size(), 2u);
     EXPECT_EQ(op.boxes[1].kind, RecordingOperator::BoxKind::Confirm);
-    EXPECT_EQ(op.boxes[1].text,
-              "This file contains the following description\r\r\n"
-              "Controller type is 0x1A. Version firmware 3.12\r\n"
-              "Serial numbers of controllers: All,500,(1000-1999)\r\n"
-              "\r\n"
-              "Door unit\r\n"
-              "build 42\r\n"
-              "\r\n"
-              "Are you sure you want to boot this firmware?");
+    EXPECT_EQ(op.boxes[1].text, kDoorQuestion);
     EXPECT_TRUE(loaded.accepted);
     EXPECT_EQ(loaded.path, path);
     EXPECT_EQ(loaded.description, kDoorInfo);
@@ -73,7 +75,13 @@ TEST_F(ImageLoad, DoorImageLoadsByteForByte) {
     EXPECT_EQ(loaded.image->firmware, (Bytes{0x31, 0x00, 0x00, 0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x08, 0x00, 0x00, 0x00}));
     EXPECT_EQ(loaded.image->payloadLength, 8u);
     EXPECT_EQ(loaded.image->path, path);
-    EXPECT_EQ(loaded.image->description, kDoorInfo);
+    const ImageDescription& description = loaded.image->description;
+    EXPECT_EQ(description.type, 0x1A);
+    EXPECT_EQ(description.versionMajor, 3);
+    EXPECT_EQ(description.versionMinor, 12);
+    EXPECT_EQ(description.serialRanges[2].first, 500);
+    EXPECT_EQ(description.serialRanges[3].last, 1999);
+    EXPECT_EQ(description.textLines, (Lines{"Door unit", "build 42"}));
     EXPECT_THAT(op.logFile, ElementsAre("Load image \"" + path + "\""));
     EXPECT_EQ(op.log, kDoorInfoLines);
     EXPECT_TRUE(isClosed(path));
@@ -144,6 +152,60 @@ TEST_F(ImageLoad, RejectedFileShowsItsBoxAndOpensNormallyWhenChosenAgain) {
     EXPECT_EQ(op.boxes.size(), 4u) << "no question";
     EXPECT_EQ(loadState(), before);
     EXPECT_TRUE(isClosed(path));
+}
+
+// The console names the file: no dialog, the same question and lines, and the image as it was
+// read before the question, even when the file changes while it is shown.
+TEST_F(ImageLoad, FromAPathReadsTheFileOnceAndAsksAsAfterTheDialog) {
+    const std::string path = writeFile("door.rom", kDoorImage);
+    op.onConfirm = [&] { std::filesystem::resize_file(path, 3); };
+    op.confirmAnswers.push_back(true);
+
+    const std::optional<LoadedImage> image = loadImageFrom(op, path);
+
+    EXPECT_TRUE(op.openFileRequests.empty());
+    ASSERT_EQ(op.boxes.size(), 1u);
+    EXPECT_EQ(op.boxes[0].kind, RecordingOperator::BoxKind::Confirm);
+    EXPECT_EQ(op.boxes[0].text, kDoorQuestion);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->path, path);
+    EXPECT_EQ(image->firmware, (Bytes{0x31, 0x00, 0x00, 0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x08, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(image->description.textLines, (Lines{"Door unit", "build 42"}));
+    EXPECT_THAT(op.logFile, ElementsAre("Load image \"" + path + "\""));
+    EXPECT_EQ(op.log, kDoorInfoLines);
+}
+
+// A file that is no image, or one refused at the question, is not loaded and changes nothing.
+TEST_F(ImageLoad, FromAPathLoadsNothingAfterTheBoxOrANo) {
+    Bytes longPayload = kDoorImage;
+    longPayload[55] = 60;  // a payload longer than the file
+    const std::string rejected = writeFile("long.rom", longPayload);
+    const std::string door = writeFile("door.rom", kDoorImage);
+    struct Case {
+        const char* name;
+        std::string path;
+        bool yes;
+        std::vector<std::string> errorBoxes;
+    };
+    const Case cases[] = {
+        {"no image", rejected, true, {"File \"" + rejected + "\" does not contain firmware!"}},
+        {"No", door, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        op = RecordingOperator{};
+        op.log = {"earlier line"};
+        op.confirmAnswers.push_back(c.yes);
+
+        EXPECT_EQ(loadImageFrom(op, c.path), std::nullopt);
+
+        std::vector<std::string> errors;
+        for (const auto& box : errorBoxes()) errors.push_back(box.text);
+        EXPECT_EQ(errors, c.errorBoxes);
+        EXPECT_EQ(op.log, Lines{"earlier line"});
+        EXPECT_TRUE(op.logFile.empty());
+        EXPECT_TRUE(isClosed(c.path));
+    }
 }
 
 // The system's own words for a file that is not there.

@@ -67,7 +67,7 @@ Bytes withData(Bytes request, std::initializer_list<std::uint8_t> data) {
 TEST(FirmwareTransfer, ServesTheWorkedExampleByteForByte) {
     Transfer world;
     world.image = loadedImage({0xAA, 0xBB, 0xCC, 0xDD, 0x08, 0x00, 0x00, 0x00}, kImagePath);
-    ASSERT_EQ(world.image->firmware, (Bytes{0x31, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0xDD, 0x08, 0, 0, 0}));
+    ASSERT_EQ(world.image.firmware, (Bytes{0x31, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0xDD, 0x08, 0, 0, 0}));
     world.asksFor(0, 8);
     world.asksFor(4, 4);
     world.asksFor(5, 4);  // 5 + 4 > 8
@@ -88,8 +88,8 @@ TEST(FirmwareTransfer, ServesTheWorkedExampleByteForByte) {
 // length before it: the firmware's last four bytes still give its length.
 TEST(FirmwareTransfer, PayloadOfThreeBytesIsServed) {
     Transfer world;
-    world.image = makeLoadedImage(kImagePath, "", imageFirmware({0x00, 0x00, 0x00}, 0x0300'0031));
-    ASSERT_EQ(world.image->firmware, (Bytes{0x31, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00}));
+    world.image = makeLoadedImage(kImagePath, {}, imageFirmware({0x00, 0x00, 0x00}, 0x0300'0031));
+    ASSERT_EQ(world.image.firmware, (Bytes{0x31, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00}));
     world.asksFor(0, 3);
     world.endsWith(0);
 
@@ -165,7 +165,7 @@ TEST(FirmwareTransfer, NameRequestReplacesWhateverLineIsLast) {
 // request longer than nine bytes has its first nine echoed.
 TEST(FirmwareTransfer, FileNameGoesInTheControllersCodePage) {
     Transfer world;
-    world.image->path = "/home/tech/Обновление 中.rom";
+    world.image.path = "/home/tech/Обновление 中.rom";
     world.says({0x02, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5});
 
     world.update();

@@ -19,12 +19,12 @@ namespace trovex {
 constexpr std::uint16_t kSerialNo = 4660;  // 0x1234
 const std::string kImagePath = "/home/tech/images/door-2.8.rom";
 
-// An update's world on COM1, and what the front end hands the update: the loaded image (none
+// An update's world on COM1, and what the front end hands the update: the loaded image (empty
 // until a test gives one), the controller's serial number and the address it is to have after.
 struct UpdateWorld : ControllerFixture {
     UpdateOutcome update() { return updateFirmware(ctx, image, serialNo, addressAfter); }
 
-    std::optional<LoadedImage> image;
+    LoadedImage image;
     int serialNo = kSerialNo;
     AddressAfterUpdate addressAfter = AddressAfterUpdate::named(0);  // the window's field at its scan setting
 };

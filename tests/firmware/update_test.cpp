@@ -149,19 +149,6 @@ TEST(FirmwareUpdate, StopIsHonouredOnlyWhereAReplyCannotBeUsed) {
     }
 }
 
-TEST(FirmwareUpdate, WithoutAnImageOnlySaysSo) {
-    UpdateFixture world;
-    world.image.reset();
-
-    const UpdateOutcome outcome = world.update();
-
-    EXPECT_THAT(world.op.log, ElementsAre("Not load image firmware!"));
-    EXPECT_EQ(outcome.ending, "Not load image firmware!");
-    EXPECT_TRUE(world.written().empty());
-    EXPECT_TRUE(world.op.boxes.empty());
-    EXPECT_EQ(world.op.focusLogCount, 1);
-}
-
 TEST(FirmwareUpdate, PortThatWillNotOpenEndsWithItsBoxAlone) {
     UpdateFixture world;
     world.port.setAbsent(true);
