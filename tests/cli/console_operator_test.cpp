@@ -100,6 +100,25 @@ TEST(ConsoleLog, ProgressIsABarOnATerminalAndOneLinePerTenPercentElsewhere) {
     }
 }
 
+// The bar comes from the values alone: a line that reads like progress is a line, and the
+// progress in another language draws the same bar.
+TEST(ConsoleLog, BarIsDrawnFromProgressValuesNotFromTheLinesText) {
+    Console console(true);
+    ProgressBar::Clock::time_point now{};
+    console.window.drawProgressWith(ProgressBar([&now] { return now; }));
+
+    console.window.addLine("Progress - 50%");
+    EXPECT_EQ(console.out.str(), "Progress - 50%");
+
+    std::ostringstream out;
+    std::istringstream in;
+    ConsoleOperator russian({out, true, out, in, false}, Language::Russian, std::nullopt);
+    russian.drawProgressWith(ProgressBar([&now] { return now; }));
+    russian.showProgress({500, 1000});
+    russian.finishLog();
+    EXPECT_EQ(out.str(), "Выполнено - 50% [##########..........]\n");
+}
+
 TEST(ConsoleOperator, ErrorBoxGoesToStandardErrorWithTheReasonAfterTheOpenLine) {
     for (const bool terminal : {true, false}) {
         Console console(terminal);
