@@ -1,7 +1,7 @@
 #include "cli/batch_update.h"
 
 #include "cli/json_results.h"
-#include "cli/progress_line.h"
+#include "cli/progress_bar.h"
 #include "cli/version_text.h"
 #include "firmware/update.h"
 
@@ -23,8 +23,7 @@ UpdateRow updateController(const Session& session, const LoadedImage& image, Bus
                            int serialNo, AddressAfterUpdate addressAfter, const std::string& newVersion) {
     ConsoleOperator& op = session.op;
     SerialFacility& serial = session.serial;
-    op.showProgress(
-        ProgressLine(op.text(TextId::progressPrefix), image.payloadLength, [&serial] { return serial.now(); }));
+    op.drawProgressWith(ProgressBar([&serial] { return serial.now(); }));
 
     OperationContext ctx{op, serial, bus, stop};
     const auto start = serial.now();

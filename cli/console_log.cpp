@@ -1,6 +1,5 @@
 #include "cli/console_log.h"
 
-#include "core/shell/log_lines.h"
 #include "core/shell/terminal_text.h"
 
 namespace trovex::cli {
@@ -17,19 +16,15 @@ ConsoleLog::~ConsoleLog() { settle(); }
 
 void ConsoleLog::add(std::string_view text) {
     settle();
-    std::vector<std::string> pieces = splitLogLines(text);
-    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-        out_ << terminalText(pieces[i]) << '\n';
-        lines_.push_back(std::move(pieces[i]));
-    }
-    lines_.push_back(std::move(pieces.back()));
+    const std::span<const std::string> added = lines_.add(text);
+    for (const std::string& line : added.first(added.size() - 1)) out_ << terminalText(line) << '\n';
     open();
 }
 
 void ConsoleLog::replaceLast(std::string_view text) {
     if (!lines_.empty()) {
         eraseOpen();
-        lines_.pop_back();
+        lines_.deleteLast();
     }
     add(text);
 }
@@ -37,7 +32,7 @@ void ConsoleLog::replaceLast(std::string_view text) {
 void ConsoleLog::deleteLast() {
     if (lines_.empty()) return;
     eraseOpen();
-    lines_.pop_back();
+    lines_.deleteLast();
     out_.flush();
 }
 
@@ -47,12 +42,21 @@ void ConsoleLog::clear() {
     out_.flush();
 }
 
+void ConsoleLog::showProgress(const ProgressStep& step, const Progress& progress) {
+    openingProgress_ = progress;
+    if (step.replacesLast)
+        replaceLast(step.line);
+    else
+        add(step.line);
+    openingProgress_.reset();
+}
+
 void ConsoleLog::settle() {
     if (!open_) return;
     if (terminal_)
         out_ << '\n';
     else if (!openPrinted_)
-        out_ << terminalText(lines_.back()) << '\n';
+        out_ << terminalText(lines_.last()) << '\n';
     out_.flush();
     open_ = false;
 }
@@ -66,18 +70,18 @@ void ConsoleLog::aside(std::string_view text) {
 
 void ConsoleLog::besideOpen(std::string_view note) {
     if (!terminal_ || !open_) return;
-    out_ << kEraseLine << lines_.back() << note;
+    out_ << kEraseLine << lines_.last() << note;
     out_.flush();
 }
 
 void ConsoleLog::open() {
     open_ = true;
     openPrinted_ = false;
-    const std::string& line = lines_.back();
-    const std::optional<int> percent = progress_ ? progress_->percentOf(line) : std::nullopt;
+    const std::string line = lines_.last();
+    const bool drawn = bar_ && openingProgress_;
     if (terminal_) {
-        out_ << terminalText(percent ? progress_->onTerminal(line, *percent) : line);
-    } else if (percent && progress_->printedOffTerminal(*percent)) {
+        out_ << terminalText(drawn ? bar_->onTerminal(line, *openingProgress_) : line);
+    } else if (drawn && bar_->printedOffTerminal(*openingProgress_)) {
         out_ << terminalText(line) << '\n';
         openPrinted_ = true;
     }

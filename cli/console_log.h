@@ -1,6 +1,8 @@
 #pragma once
 
-#include "cli/progress_line.h"
+#include "cli/progress_bar.h"
+#include "core/shell/log_lines.h"
+#include "core/shell/progress_lines.h"
 
 #include <optional>
 #include <ostream>
@@ -13,7 +15,7 @@ namespace trovex::cli {
 // The log view on a console. Lines go to `out` as they are added. The last line stays open,
 // since an operation may still replace or delete it: on a terminal it stands without its line
 // end and is redrawn in place; elsewhere it is held back and printed once, when it is final.
-// A progress line is drawn as `progress` says, while there is one.
+// A progress line is drawn from its values by the progress bar, while there is one.
 class ConsoleLog {
 public:
     ConsoleLog(std::ostream& out, bool terminal);
@@ -27,10 +29,10 @@ public:
     void deleteLast();
     void clear();
 
-    int count() const { return static_cast<int>(lines_.size()); }
-    std::string last() const { return lines_.empty() ? std::string{} : lines_.back(); }
+    int count() const { return lines_.count(); }
+    std::string last() const { return lines_.last(); }
     // The lines the window's log view would show now.
-    const std::vector<std::string>& lines() const { return lines_; }
+    const std::vector<std::string>& lines() const { return lines_.all(); }
 
     // Makes the open line final, so that other output may follow it.
     void settle();
@@ -40,8 +42,10 @@ public:
     // On a terminal, shows `note` after the open line until the line changes; elsewhere nothing.
     void besideOpen(std::string_view note);
 
-    void showProgress(ProgressLine progress) { progress_.emplace(std::move(progress)); }
-    void endProgress() { progress_.reset(); }
+    // A progress line, put where `step` says and drawn from `progress`.
+    void showProgress(const ProgressStep& step, const Progress& progress);
+    void drawProgressWith(ProgressBar bar) { bar_.emplace(std::move(bar)); }
+    void endProgress() { bar_.reset(); }
 
 private:
     void open();
@@ -49,10 +53,11 @@ private:
 
     std::ostream& out_;
     bool terminal_;
-    std::vector<std::string> lines_;
+    LogLines lines_;
     bool open_ = false;         // the last line is shown without its line end, or held back
     bool openPrinted_ = false;  // off a terminal: the open line was printed as a progress step
-    std::optional<ProgressLine> progress_;
+    std::optional<ProgressBar> bar_;
+    std::optional<Progress> openingProgress_;  // the values of the line being opened
 };
 
 }  // namespace trovex::cli

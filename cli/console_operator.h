@@ -45,8 +45,8 @@ public:
     void aside(std::string_view text) { log_.aside(text); }
     // Makes the log's open line final: the operation is over.
     void finishLog() { log_.settle(); }
-    // Progress lines are drawn as `progress` says until endProgress.
-    void showProgress(ProgressLine progress) { log_.showProgress(std::move(progress)); }
+    // Progress is drawn by `bar` until endProgress.
+    void drawProgressWith(ProgressBar bar) { log_.drawProgressWith(std::move(bar)); }
     void endProgress() { log_.endProgress(); }
     // On a terminal, `note` beside the open line until it changes, as a time left.
     void besideOpenLine(std::string_view note) { log_.besideOpen(note); }
@@ -63,6 +63,9 @@ public:
     void deleteLastLine() override { log_.deleteLast(); }
     void beginUpdate() override {}
     void endUpdate() override {}
+    void showProgress(const Progress& progress) override {
+        log_.showProgress(progressLines_.next(*this, progress), progress);
+    }
 
     void WriteLog(std::string_view text) override;
 
@@ -82,6 +85,7 @@ private:
     Language language_;
     std::optional<std::filesystem::path> logFile_;
     ConsoleLog log_;
+    ProgressLines progressLines_;
 };
 
 }  // namespace trovex::cli

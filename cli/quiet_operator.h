@@ -1,15 +1,16 @@
 #pragma once
 
 #include "core/operator.h"
+#include "core/shell/log_lines.h"
+#include "core/shell/progress_lines.h"
 
 #include <string>
-#include <vector>
 
 namespace trovex::cli {
 
 // An operator that shows nothing: for an operation whose lines are not the command's (the
-// discovery that picks the port). Texts come from `voice`, in its language; a question is
-// answered No and a box's input cancelled.
+// discovery that picks the port). Its log view is kept, unseen. Texts come from `voice`, in its
+// language; a question is answered No and a box's input cancelled.
 class QuietOperator : public Operator {
 public:
     explicit QuietOperator(const Operator& voice) : voice_(voice) {}
@@ -18,18 +19,14 @@ public:
 
     void focusLog() override {}
     void clearLog() override { lines_.clear(); }
-    void addLine(std::string_view line) override { lines_.emplace_back(line); }
-    int lineCount() const override { return static_cast<int>(lines_.size()); }
-    std::string lastLine() const override { return lines_.empty() ? std::string{} : lines_.back(); }
-    void replaceLastLine(std::string_view line) override {
-        deleteLastLine();
-        addLine(line);
-    }
-    void deleteLastLine() override {
-        if (!lines_.empty()) lines_.pop_back();
-    }
+    void addLine(std::string_view line) override { lines_.add(line); }
+    int lineCount() const override { return lines_.count(); }
+    std::string lastLine() const override { return lines_.last(); }
+    void replaceLastLine(std::string_view line) override { lines_.replaceLast(line); }
+    void deleteLastLine() override { lines_.deleteLast(); }
     void beginUpdate() override {}
     void endUpdate() override {}
+    void showProgress(const Progress& progress) override { showProgressLine(*this, progressLines_, progress); }
 
     void WriteLog(std::string_view) override {}
 
@@ -44,7 +41,8 @@ public:
 
 private:
     const Operator& voice_;
-    std::vector<std::string> lines_;
+    LogLines lines_;
+    ProgressLines progressLines_;
 };
 
 }  // namespace trovex::cli

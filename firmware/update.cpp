@@ -133,7 +133,7 @@ private:
             case LoaderReply::Kind::block:
                 return serveBlock(request);
             case LoaderReply::Kind::name:
-                op_.replaceLastLine(op_.text(TextId::progressComplete));
+                op_.showProgress({image_.payloadLength, image_.payloadLength, true});
                 return send(rqFileName(lastReply_.reply, imageFileName())) ? State::transfer : State::end;
             case LoaderReply::Kind::wait:
                 ctx_.serial.sleep(kLoaderWaitMs);
@@ -152,20 +152,8 @@ private:
                                ? payloadBytes(image_.firmware, request.blockOffset, request.blockCount)
                                : std::nullopt;
         if (!block) return endWith(op_.text(TextId::fileSizeError) + image_.path + op_.text(TextId::fileSizeMismatch));
-        showProgress(request.blockOffset, payloadSize);
+        op_.showProgress({request.blockOffset, payloadSize});
         return send(rqBlockData(lastReply_.reply, *block)) ? State::transfer : State::end;
-    }
-
-    // One progress line, replaced in place; the bracket lets the log view show the change once.
-    void showProgress(std::uint32_t offset, std::uint32_t payloadSize) {
-        const std::uint64_t percent = offset >= payloadSize ? 100 : std::uint64_t{offset} * 100 / payloadSize;
-        const std::string progress = op_.text(TextId::progressPrefix) + std::to_string(percent) + "%";
-        op_.beginUpdate();
-        if (op_.lastLine().find(op_.text(TextId::progressWord)) != std::string::npos)
-            op_.replaceLastLine(progress);
-        else
-            op_.addLine(progress);
-        op_.endUpdate();
     }
 
     State finish() {

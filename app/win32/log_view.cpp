@@ -1,6 +1,5 @@
 #include "app/win32/log_view.h"
 
-#include "core/shell/log_lines.h"
 #include "core/windows/wide_text.h"
 
 #include <commctrl.h>
@@ -60,12 +59,12 @@ void LogView::replaceLastLine(std::string_view text) {
 
 void LogView::deleteLastLine() {
     if (lines_.empty()) return;
-    if (lines_.size() == 1) {
+    if (lines_.count() == 1) {
         clearLines();
         return;
     }
     const int start = lastLineStart() - lineBreakLength;
-    lines_.pop_back();
+    lines_.deleteLast();
     replaceEnd(start, L"");
     showChange();
 }
@@ -95,18 +94,17 @@ void LogView::replaceEnd(int start, const std::wstring& text) {
 
 int LogView::textLength() const { return GetWindowTextLengthW(edit_); }
 
-int LogView::lastLineStart() const { return textLength() - wideLength(lines_.back()); }
+int LogView::lastLineStart() const { return textLength() - wideLength(lines_.last()); }
 
 void LogView::appendPieces(std::string_view text, bool replacingLast) {
     const int start = replacingLast ? lastLineStart() : textLength();
     // A replacement starts where the replaced line did; an added line after a line break.
     bool breakFirst = !replacingLast && !lines_.empty();
-    if (replacingLast) lines_.pop_back();
+    if (replacingLast) lines_.deleteLast();
     std::wstring added;
-    for (std::string& piece : splitLogLines(text)) {
+    for (const std::string& piece : lines_.add(text)) {
         if (breakFirst) added += lineBreak;
         added += wideFromUtf8(piece);
-        lines_.push_back(std::move(piece));
         breakFirst = true;
     }
     replaceEnd(start, added);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/win32/gdi_object.h"
+#include "core/shell/log_lines.h"
 
 #include <windows.h>
 
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace trovex::win32 {
 
@@ -26,8 +26,8 @@ public:
     void focusIfPossible();
     void clearLines();
     void addLine(std::string_view text);
-    int lineCount() const { return static_cast<int>(lines_.size()); }
-    std::string lastLine() const { return lines_.empty() ? std::string{} : lines_.back(); }
+    int lineCount() const { return lines_.count(); }
+    std::string lastLine() const { return lines_.last(); }
     void replaceLastLine(std::string_view text);
     void deleteLastLine();
     void beginUpdate();
@@ -50,7 +50,7 @@ private:
     COLORREF background_;
     UniqueGdiObject<HBRUSH> brush_;
     std::function<void()> onDoubleClick_;
-    std::vector<std::string> lines_;
+    LogLines lines_;
     int updateDepth_ = 0;
 };
 

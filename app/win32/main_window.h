@@ -6,6 +6,7 @@
 #include "app/win32/log_view.h"
 #include "app/win32/spin_edit.h"
 #include "core/operator.h"
+#include "core/shell/progress_lines.h"
 #include "link/serial_facility.h"
 
 #include <windows.h>
@@ -51,6 +52,7 @@ public:
     void deleteLastLine() override;
     void beginUpdate() override;
     void endUpdate() override;
+    void showProgress(const Progress& progress) override;
 
     void WriteLog(std::string_view text) override;
 
@@ -124,6 +126,7 @@ private:
     FontChoice fontChoiceOf(std::string_view control) const;
 
     MainFormHandlers handlers_;
+    ProgressLines progressLines_;
     HWND window_ = nullptr;
     HWND Panel1 = nullptr;
     HWND cbPort = nullptr;

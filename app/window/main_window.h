@@ -3,6 +3,7 @@
 #include "app/form/main_form.h"
 #include "app/form/main_form_handlers.h"
 #include "core/operator.h"
+#include "core/shell/progress_lines.h"
 #include "link/serial_facility.h"
 
 #include <QMainWindow>
@@ -47,6 +48,7 @@ public:
     void deleteLastLine() override;
     void beginUpdate() override;
     void endUpdate() override;
+    void showProgress(const Progress& progress) override;
 
     void WriteLog(std::string_view text) override;
 
@@ -98,6 +100,7 @@ private:
 
     SerialFacility& serial_;
     MainFormHandlers handlers_;
+    ProgressLines progressLines_;
 
     QWidget* Panel1 = nullptr;
     QGroupBox* GroupBox3 = nullptr;

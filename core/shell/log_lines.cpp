@@ -21,4 +21,22 @@ std::vector<std::string> splitLogLines(std::string_view text) {
     return lines;
 }
 
+std::span<const std::string> LogLines::add(std::string_view text) {
+    std::vector<std::string> pieces = splitLogLines(text);
+    const std::size_t first = lines_.size();
+    for (std::string& piece : pieces) lines_.push_back(std::move(piece));
+    return std::span<const std::string>(lines_).subspan(first);
+}
+
+std::span<const std::string> LogLines::replaceLast(std::string_view text) {
+    deleteLast();
+    return add(text);
+}
+
+bool LogLines::deleteLast() {
+    if (lines_.empty()) return false;
+    lines_.pop_back();
+    return true;
+}
+
 }  // namespace trovex

@@ -1,5 +1,4 @@
-// The Qt window, the console and the recording operator the operation tests use must behave
-// alike wherever the operations can see them.
+// The Qt window behaves as every operator does wherever the operations can see it.
 #include "tests/support/operator_contract.h"
 #include "app/window/main_window.h"
 #include "tests/support/fresh_folder.h"
@@ -17,12 +16,9 @@ struct QtHarness : OperatorHarness {
     Operator& op() override { return fmMain; }
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Operators, OperatorContract,
-    testing::Values(OperatorImplementation{"Recording", [] { return std::make_unique<RecordingHarness>(); }},
-                    OperatorImplementation{"Qt", [] { return std::make_unique<QtHarness>(); }},
-                    OperatorImplementation{"Console", [] { return std::make_unique<ConsoleHarness>(); }}),
-    implementationName);
+INSTANTIATE_TEST_SUITE_P(Operators, OperatorContract,
+                         testing::Values(OperatorImplementation{"Qt", [] { return std::make_unique<QtHarness>(); }}),
+                         implementationName);
 
 }  // namespace
 }  // namespace trovex::test

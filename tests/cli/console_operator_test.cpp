@@ -85,21 +85,38 @@ TEST(ConsoleLog, ProgressIsABarOnATerminalAndOneLinePerTenPercentElsewhere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.terminal ? "terminal" : "pipe");
         Console console(c.terminal);
-        ProgressLine::Clock::time_point now{};
-        console.window.showProgress(ProgressLine("Progress - ", 1000, [&now] { return now; }));
+        ProgressBar::Clock::time_point now{};
+        console.window.drawProgressWith(ProgressBar([&now] { return now; }));
 
-        console.window.addLine("Progress - 0%");
+        console.window.showProgress({0, 1000});
         now += std::chrono::seconds(2);
-        for (const char* percent : {"Progress - 8%", "Progress - 50%", "Progress - 55%"}) {
-            console.window.replaceLastLine(percent);
-        }
+        for (const std::uint64_t done : {80, 500, 550}) console.window.showProgress({done, 1000});
         now += std::chrono::seconds(2);
-        console.window.replaceLastLine("Progress - 100%");
+        console.window.showProgress({1000, 1000, true});
         console.window.addLine("Firmware program successfully completed");
         console.window.finishLog();
 
         EXPECT_EQ(console.out.str(), c.printed);
     }
+}
+
+// The bar comes from the values alone: a line that reads like progress is a line, and the
+// progress in another language draws the same bar.
+TEST(ConsoleLog, BarIsDrawnFromProgressValuesNotFromTheLinesText) {
+    Console console(true);
+    ProgressBar::Clock::time_point now{};
+    console.window.drawProgressWith(ProgressBar([&now] { return now; }));
+
+    console.window.addLine("Progress - 50%");
+    EXPECT_EQ(console.out.str(), "Progress - 50%");
+
+    std::ostringstream out;
+    std::istringstream in;
+    ConsoleOperator russian({out, true, out, in, false}, Language::Russian, std::nullopt);
+    russian.drawProgressWith(ProgressBar([&now] { return now; }));
+    russian.showProgress({500, 1000});
+    russian.finishLog();
+    EXPECT_EQ(out.str(), "Выполнено - 50% [##########..........]\n");
 }
 
 TEST(ConsoleOperator, ErrorBoxGoesToStandardErrorWithTheReasonAfterTheOpenLine) {

@@ -1,17 +1,14 @@
 #pragma once
 
 // The cases every operator must pass alike wherever the operations can see it: the windows, the
-// console and the recording operator the operation tests use. A test file instantiates them
-// with the harnesses of its system.
-#include "cli/console_operator.h"
+// console, the quiet operator and the recording operator the operation tests use. A test file
+// instantiates them with the harnesses of its system.
 #include "core/operator.h"
-#include "tests/support/recording_operator.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,18 +17,6 @@ namespace trovex::test {
 struct OperatorHarness {
     virtual ~OperatorHarness() = default;
     virtual Operator& op() = 0;
-};
-
-struct RecordingHarness : OperatorHarness {
-    RecordingOperator recorder;
-    Operator& op() override { return recorder; }
-};
-
-struct ConsoleHarness : OperatorHarness {
-    std::ostringstream out;
-    std::istringstream in;
-    cli::ConsoleOperator console{{out, false, out, in, false}, Language::English, std::nullopt};
-    Operator& op() override { return console; }
 };
 
 struct OperatorImplementation {
@@ -88,6 +73,23 @@ TEST_P(OperatorContract, LogViewLines) {
     EXPECT_EQ(op.lineCount(), 0);
     op.addLine("");
     EXPECT_EQ(takeLines(), (ContractLines{""}));
+}
+
+// The update's progress, told as values, shows as one line moving in place until another line
+// comes; the transfer's end takes the last line's place.
+TEST_P(OperatorContract, ProgressLine) {
+    op.addLine("Upload");
+    op.showProgress({0, 1000});
+    op.showProgress({505, 1000});
+    op.addLine("Synchronization");
+    op.showProgress({999, 1000});
+    op.addLine("Synchronization");
+    op.showProgress({1000, 1000, true});
+    EXPECT_EQ(takeLines(),
+              (ContractLines{"Upload", "Progress - 50%", "Synchronization", "Progress - 99%", "Progress - 100%"}));
+
+    op.showProgress({0, 0});  // an empty payload is through at once
+    EXPECT_EQ(takeLines(), (ContractLines{"Progress - 100%"}));
 }
 
 TEST_P(OperatorContract, Texts) {

@@ -1,7 +1,5 @@
 #include "tests/support/recording_operator.h"
 
-#include "core/shell/log_lines.h"
-
 namespace trovex {
 namespace {
 
@@ -21,35 +19,28 @@ std::string RecordingOperator::text(TextId id) const { return std::string(catalo
 
 void RecordingOperator::focusLog() { ++focusLogCount; }
 
-void RecordingOperator::clearLog() { log.clear(); }
+void RecordingOperator::clearLog() { view_.clear(); }
 
 void RecordingOperator::addLine(std::string_view line) {
-    for (auto& piece : splitLogLines(line)) {
-        shown.push_back({piece, updateDepth});
-        log.push_back(std::move(piece));
-    }
+    for (const std::string& added : view_.add(line)) shown.push_back({added, updateDepth});
 }
 
-int RecordingOperator::lineCount() const { return static_cast<int>(log.size()); }
+int RecordingOperator::lineCount() const { return view_.count(); }
 
-std::string RecordingOperator::lastLine() const { return log.empty() ? std::string{} : log.back(); }
+std::string RecordingOperator::lastLine() const { return view_.last(); }
 
 void RecordingOperator::replaceLastLine(std::string_view line) {
-    if (!log.empty()) {
-        log.pop_back();
-    }
+    view_.deleteLast();
     addLine(line);
 }
 
-void RecordingOperator::deleteLastLine() {
-    if (!log.empty()) {
-        log.pop_back();
-    }
-}
+void RecordingOperator::deleteLastLine() { view_.deleteLast(); }
 
 void RecordingOperator::beginUpdate() { ++updateDepth; }
 
 void RecordingOperator::endUpdate() { --updateDepth; }
+
+void RecordingOperator::showProgress(const Progress& progress) { showProgressLine(*this, progressLines_, progress); }
 
 void RecordingOperator::WriteLog(std::string_view text) {
     if (logSwitch) {
@@ -70,7 +61,7 @@ bool RecordingOperator::confirm(std::string_view text) {
 }
 
 std::optional<std::string> RecordingOperator::inputBox(std::string_view caption, std::string_view prompt,
-                                                     std::string_view defaultText) {
+                                                       std::string_view defaultText) {
     boxes.push_back({BoxKind::Input, std::string(prompt), std::string(defaultText), std::string(caption)});
     return takeAnswer(inputAnswers, std::optional<std::string>{});
 }

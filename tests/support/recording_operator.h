@@ -2,6 +2,8 @@
 
 #include "core/catalogue/catalogue.h"
 #include "core/operator.h"
+#include "core/shell/log_lines.h"
+#include "core/shell/progress_lines.h"
 
 #include <deque>
 #include <functional>
@@ -14,6 +16,11 @@ namespace trovex {
 // An Operator for tests: records what the operations show and answers boxes from a script.
 class RecordingOperator : public Operator {
 public:
+    RecordingOperator() = default;
+    // `log` refers into the recorder's own view.
+    RecordingOperator(const RecordingOperator&) = delete;
+    RecordingOperator& operator=(const RecordingOperator&) = delete;
+
     enum class BoxKind { Error, Confirm, Input, OpenFile };
 
     struct Box {
@@ -23,8 +30,12 @@ public:
         std::string caption;  // input caption
     };
 
+private:
+    LogLines view_;
+
+public:
     // --- What the tests read and script ---
-    std::vector<std::string> log;  // the log view's lines
+    std::vector<std::string>& log = view_.all();  // the log view's lines
     // Every line as it was added or put in place of the last one, in order, with the begin/end
     // update depth at that moment.
     struct ShownLine {
@@ -64,6 +75,7 @@ public:
     void deleteLastLine() override;
     void beginUpdate() override;
     void endUpdate() override;
+    void showProgress(const Progress& progress) override;
 
     void WriteLog(std::string_view text) override;
 
@@ -77,6 +89,7 @@ public:
 
 private:
     Language language_ = Language::English;
+    ProgressLines progressLines_;
 };
 
 }  // namespace trovex

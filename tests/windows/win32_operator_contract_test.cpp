@@ -1,5 +1,4 @@
-// The Win32 window, the console and the recording operator the operation tests use must behave
-// alike wherever the operations can see them.
+// The Win32 window behaves as every operator does wherever the operations can see it.
 #include "app/win32/main_window.h"
 #include "tests/support/fresh_folder.h"
 #include "tests/support/operator_contract.h"
@@ -17,12 +16,10 @@ struct Win32Harness : OperatorHarness {
     Operator& op() override { return fmMain; }
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Operators, OperatorContract,
-    testing::Values(OperatorImplementation{"Recording", [] { return std::make_unique<RecordingHarness>(); }},
-                    OperatorImplementation{"Win32", [] { return std::make_unique<Win32Harness>(); }},
-                    OperatorImplementation{"Console", [] { return std::make_unique<ConsoleHarness>(); }}),
-    implementationName);
+INSTANTIATE_TEST_SUITE_P(Operators, OperatorContract,
+                         testing::Values(OperatorImplementation{"Win32",
+                                                                [] { return std::make_unique<Win32Harness>(); }}),
+                         implementationName);
 
 }  // namespace
 }  // namespace trovex::test
