@@ -193,9 +193,10 @@ TEST_F(ImageLoad, FromAPathLoadsNothingAfterTheBoxOrANo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        op = RecordingOperator{};
+        op.boxes.clear();
+        op.logFile.clear();
         op.log = {"earlier line"};
-        op.confirmAnswers.push_back(c.yes);
+        op.confirmAnswers = {c.yes};
 
         EXPECT_EQ(loadImageFrom(op, c.path), std::nullopt);
 
