@@ -1,7 +1,10 @@
 #include "cli/command_line.h"
 
 #include "cli/exit_status.h"
+#include "core/controller_numbers.h"
+#include "core/decimal.h"
 #include "core/shell/completion_script.h"
+#include "core/shell/field_rules.h"
 #include "core/shell/program_version.h"
 #include "core/utf8_path.h"
 #include "link/network/network_address.h"
@@ -9,8 +12,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,22 +28,22 @@ constexpr const char* kExitStatus =
 constexpr const char* kEnvironment =
     "Environment: TROVEX_PORT gives --port and TROVEX_LANG gives --lang when the option is not given.";
 
+// The network addresses a command may name: all but 0, which stands for the bus scan.
+constexpr NumberRange kNamedNetAdrs{kGivableNetAdrs.first, netAdrMax};
+
 constexpr const char* kCommonOptions =
     "Every command also takes --port, --lang, --log, --json, --trace and --port-folder (see trovex --help).";
 
-// A decimal number from `min` to `max`. The text is left without its leading zeros, so that
-// the conversion after the check reads it as decimal too (it would read 010 as octal).
-CLI::Validator decimalIn(int min, int max) {
-    const std::string range = std::to_string(min) + " to " + std::to_string(max);
+// A decimal number in `range`. The text is left without its leading zeros, so that the
+// conversion after the check reads it as decimal too (it would read 010 as octal).
+CLI::Validator decimalIn(NumberRange range) {
+    const std::string rangeText = std::to_string(range.first) + " to " + std::to_string(range.last);
     return CLI::Validator(
-        [min, max, range](std::string& text) -> std::string {
-            if (text.empty() || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
-                return "Value " + text + " is not a decimal number";
-            const std::size_t firstDigit = std::min(text.find_first_not_of('0'), text.size() - 1);
-            const std::string digits = text.substr(firstDigit);
-            if (digits.size() > std::to_string(max).size() || std::stoi(digits) < min || std::stoi(digits) > max)
-                return "Value " + text + " not in range " + range;
-            text = digits;
+        [range, rangeText](std::string& text) -> std::string {
+            const DecimalReading number = readDecimal(text);
+            if (number.kind == DecimalReading::Kind::NotDecimal) return "Value " + text + " is not a decimal number";
+            if (!number.number() || !range.holds(number.value)) return "Value " + text + " not in range " + rangeText;
+            text = std::to_string(number.value);
             return {};
         },
         "");
@@ -53,11 +54,9 @@ std::optional<NetAdrRange> netAdrRange(const std::string& text) {
     const std::size_t dash = text.find('-');
     if (dash == std::string::npos) return std::nullopt;
     const auto number = [](std::string_view digits) -> std::optional<int> {
-        int value = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || value < 1 || value > 255)
-            return std::nullopt;
-        return value;
+        const std::optional<long long> value = readDecimal(digits).number();
+        if (!value || !kNamedNetAdrs.holds(*value)) return std::nullopt;
+        return static_cast<int>(*value);
     };
     const std::optional<int> first = number(std::string_view(text).substr(0, dash));
     const std::optional<int> last = number(std::string_view(text).substr(dash + 1));
@@ -72,9 +71,9 @@ const CLI::Validator kNetAdrRange = CLI::Validator(
     },
     "");
 
-const CLI::Validator kSerialNo = decimalIn(1, 65535);
-const CLI::Validator kNetAdr = decimalIn(1, 255);
-const CLI::Validator kNewNetAdr = decimalIn(1, 254);
+const CLI::Validator kSerialNo = decimalIn(kSerialNos);
+const CLI::Validator kNetAdr = decimalIn(kNamedNetAdrs);
+const CLI::Validator kNewNetAdr = decimalIn(kGivableNetAdrs);
 const CLI::Validator kExistingFile = CLI::Validator(CLI::ExistingFile).description("");
 
 // A network port's name is checked before anything is sent; a local name is the system's to judge.
