@@ -30,7 +30,7 @@ std::optional<ControllerReport> checkNetAddr(OperationContext& ctx, int netAdr) 
         },
         .tellNoAnswer =
             [](OperationContext& ctx) {
-                ctx.bus.linkMode = cmNormal;
+                ctx.bus.linkMode = LinkMode::Normal;
                 ctx.op.addLine(ctx.op.text(TextId::noAnswer));
                 ctx.op.WriteLog(ctx.op.text(TextId::noAnswer));
             },

@@ -27,7 +27,7 @@ std::optional<ControllerReport> checkSN(OperationContext& ctx, int serialNo) {
             ExchangeResult infoReply = exchange(ctx, *port, infoRequest, kReplyWaitMs);
             // An empty reply here gives the normal mode back; a timeout leaves the loader mode set.
             if (!infoReply.timedOut() && infoReply.reply.empty()) {
-                ctx.bus.linkMode = cmNormal;
+                ctx.bus.linkMode = LinkMode::Normal;
                 ctx.op.addLine(ctx.op.text(TextId::noAnswer));
                 return std::nullopt;
             }
