@@ -66,7 +66,7 @@ Micros percentile(std::vector<Micros> samples, double fraction) {
 bool run(const std::string& portName, int exchanges) {
     const std::unique_ptr<SerialFacility> serial = systemSerialFacility();
     RecordingOperator op;
-    BusSession session{portName, cmNormal};
+    BusSession session{portName, LinkMode::Normal};
     const StopRequest stop;
     OperationContext ctx{op, *serial, session, stop};
     std::unique_ptr<SerialPort> opened = openInLinkMode(ctx);

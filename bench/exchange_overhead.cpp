@@ -48,7 +48,7 @@ Micros cpuTimeOfThisThread() {
 
 struct Scenario {
     const char* name;
-    std::int32_t mode;
+    LinkMode mode;
     std::uint8_t address;
     int exchanges;
 };
@@ -93,7 +93,7 @@ bool measure(OperationContext& ctx, const InProcessBus& bus, const Scenario& sce
 
 // A silent bus: three full waits, which should cost the tool no CPU.
 void measureSilentWait(OperationContext& ctx) {
-    ctx.bus.linkMode = cmNormal;
+    ctx.bus.linkMode = LinkMode::Normal;
     const auto port = openInLinkMode(ctx);
     if (!port) return;
     const auto wallStart = Clock::now();
@@ -110,12 +110,12 @@ bool run() {
     const InProcessBus bus(folder.path() / "ttyTrovexBench", kBus);
     LinuxSerialFacility serial;
     RecordingOperator op;
-    BusSession session{bus.portName(), cmNormal};
+    BusSession session{bus.portName(), LinkMode::Normal};
     const StopRequest stop;
     OperationContext ctx{op, serial, session, stop};
 
-    const bool answered = measure(ctx, bus, {"loader frames at 256000 baud", cmLoader, 9, 3000}) &&
-                          measure(ctx, bus, {"normal frames at 19200 baud", cmNormal, 5, 1000});
+    const bool answered = measure(ctx, bus, {"loader frames at 256000 baud", LinkMode::Loader, 9, 3000}) &&
+                          measure(ctx, bus, {"normal frames at 19200 baud", LinkMode::Normal, 5, 1000});
     measureSilentWait(ctx);
     return answered;
 }

@@ -43,7 +43,7 @@ struct RoundTrip {
 
 RoundTrip roundTripOf(SerialFacility& serial, const std::string& url) {
     const std::unique_ptr<SerialPort> port = serial.open(url);
-    port->setLine({kSpeedTable[speedIndex(cmLoader)], 0xC0});
+    port->setLine({linkBaud(LinkMode::Loader), 0xC0});
     std::vector<Micros> purges;
     for (int round = 0; round < kPurgeRounds; ++round) {
         const auto start = Clock::now();
@@ -68,7 +68,7 @@ std::optional<double> measure() {
     const RoundTrip roundTrip = roundTripOf(serial, url);
 
     RecordingOperator op;
-    BusSession session{url, cmLoader};
+    BusSession session{url, LinkMode::Loader};
     StopRequest stop;
     OperationContext ctx{op, serial, session, stop};
     ImageFile file(image.string());

@@ -117,7 +117,7 @@ Floor floorOf(const std::vector<WireFrame>& frames) {
             floor.silentWaits += cost;
         }
         if (isSubnetState(*request)) {
-            const Bytes state = UnPack(cmNormal, answer);
+            const Bytes state = UnPack(LinkMode::Normal, answer);
             if (state.size() >= 6 && state[4] == 0) {
                 cost += kNotReadyPause;
                 floor.pauses += kNotReadyPause;
@@ -135,7 +135,7 @@ bool run() {
     const InProcessBus bus(folder.path() / "ttyTrovexBench", benchBus());
     LinuxSerialFacility serial;
     RecordingOperator op;
-    BusSession session{bus.portName(), cmNormal};
+    BusSession session{bus.portName(), LinkMode::Normal};
     const StopRequest stop;
     OperationContext ctx{op, serial, session, stop};
 

@@ -107,10 +107,10 @@ inline Floor floorOf(const std::vector<WireFrame>& frames, bool activated) {
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const WireFrame& write = *writes[i];
         const std::optional<SimDuration> next = i + 1 < writes.size() ? std::optional(writes[i + 1]->at) : std::nullopt;
-        const std::int32_t mode = write.baud == kSpeedTable[speedIndex(cmLoader)] ? cmLoader : cmNormal;
-        const Bytes request =
-            (mode == cmLoader ? loader_frame::decodeRequest(write.bytes) : normal_frame::decodeRequest(write.bytes))
-                .value_or(Bytes{});
+        const LinkMode mode = write.baud == linkBaud(LinkMode::Loader) ? LinkMode::Loader : LinkMode::Normal;
+        const Bytes request = (mode == LinkMode::Loader ? loader_frame::decodeRequest(write.bytes)
+                                                        : normal_frame::decodeRequest(write.bytes))
+                                  .value_or(Bytes{});
         const Answer answer = answerTo(frames, write.at, next);
         const Bytes reply = UnPack(mode, answer.bytes);
         ++floor.writes;

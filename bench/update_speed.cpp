@@ -60,7 +60,7 @@ std::optional<double> measure(const Scenario& scenario) {
     const InProcessBus bus(folder.path() / "ttyTrovexBench", bench::benchBus(image, scenario.inItsLoader));
     LinuxSerialFacility serial;
     RecordingOperator op;
-    BusSession session{bus.portName(), scenario.inItsLoader ? cmLoader : cmNormal};
+    BusSession session{bus.portName(), scenario.inItsLoader ? LinkMode::Loader : LinkMode::Normal};
     StopRequest stop;
     OperationContext ctx{op, serial, session, stop};
     ImageFile file(image.string());

@@ -1,7 +1,10 @@
 #include "cli/command_line.h"
 
 #include "cli/exit_status.h"
+#include "core/controller_numbers.h"
+#include "core/decimal.h"
 #include "core/shell/completion_script.h"
+#include "core/shell/field_rules.h"
 #include "core/shell/program_version.h"
 #include "core/utf8_path.h"
 #include "link/network/network_address.h"
@@ -9,9 +12,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -26,22 +28,22 @@ constexpr const char* kExitStatus =
 constexpr const char* kEnvironment =
     "Environment: TROVEX_PORT gives --port and TROVEX_LANG gives --lang when the option is not given.";
 
+// The network addresses a command may name: all but 0, which stands for the bus scan.
+constexpr NumberRange kNamedNetAdrs{kGivableNetAdrs.first, netAdrMax};
+
 constexpr const char* kCommonOptions =
     "Every command also takes --port, --lang, --log, --json, --trace and --port-folder (see trovex --help).";
 
-// A decimal number from `min` to `max`. The text is left without its leading zeros, so that
-// the conversion after the check reads it as decimal too (it would read 010 as octal).
-CLI::Validator decimalIn(int min, int max) {
-    const std::string range = std::to_string(min) + " to " + std::to_string(max);
+// A decimal number in `range`. The text is left without its leading zeros, so that the
+// conversion after the check reads it as decimal too (it would read 010 as octal).
+CLI::Validator decimalIn(NumberRange range) {
+    const std::string rangeText = std::to_string(range.first) + " to " + std::to_string(range.last);
     return CLI::Validator(
-        [min, max, range](std::string& text) -> std::string {
-            if (text.empty() || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
-                return "Value " + text + " is not a decimal number";
-            const std::size_t firstDigit = std::min(text.find_first_not_of('0'), text.size() - 1);
-            const std::string digits = text.substr(firstDigit);
-            if (digits.size() > std::to_string(max).size() || std::stoi(digits) < min || std::stoi(digits) > max)
-                return "Value " + text + " not in range " + range;
-            text = digits;
+        [range, rangeText](std::string& text) -> std::string {
+            const DecimalReading number = readDecimal(text);
+            if (number.kind == DecimalReading::Kind::NotDecimal) return "Value " + text + " is not a decimal number";
+            if (!number.number() || !range.holds(number.value)) return "Value " + text + " not in range " + rangeText;
+            text = std::to_string(number.value);
             return {};
         },
         "");
@@ -52,11 +54,9 @@ std::optional<NetAdrRange> netAdrRange(const std::string& text) {
     const std::size_t dash = text.find('-');
     if (dash == std::string::npos) return std::nullopt;
     const auto number = [](std::string_view digits) -> std::optional<int> {
-        int value = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || value < 1 || value > 255)
-            return std::nullopt;
-        return value;
+        const std::optional<long long> value = readDecimal(digits).number();
+        if (!value || !kNamedNetAdrs.holds(*value)) return std::nullopt;
+        return static_cast<int>(*value);
     };
     const std::optional<int> first = number(std::string_view(text).substr(0, dash));
     const std::optional<int> last = number(std::string_view(text).substr(dash + 1));
@@ -71,9 +71,9 @@ const CLI::Validator kNetAdrRange = CLI::Validator(
     },
     "");
 
-const CLI::Validator kSerialNo = decimalIn(1, 65535);
-const CLI::Validator kNetAdr = decimalIn(1, 255);
-const CLI::Validator kNewNetAdr = decimalIn(1, 254);
+const CLI::Validator kSerialNo = decimalIn(kSerialNos);
+const CLI::Validator kNetAdr = decimalIn(kNamedNetAdrs);
+const CLI::Validator kNewNetAdr = decimalIn(kGivableNetAdrs);
 const CLI::Validator kExistingFile = CLI::Validator(CLI::ExistingFile).description("");
 
 // A network port's name is checked before anything is sent; a local name is the system's to judge.
@@ -89,6 +89,13 @@ const CLI::Validator kPortName = CLI::Validator(
 
 Language languageNamed(const std::string& name) { return name == "ru" ? Language::Russian : Language::English; }
 
+// An option whose value is a path, given in UTF-8 on every system.
+CLI::Option* addPathOption(CLI::App& app, const std::string& name, std::optional<std::filesystem::path>& path,
+                           const std::string& help) {
+    return app.add_option_function<std::string>(
+        name, [&path](const std::string& text) { path = pathFromUtf8(text); }, help);
+}
+
 void addCommonOptions(CLI::App& app, CommonOptions& common) {
     app.add_option("--port", common.port,
                    "Port of the converter: a name under /dev, a path, or COMn (/dev/ttyS(n-1)); a server on the\n"
@@ -101,19 +108,12 @@ void addCommonOptions(CLI::App& app, CommonOptions& common) {
            "Language of the texts (default en)")
         ->type_name("en|ru")
         ->check(CLI::IsMember({"en", "ru"}).description(""));
-    app.add_option_function<std::string>(
-           "--log", [&common](const std::string& file) { common.logFile = pathFromUtf8(file); },
-           "Append the log file's time-stamped lines to FILE")
-        ->type_name("FILE");
+    addPathOption(app, "--log", common.logFile, "Append the log file's time-stamped lines to FILE")->type_name("FILE");
     app.add_flag("--json", common.json,
                  "One JSON object per result on standard output;\nthe log lines go to standard error then");
-    app.add_option_function<std::string>(
-           "--trace", [&common](const std::string& file) { common.traceFile = pathFromUtf8(file); },
-           "Record every frame on the serial line in FILE")
-        ->type_name("FILE");
-    app.add_option_function<std::string>(
-           "--port-folder", [&common](const std::string& folder) { common.portFolder = pathFromUtf8(folder); },
-           "Offer only the links to pseudo-terminals in DIR\n(a bus that trovex-sim simulates)")
+    addPathOption(app, "--trace", common.traceFile, "Record every frame on the serial line in FILE")->type_name("FILE");
+    addPathOption(app, "--port-folder", common.portFolder,
+                  "Offer only the links to pseudo-terminals in DIR\n(a bus that trovex-sim simulates)")
         ->type_name("DIR");
 }
 
@@ -165,80 +165,88 @@ CLI::Option* addBootloaderOptions(CLI::App& command, BootloaderOptions& options)
     return seek;
 }
 
-std::vector<const char*> argvOf(const std::vector<std::string>& arguments) {
-    std::vector<const char*> argv{"trovex"};
-    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-    return argv;
+// The options one command declares, and what it does once they are parsed: completes the
+// invocation and gives the message that refuses it, none when it stands.
+using Finish = std::function<std::optional<std::string>(Invocation&)>;
+using Declare = Finish (*)(CLI::App& command, Invocation& invocation);
+
+struct CommandEntry {
+    Command command;
+    const char* name;
+    const char* summary;
+    Declare declare;
+};
+
+CLI::Option* addNetAdr(CLI::App& command, Invocation& invocation) {
+    return command.add_option("--address", invocation.netAdr, "Network address of the controller (1-255)")
+        ->type_name("N")
+        ->transform(kNetAdr);
 }
 
-}  // namespace
-
-std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
-                                               std::ostream& err, const EnvironmentLookup& environment) {
-    Invocation invocation;
-    BootloaderOptions scanBootloaders;
-    BootloaderOptions updateBootloaders;
-    CLI::App app("Trovex door controllers from a terminal: converters, queries, addresses, firmware.", "trovex");
-    app.footer(std::string(kEnvironment) + "\n\n" + kExitStatus);
-    app.set_version_flag("--version", versionText("trovex"), "Print the version and the licence, and exit");
-    app.require_subcommand(0, 1);  // a missing command gets a message of our own
-    app.fallthrough();             // the common options may follow the command
-    // Arguments read alike on every system: on Windows "/x" is a path, not an option.
-    app.allow_windows_style_options(false);
-    addCommonOptions(app, invocation.common);
-
-    const std::map<CLI::App*, Command> commands{
-        {app.add_subcommand("ports", "List the serial ports that lead to a converter, one verdict line per port"),
-         Command::Ports},
-        {app.add_subcommand("query", "Ask one controller, by network address or serial number, what it is"),
-         Command::Query},
-        {app.add_subcommand("set-address", "Give the controller with a serial number a new network address"),
-         Command::SetAddress},
-        {app.add_subcommand("open-door", "Send the controller at a network address the \"open door\" command"),
-         Command::OpenDoor},
-        {app.add_subcommand("scan", "Search the bus for every controller; Ctrl+C stops the search, twice ends at once"),
-         Command::Scan},
-        {app.add_subcommand("image", "Show the description of a firmware image file, or why it is refused"),
-         Command::Image},
-        {app.add_subcommand("update",
-                            "Update the firmware of one controller after another from an image file,\n"
-                            "or of every controller on the bus the image is for (--all); Ctrl+C, SIGTERM or\n"
-                            "SIGHUP stops after the controller being updated, a second Ctrl+C ends at once"),
-         Command::Update},
-    };
-    CLI::App& query = *app.get_subcommand("query");
-    CLI::Option* queryAddress =
-        query.add_option("--address", invocation.netAdr, "Network address of the controller (1-255)")
-            ->type_name("N")
-            ->transform(kNetAdr);
-    query.add_option("--serial", invocation.serialNo, "Serial number of the controller (1-65535)")
+CLI::Option* addSerialNo(CLI::App& command, Invocation& invocation) {
+    return command.add_option("--serial", invocation.serialNo, "Serial number of the controller (1-65535)")
         ->type_name("N")
-        ->transform(kSerialNo)
-        ->excludes(queryAddress);
-    CLI::App& setAddress = *app.get_subcommand("set-address");
-    setAddress.add_option("--serial", invocation.serialNo, "Serial number of the controller (1-65535)")
-        ->type_name("N")
-        ->transform(kSerialNo)
+        ->transform(kSerialNo);
+}
+
+// The image as `image` and `update` take it: a file that exists.
+void addImageFile(CLI::App& command, const std::string& name, const std::string& typeName, Invocation& invocation) {
+    command.add_option(name, invocation.imageFile, "The firmware image file")
+        ->type_name(typeName)
+        ->check(kExistingFile)
         ->required();
+}
+
+Finish declarePorts(CLI::App&, Invocation&) { return {}; }
+
+Finish declareQuery(CLI::App& query, Invocation& invocation) {
+    CLI::Option* netAdr = addNetAdr(query, invocation);
+    addSerialNo(query, invocation)->excludes(netAdr);
+    return [](Invocation& invocation) -> std::optional<std::string> {
+        if (!invocation.netAdr && !invocation.serialNo) return "--address or --serial is required";
+        return std::nullopt;
+    };
+}
+
+Finish declareSetAddress(CLI::App& setAddress, Invocation& invocation) {
+    addSerialNo(setAddress, invocation)->required();
     setAddress.add_option("--to", invocation.newNetAdr, "The new network address (1-254)")
         ->type_name("A")
         ->transform(kNewNetAdr)
         ->required();
-    app.get_subcommand("open-door")
-        ->add_option("--address", invocation.netAdr, "Network address of the controller (1-255)")
-        ->type_name("N")
-        ->transform(kNetAdr)
-        ->required();
-    app.get_subcommand("image")
-        ->add_option("FILE", invocation.imageFile, "The firmware image file")
-        ->type_name("")
-        ->check(kExistingFile)
-        ->required();
-    CLI::App& update = *app.get_subcommand("update");
-    update.add_option("--image", invocation.imageFile, "The firmware image file")
+    return {};
+}
+
+Finish declareOpenDoor(CLI::App& openDoor, Invocation& invocation) {
+    addNetAdr(openDoor, invocation)->required();
+    return {};
+}
+
+Finish declareScan(CLI::App& scan, Invocation& invocation) {
+    addPathOption(scan, "--save", invocation.saveFile,
+                  "Write the controllers a completed scan found to FILE (JSON), for --compare later")
+        ->type_name("FILE");
+    addPathOption(scan, "--compare", invocation.compareFile,
+                  "Tell what changed since the scan saved in FILE: controllers added, gone, moved,\n"
+                  "with another firmware, in or out of their bootloader; exit status 0 when nothing\n"
+                  "changed, 1 when something did or the scan did not complete")
         ->type_name("FILE")
-        ->check(kExistingFile)
-        ->required();
+        ->check(kExistingFile);
+    auto bootloaders = std::make_shared<BootloaderOptions>();
+    addBootloaderOptions(scan, *bootloaders);
+    return [bootloaders](Invocation& invocation) -> std::optional<std::string> {
+        invocation.bootloaderSeek = bootloaders->asked();
+        return std::nullopt;
+    };
+}
+
+Finish declareImage(CLI::App& image, Invocation& invocation) {
+    addImageFile(image, "FILE", "", invocation);
+    return {};
+}
+
+Finish declareUpdate(CLI::App& update, Invocation& invocation) {
+    addImageFile(update, "--image", "FILE", invocation);
     CLI::Option* serialNos =
         update.add_option("--serial", invocation.serialNos, "Serial number of a controller (1-65535); repeat for more")
             ->type_name("N")
@@ -255,34 +263,83 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
         .add_flag("--allow-downgrade", invocation.allowDowngrade,
                   "With --all: plan the controllers that run a newer version than the image's too")
         ->needs(wholeBus);
-    addBootloaderOptions(update, updateBootloaders)->needs(wholeBus);
-    CLI::Option* restoredAddress =
-        update
-            .add_option("--address", invocation.netAdr,
-                        "Network address the controller is given if its new firmware starts at another (1-254;\n"
-                        "without it, the address it had); with one --serial only")
-            ->type_name("A")
-            ->transform(kNewNetAdr)
-            ->excludes(wholeBus);
+    auto bootloaders = std::make_shared<BootloaderOptions>();
+    addBootloaderOptions(update, *bootloaders)->needs(wholeBus);
+    update
+        .add_option("--address", invocation.netAdr,
+                    "Network address the controller is given if its new firmware starts at another (1-254;\n"
+                    "without it, the address it had); with one --serial only")
+        ->type_name("A")
+        ->transform(kNewNetAdr)
+        ->excludes(wholeBus);
     update.add_flag("--yes", invocation.yes,
                     "Answer Yes to \"Are you sure you want to boot this firmware?\";\n"
                     "without it the question is asked on a terminal and refused elsewhere");
-    CLI::App& scan = *app.get_subcommand("scan");
-    scan.add_option_function<std::string>(
-            "--save", [&invocation](const std::string& file) { invocation.saveFile = pathFromUtf8(file); },
-            "Write the controllers a completed scan found to FILE (JSON), for --compare later")
-        ->type_name("FILE");
-    scan.add_option_function<std::string>(
-            "--compare", [&invocation](const std::string& file) { invocation.compareFile = pathFromUtf8(file); },
-            "Tell what changed since the scan saved in FILE: controllers added, gone, moved,\n"
-            "with another firmware, in or out of their bootloader; exit status 0 when nothing\n"
-            "changed, 1 when something did or the scan did not complete")
-        ->type_name("FILE")
-        ->check(kExistingFile);
-    addBootloaderOptions(scan, scanBootloaders);
+    return [bootloaders](Invocation& invocation) -> std::optional<std::string> {
+        invocation.bootloaderSeek = bootloaders->asked();
+        const std::vector<int>& serialNos = invocation.serialNos;
+        for (const int serialNo : serialNos) {
+            if (std::count(serialNos.begin(), serialNos.end(), serialNo) > 1)
+                return "--serial " + std::to_string(serialNo) + " is given twice";
+        }
+        if (invocation.netAdr && serialNos.size() > 1) return "--address goes with one --serial only";
+        if (!invocation.wholeBus && serialNos.empty()) return "--serial or --all is required";
+        return std::nullopt;
+    };
+}
+
+const CommandEntry kCommands[] = {
+    {Command::Ports, "ports", "List the serial ports that lead to a converter, one verdict line per port",
+     declarePorts},
+    {Command::Query, "query", "Ask one controller, by network address or serial number, what it is", declareQuery},
+    {Command::SetAddress, "set-address", "Give the controller with a serial number a new network address",
+     declareSetAddress},
+    {Command::OpenDoor, "open-door", "Send the controller at a network address the \"open door\" command",
+     declareOpenDoor},
+    {Command::Scan, "scan", "Search the bus for every controller; Ctrl+C stops the search, twice ends at once",
+     declareScan},
+    {Command::Image, "image", "Show the description of a firmware image file, or why it is refused", declareImage},
+    {Command::Update, "update",
+     "Update the firmware of one controller after another from an image file,\n"
+     "or of every controller on the bus the image is for (--all); Ctrl+C, SIGTERM or\n"
+     "SIGHUP stops after the controller being updated, a second Ctrl+C ends at once",
+     declareUpdate},
+};
+
+// A command as declared on the parser.
+struct DeclaredCommand {
+    const CommandEntry* entry;
+    Finish finish;
+};
+
+std::vector<const char*> argvOf(const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv{"trovex"};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    return argv;
+}
+
+}  // namespace
+
+std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
+                                               std::ostream& err, const EnvironmentLookup& environment) {
+    Invocation invocation;
+    CLI::App app("Trovex door controllers from a terminal: converters, queries, addresses, firmware.", "trovex");
+    app.footer(std::string(kEnvironment) + "\n\n" + kExitStatus);
+    app.set_version_flag("--version", versionText("trovex"), "Print the version and the licence, and exit");
+    app.require_subcommand(0, 1);  // a missing command gets a message of our own
+    app.fallthrough();             // the common options may follow the command
+    // Arguments read alike on every system: on Windows "/x" is a path, not an option.
+    app.allow_windows_style_options(false);
+    addCommonOptions(app, invocation.common);
+
+    std::map<CLI::App*, DeclaredCommand> commands;
+    for (const CommandEntry& entry : kCommands) {
+        CLI::App* command = app.add_subcommand(entry.name, entry.summary);
+        command->footer(std::string(kCommonOptions) + "\n\n" + kExitStatus);
+        commands.emplace(command, DeclaredCommand{&entry, entry.declare(*command, invocation)});
+    }
     app.add_flag("--port-candidates", invocation.listPortCandidates)->group("");
     addCompletionOption(app, "trovex", out);
-    for (const auto& [command, kind] : commands) command->footer(std::string(kCommonOptions) + "\n\n" + kExitStatus);
 
     const std::vector<const char*> argv = argvOf(arguments);
     try {
@@ -310,26 +367,13 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
                "--help)\n";
         return kBadUsage;
     }
-    invocation.command = commands.at(app.get_subcommands().front());
-    invocation.bootloaderSeek =
-        invocation.command == Command::Scan ? scanBootloaders.asked() : updateBootloaders.asked();
-    for (const int serialNo : invocation.serialNos) {
-        if (std::count(invocation.serialNos.begin(), invocation.serialNos.end(), serialNo) > 1) {
-            err << "trovex: update: --serial " << serialNo << " is given twice\n";
+    const DeclaredCommand& chosen = commands.at(app.get_subcommands().front());
+    invocation.command = chosen.entry->command;
+    if (chosen.finish) {
+        if (const std::optional<std::string> refused = chosen.finish(invocation)) {
+            err << "trovex: " << chosen.entry->name << ": " << *refused << '\n';
             return kBadUsage;
         }
-    }
-    if (restoredAddress->count() > 0 && invocation.serialNos.size() > 1) {
-        err << "trovex: update: --address goes with one --serial only\n";
-        return kBadUsage;
-    }
-    if (invocation.command == Command::Update && !invocation.wholeBus && invocation.serialNos.empty()) {
-        err << "trovex: update: --serial or --all is required\n";
-        return kBadUsage;
-    }
-    if (invocation.command == Command::Query && !invocation.netAdr && !invocation.serialNo) {
-        err << "trovex: query: --address or --serial is required\n";
-        return kBadUsage;
     }
     return invocation;
 }

@@ -20,7 +20,7 @@ inline void startLog(Operator& op) {
 // A controller found in its loader is still in it, so the loader mode carries
 // over to the next operation; any other mode becomes the normal one.
 inline void keepLoaderElseNormal(BusSession& bus) {
-    if (bus.linkMode != cmLoader) bus.linkMode = cmNormal;
+    if (bus.linkMode != LinkMode::Loader) bus.linkMode = LinkMode::Normal;
 }
 
 // The start of an operation that talks to the controller at once: an empty log

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/controller_numbers.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -24,14 +26,10 @@ public:
     }
 
 private:
-    // Addresses a controller can be given: 0 is the field's scan setting and 255 is refused.
-    static constexpr int kFirstNetAdr = 1;
-    static constexpr int kLastNetAdr = 254;
-
     explicit AddressAfterUpdate(std::optional<int> named) : named_(named) {}
 
     static std::optional<std::uint8_t> givable(int netAdr) {
-        if (netAdr < kFirstNetAdr || netAdr > kLastNetAdr) return std::nullopt;
+        if (!kGivableNetAdrs.holds(netAdr)) return std::nullopt;
         return static_cast<std::uint8_t>(netAdr);
     }
 

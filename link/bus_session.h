@@ -12,7 +12,7 @@ namespace trovex {
 // change it; the mode it leaves behind is what the front end keeps for the next one.
 struct BusSession {
     std::string portName;
-    std::int32_t linkMode = cmNormal;
+    LinkMode linkMode = LinkMode::Normal;
 };
 
 }  // namespace trovex

@@ -1,5 +1,6 @@
 #include "link/converter_discovery.h"
 
+#include "core/decimal.h"
 #include "link/converter_probe.h"
 #include "link/port_round.h"
 
@@ -66,28 +67,13 @@ std::vector<ProbedPort> portsToProbe(const Operator& op, SerialFacility& serial,
     return ports;
 }
 
-// Reads the text as a whole as a decimal integer: leading blanks, an optional
-// sign, then digits only.
-std::optional<long> strictInteger(std::string_view text) {
-    std::size_t at = text.find_first_not_of(' ');
-    if (at == std::string_view::npos) return std::nullopt;
-    bool negative = false;
-    if (text[at] == '+' || text[at] == '-') negative = text[at++] == '-';
-    if (at == text.size()) return std::nullopt;
-    long value = 0;
-    for (; at < text.size(); ++at) {
-        const char c = text[at];
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return negative ? -value : value;
-}
-
 // The converter mode stated in a probe answer, or kModeUnknown.
 int modeInAnswer(std::string_view answer, const std::string& identification, const std::string& modeWord) {
     if (answer.find(identification) == std::string_view::npos) return kModeUnknown;
     if (answer.size() < kSerialOffset + kSerialLength) return kModeUnknown;
-    const std::optional<long> serial = strictInteger(answer.substr(kSerialOffset, kSerialLength));
+    // Blanks may pad the serial number's field on the left.
+    const std::optional<long long> serial =
+        readDecimal(answer.substr(kSerialOffset, kSerialLength), {.blanksBefore = " ", .sign = true}).number();
     if (!serial || *serial < 1) return kModeUnknown;
 
     // Without the word the place counts from -1, as a failed search leaves it.

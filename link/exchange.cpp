@@ -21,7 +21,7 @@ ExchangeResult exchange(OperationContext& ctx, SerialPort& port, const Bytes& pa
         result.status = Status::PortFailed;
         return result;
     }
-    const std::int32_t mode = ctx.bus.linkMode;
+    const LinkMode mode = ctx.bus.linkMode;
     try {
         const Bytes frame = GetPack(mode, payload);
         for (int attempt = 0; attempt < kAttempts; ++attempt) {

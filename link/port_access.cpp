@@ -31,8 +31,8 @@ std::unique_ptr<SerialPort> openInLinkMode(OperationContext& ctx) {
         return nullptr;
     }
 
-    const std::int32_t mode = ctx.bus.linkMode;
-    const LineSettings settings{kSpeedTable[speedIndex(mode)], kEventByteTable[framingIndex(mode)]};
+    const LinkMode mode = ctx.bus.linkMode;
+    const LineSettings settings{linkBaud(mode), replyEndByte(mode)};
     // The box names the step that failed; a port opened on the way is closed again.
     std::string failedStep = kCannotOpen + quotedPort(portName);
     try {
@@ -49,7 +49,7 @@ std::unique_ptr<SerialPort> openInLinkMode(OperationContext& ctx) {
 }
 
 bool reopenInLoaderLink(OperationContext& ctx, std::unique_ptr<SerialPort>& port, int pauseMs) {
-    ctx.bus.linkMode = cmLoader;
+    ctx.bus.linkMode = LinkMode::Loader;
     port.reset();
     if (pauseMs > 0) ctx.serial.sleep(pauseMs);
     port = openInLinkMode(ctx);

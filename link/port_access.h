@@ -12,7 +12,7 @@ namespace trovex {
 std::unique_ptr<SerialPort> openInLinkMode(OperationContext& ctx);
 
 // A controller whose bootloader runs answers only in the loader link: closes `port`, pauses
-// `pauseMs`, and opens the bus's port again in cmLoader, which the bus keeps. False, with
+// `pauseMs`, and opens the bus's port again in LinkMode::Loader, which the bus keeps. False, with
 // `port` null, when it did not open; the error box has said why.
 bool reopenInLoaderLink(OperationContext& ctx, std::unique_ptr<SerialPort>& port, int pauseMs = 0);
 

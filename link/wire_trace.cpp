@@ -9,9 +9,9 @@
 namespace trovex {
 namespace {
 
-std::optional<std::int32_t> linkModeAt(std::uint32_t baud) {
-    for (const std::int32_t mode : {cmNormal, cmLoader})
-        if (kSpeedTable[speedIndex(mode)] == baud) return mode;
+std::optional<LinkMode> linkModeAt(std::uint32_t baud) {
+    for (const LinkMode mode : {LinkMode::Normal, LinkMode::Loader})
+        if (linkBaud(mode) == baud) return mode;
     return std::nullopt;
 }
 
@@ -37,9 +37,9 @@ std::string formatFrame(const WireFrame& frame) {
 }
 
 std::optional<Bytes> framePayload(Direction direction, std::uint32_t baud, const Bytes& bytes) {
-    const std::optional<std::int32_t> mode = linkModeAt(baud);
+    const std::optional<LinkMode> mode = linkModeAt(baud);
     if (!mode) return std::nullopt;
-    const bool loader = *mode == cmLoader;
+    const bool loader = *mode == LinkMode::Loader;
     if (direction == Direction::PcToBus)
         return loader ? loader_frame::decodeRequest(bytes) : normal_frame::decodeRequest(bytes);
     // The tool's unframing takes the last byte for the end byte; a frame is complete only once

@@ -79,7 +79,7 @@ ScanOutcome scanBus(OperationContext& ctx, const std::optional<BootloaderSeek>& 
     startLog(ctx.op);
     ctx.op.processMessages();
 
-    ctx.bus.linkMode = cmNormal;
+    ctx.bus.linkMode = LinkMode::Normal;
     ScanState scan(ctx);
     scan.port = openInLinkMode(ctx);
     runScan(scan, seek);

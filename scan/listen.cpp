@@ -27,7 +27,7 @@ bool SendAndListen(ScanState& scan) {
 }
 
 bool LineIsQuiet(ScanState& scan) {
-    scan.frame = GetPack(cmNormal, rqQuietLine());
+    scan.frame = GetPack(LinkMode::Normal, rqQuietLine());
     SendAndListen(scan);
     int heard = 0;
     for (int listen = 0; listen < kCountedQuietListens && !scan.ctx.portFailed; ++listen) {

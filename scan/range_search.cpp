@@ -21,7 +21,7 @@ void searchRanges(ScanState& scan) {
     scan.RangeHeard = false;
     scan.SubnetList.clear();
     for (;;) {
-        scan.frame = GetPack(cmNormal, rqRange(scan.RangeLow, scan.RangeHigh));
+        scan.frame = GetPack(LinkMode::Normal, rqRange(scan.RangeLow, scan.RangeHigh));
         const bool heard = SendAndListen(scan);
         ctx.op.processMessages();
         if (ctx.stop.requested() || ctx.portFailed) return;

@@ -31,7 +31,7 @@ struct ScanState {
     explicit ScanState(OperationContext& context) : ctx(context) {}
 
     OperationContext& ctx;
-    std::unique_ptr<SerialPort> port;  // opened in cmNormal; the direct scan reopens it in cmLoader
+    std::unique_ptr<SerialPort> port;  // opened in LinkMode::Normal; the direct scan reopens it in LinkMode::Loader
     bool broken = false;               // the port did not open or the line is not quiet: it ends as if stopped
     Bytes frame;                       // what SendAndListen writes
     std::uint16_t RangeLow = 0;        // the window of serial numbers asked, both ends included

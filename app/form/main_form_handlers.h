@@ -75,7 +75,7 @@ private:
     Operator& op_;
     SerialFacility& serial_;
     std::filesystem::path logFolder_;
-    std::int32_t linkMode_ = cmNormal;  // the bus's link mode, kept from one operation to the next
+    LinkMode linkMode_ = LinkMode::Normal;    // the bus's link mode, kept from one operation to the next
     std::vector<RunningOperation*> running_;  // the innermost last: a click nests an operation
     bool closeAsked_ = false;
     std::optional<LoadedImage> image_;

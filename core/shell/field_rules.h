@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/controller_numbers.h"
 #include "core/text_id.h"
 
 #include <optional>
@@ -10,8 +11,8 @@ namespace trovex {
 // Ranges of the number fields seNetAdr and seSN.
 inline constexpr int netAdrMin = 0;
 inline constexpr int netAdrMax = 255;
-inline constexpr int serialNoMin = 1;
-inline constexpr int serialNoMax = 65535;
+inline constexpr int serialNoMin = kSerialNos.first;
+inline constexpr int serialNoMax = kSerialNos.last;
 
 // What a value of seNetAdr makes of btCheckNetAddr: address 0 scans the bus,
 // any other address is queried and can be sent "open door".

@@ -1,6 +1,7 @@
 #include "link/network/tcp_connection.h"
 
 #include "link/network/connection_failure.h"
+#include "link/network/socket_connect.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -20,9 +21,23 @@ int msUntil(Clock::time_point deadline) {
     return static_cast<int>(std::max<decltype(left)>(left, 0));
 }
 
-// A connected socket, or the errno of the attempt.
-UniqueFd connectOne(const SocketAddress& address, Clock::time_point deadline, int& error) {
-    UniqueFd socket(::socket(address.family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
+// A server that leaves Nagle's algorithm on holds the rest of an answer until the part before
+// it is acknowledged; a delayed acknowledgement would hold every such answer some 40 ms. The
+// kernel turns quick acknowledgements off again by itself, so they are asked for after each read.
+void acknowledgeAtOnce(int socket) {
+    const int on = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+}
+
+}  // namespace
+
+// POSIX sockets need no start.
+void startSockets() {}
+
+int connectTimedOutError() { return ETIMEDOUT; }
+
+UniqueSocket connectOne(const SocketAddress& address, Clock::time_point deadline, int& error) {
+    UniqueSocket socket(::socket(address.family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
     if (!socket.valid()) {
         error = errno;
         return {};
@@ -51,41 +66,8 @@ UniqueFd connectOne(const SocketAddress& address, Clock::time_point deadline, in
     return socket;
 }
 
-// A server that leaves Nagle's algorithm on holds the rest of an answer until the part before
-// it is acknowledged; a delayed acknowledgement would hold every such answer some 40 ms. The
-// kernel turns quick acknowledgements off again by itself, so they are asked for after each read.
-void acknowledgeAtOnce(int socket) {
-    const int on = 1;
-    ::setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
-}
-
-}  // namespace
-
-TcpConnection TcpConnection::open(const std::string& portName, const std::string& host, std::uint16_t port,
-                                  std::chrono::milliseconds timeout, const NameLookup& lookup) {
-    const Clock::time_point deadline = Clock::now() + timeout;
-    const std::optional<HostAddresses> found = lookUpHost(host, port, deadline, lookup);
-    if (!found) throw SerialError(portName, PortFailure::Reason::ConnectTimedOut);
-    if (found->failure) throw SerialError(portName, *found->failure);
-
-    int error = ETIMEDOUT;
-    for (auto address = found->addresses.begin(); address != found->addresses.end() && Clock::now() < deadline;
-         ++address) {
-        UniqueFd socket = connectOne(*address, deadline, error);
-        if (socket.valid()) return TcpConnection(std::move(socket), portName);
-    }
-    throw SerialError(portName, connectFailure(error));
-}
-
 TcpConnection::TcpConnection(UniqueSocket socket, std::string portName)
     : socket_(std::move(socket)), portName_(std::move(portName)) {}
-
-void TcpConnection::fail(PortFailure failure) const { throw SerialError(portName_, std::move(failure)); }
-
-void TcpConnection::send(const Bytes& bytes) {
-    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-    flush();
-}
 
 void TcpConnection::flush() {
     while (!pending_.empty()) {

@@ -7,6 +7,7 @@
 #include "link/network/tcp_connection.h"
 
 #include "link/network/connection_failure.h"
+#include "link/network/socket_connect.h"
 
 #include <algorithm>
 
@@ -40,7 +41,12 @@ int waitFor(SOCKET socket, bool input, bool output, Clock::time_point deadline) 
     return ::select(0, &readable, &writable, &failed, &timeout);
 }
 
-// A connected socket, or the Winsock error of the attempt.
+}  // namespace
+
+void startSockets() { startWinsock(); }
+
+int connectTimedOutError() { return WSAETIMEDOUT; }
+
 UniqueSocket connectOne(const SocketAddress& address, Clock::time_point deadline, int& error) {
     UniqueSocket socket(::socket(address.family, SOCK_STREAM, IPPROTO_TCP));
     if (!socket.valid()) {
@@ -76,36 +82,10 @@ UniqueSocket connectOne(const SocketAddress& address, Clock::time_point deadline
     return socket;
 }
 
-}  // namespace
-
-TcpConnection TcpConnection::open(const std::string& portName, const std::string& host, std::uint16_t port,
-                                  std::chrono::milliseconds timeout, const NameLookup& lookup) {
-    startWinsock();
-    const Clock::time_point deadline = Clock::now() + timeout;
-    const std::optional<HostAddresses> found = lookUpHost(host, port, deadline, lookup);
-    if (!found) throw SerialError(portName, PortFailure::Reason::ConnectTimedOut);
-    if (found->failure) throw SerialError(portName, *found->failure);
-
-    int error = WSAETIMEDOUT;
-    for (auto address = found->addresses.begin(); address != found->addresses.end() && Clock::now() < deadline;
-         ++address) {
-        UniqueSocket socket = connectOne(*address, deadline, error);
-        if (socket.valid()) return TcpConnection(std::move(socket), portName);
-    }
-    throw SerialError(portName, connectFailure(error));
-}
-
 // A socket that comes connected (a test's pair) may still block.
 TcpConnection::TcpConnection(UniqueSocket socket, std::string portName)
     : socket_(std::move(socket)), portName_(std::move(portName)) {
     setNonBlocking(socket_.get());
-}
-
-void TcpConnection::fail(PortFailure failure) const { throw SerialError(portName_, std::move(failure)); }
-
-void TcpConnection::send(const Bytes& bytes) {
-    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-    flush();
 }
 
 // What the system cannot take now waits for the next call.

@@ -1,21 +1,21 @@
 // What the window does when the operator closes it or rescans the ports while an operation runs.
 #include "app/window/main_window.h"
 #include "device/requests.h"
+#include "firmware/loader_protocol.h"
+#include "firmware/loader_requests.h"
 #include "link/converter_probe.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
-#include "firmware/loader_protocol.h"
-#include "firmware/loader_requests.h"
 #include "scan/scan_requests.h"
 #include "sim/converter.h"
 #include "sim/virtual_serial.h"
-#include "tests/support/frame_listener.h"
 #include "tests/app/image_through_dialog.h"
-#include "tests/support/virtual_bus.h"
 #include "tests/app/window_controls.h"
 #include "tests/firmware/firmware_image.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/frame_listener.h"
 #include "tests/support/fresh_folder.h"
+#include "tests/support/virtual_bus.h"
 
 #include <QAbstractButton>
 #include <QSpinBox>
@@ -52,10 +52,11 @@ protected:
     // Once the PC has written `frame` on ttyUSB0 at `baud`, `action` runs at the window's next
     // message processing, as a click or a close the operator made meanwhile.
     void afterWrite(std::uint32_t baud, Bytes frame, std::function<void()> action) {
-        serial.port("ttyUSB0").attach<test::FrameListener>(
-            baud, std::move(frame), [this, action = std::move(action)](int timesHeard) {
-                if (timesHeard == 1) QTimer::singleShot(0, &fmMain, action);
-            });
+        serial.port("ttyUSB0").attach<test::FrameListener>(baud, std::move(frame),
+                                                           [this, action = std::move(action)](int timesHeard) {
+                                                               if (timesHeard == 1)
+                                                                   QTimer::singleShot(0, &fmMain, action);
+                                                           });
     }
 
     std::size_t loaderWritesOn(const std::string& port) {
@@ -82,7 +83,7 @@ protected:
 
 TEST_F(EmptyBuses, ClosingDuringADirectScanStopsItThenWritesTheStopLineAndCloses) {
     fmMain.show();
-    afterWrite(kLoaderBaud, GetPack(cmLoader, rqDevInfoNA(3)), [this] { fmMain.close(); });
+    afterWrite(kLoaderBaud, GetPack(LinkMode::Loader, rqDevInfoNA(3)), [this] { fmMain.close(); });
 
     findControl<QAbstractButton>(fmMain, "btScanCtrl")->click();
 
@@ -114,7 +115,7 @@ TEST_F(EmptyBuses, ClosingDuringARescanClosesTheWindowOnceDiscoveryHasEnded) {
 
 TEST_F(EmptyBuses, RescanDuringAScanLeavesTheScanOnThePortItStartedWith) {
     ASSERT_EQ(fmMain.portName(), "ttyUSB0");
-    afterWrite(kNormalBaud, GetPack(cmNormal, rqQuietLine()),
+    afterWrite(kNormalBaud, GetPack(LinkMode::Normal, rqQuietLine()),
                [this] { findControl<QAbstractButton>(fmMain, "btCOMrescan")->click(); });
 
     findControl<QAbstractButton>(fmMain, "btScanCtrl")->click();
@@ -137,7 +138,7 @@ TEST(ClosingDuringAnUpdate, StopsItAtItsNextSynchronizationThenCloses) {
     loadImageThroughTheDialog(fmMain, folder.path() / "door.rom", payload);
     findControl<QSpinBox>(fmMain, "seSN")->setValue(1234);
     fmMain.show();
-    const Bytes next = GetPack(cmNormal, rqLoaderKeyword(1234, kNextKeyword));
+    const Bytes next = GetPack(LinkMode::Normal, rqLoaderKeyword(1234, kNextKeyword));
     int nextsHeard = 0;
     bus.serial.port("ttyUSB0").attach<test::FrameListener>(kNormalBaud, next, [&](int timesHeard) {
         nextsHeard = timesHeard;

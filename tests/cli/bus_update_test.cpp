@@ -80,7 +80,7 @@ protected:
         return writtenFrom(from);
     }
 
-    static Bytes prog(std::uint16_t serialNo) { return GetPack(cmNormal, rqLoaderKeyword(serialNo, "PROG")); }
+    static Bytes prog(std::uint16_t serialNo) { return GetPack(LinkMode::Normal, rqLoaderKeyword(serialNo, "PROG")); }
 
     std::map<int, sim::Controller*> site;  // the controllers on the bus itself
     test::FreshFolder folder{"trovex-bus-update-test"};
@@ -367,7 +367,7 @@ TEST_F(WholeBusUpdate, ScanThatDoesNotCompletePlansNothing) {
     GTEST_SKIP() << "Windows hands Ctrl+C to a thread of its own; raising SIGINT here would end the test";
 #endif
     addTheSite();
-    const Bytes firstWindow = GetPack(cmNormal, rqRange(0, 0x7FFF));
+    const Bytes firstWindow = GetPack(LinkMode::Normal, rqRange(0, 0x7FFF));
     com1.attach<test::FrameListener>(sim::kFirmwareBaud, firstWindow, [](int) { std::raise(SIGINT); });
 
     const TrovexRun run = updateAll({"--yes"});

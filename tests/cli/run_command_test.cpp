@@ -362,7 +362,9 @@ TEST_F(TrovexWithAnImage, CtrlCStopsABatchAfterTheControllerBeingUpdated) {
         another.netAdr = static_cast<std::uint8_t>(serialNo - 4655);
         com1.attach<sim::Controller>(another);
     }
-    const auto prog = [](std::uint16_t serialNo) { return GetPack(cmNormal, rqLoaderKeyword(serialNo, "PROG")); };
+    const auto prog = [](std::uint16_t serialNo) {
+        return GetPack(LinkMode::Normal, rqLoaderKeyword(serialNo, "PROG"));
+    };
     com1.attach<test::FrameListener>(sim::kFirmwareBaud, prog(4660), [](int timesHeard) {
         if (timesHeard == 1) std::raise(SIGINT);
     });

@@ -164,7 +164,7 @@ TEST_F(ScanCompare, ScanThatDoesNotCompleteSavesAndComparesNothing) {
 #endif
     ASSERT_EQ(scan({"--save", saved}).status, 0);
     const std::string another = (folder.path() / "again.json").string();
-    com1.attach<test::FrameListener>(sim::kFirmwareBaud, GetPack(cmNormal, rqRange(0, 0x7FFF)),
+    com1.attach<test::FrameListener>(sim::kFirmwareBaud, GetPack(LinkMode::Normal, rqRange(0, 0x7FFF)),
                                      [](int) { std::raise(SIGINT); });
 
     const TrovexRun run = scan({"--compare", saved, "--save", another});

@@ -59,7 +59,7 @@ TEST_F(AddressChange, ChecksTheAddressIsFreeThenSetsIt) {
     EXPECT_THAT(op.logFile, ElementsAre("Network address was successfully changed from 5 to 7."));
     EXPECT_EQ(controller.config().netAdr, 7);
     EXPECT_EQ(op.processMessagesCount, 1);
-    EXPECT_EQ(bus.linkMode, cmNormal);
+    EXPECT_EQ(bus.linkMode, LinkMode::Normal);
     // The probe of the wanted address must go unanswered three times before the change is sent.
     EXPECT_THAT(written(), ElementsAre(normal(rqDevInfoSN(4660)), normal(rqConfig(7)), normal(rqConfig(7)),
                                        normal(rqConfig(7)), normal(rqSetNetAdr(4660, 7))));

@@ -32,15 +32,15 @@ TEST_F(DoorOpening, ReportsTheCommandSentEvenWithoutAnAnswer) {
 
     EXPECT_THAT(written(), ElementsAre(normal(rqOpenDoor(5)), normal(rqOpenDoor(5)), normal(rqOpenDoor(5))));
     EXPECT_THAT(op.log, ElementsAre("Identify ...", "Sent command - \"open door\"."));
-    EXPECT_EQ(bus.linkMode, cmNormal);
+    EXPECT_EQ(bus.linkMode, LinkMode::Normal);
 }
 
 TEST_F(DoorOpening, KeepsTheLoaderModeAnEarlierOperationLeft) {
-    bus.linkMode = cmLoader;
+    bus.linkMode = LinkMode::Loader;
 
     openDoor(ctx, 5);
 
-    EXPECT_EQ(bus.linkMode, cmLoader);
+    EXPECT_EQ(bus.linkMode, LinkMode::Loader);
     EXPECT_THAT(written(), ElementsAre(loader(rqOpenDoor(5)), loader(rqOpenDoor(5)), loader(rqOpenDoor(5))));
     EXPECT_THAT(writtenBauds(), ::testing::Each(sim::kLoaderBaud));
 }

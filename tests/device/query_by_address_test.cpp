@@ -43,7 +43,7 @@ TEST_F(QueryByAddress, ReportsTheControllerAndItsInformationLines) {
     EXPECT_THAT(report->infoLines, ElementsAre("Door A", "Дверь Б"));
     EXPECT_TRUE(report->complete);
     EXPECT_THAT(op.logFile, ElementsAre("Checking NetAdr=5", "Detect: Type=0x3C NetAddr=5 S/N=4660."));
-    EXPECT_EQ(bus.linkMode, cmNormal);
+    EXPECT_EQ(bus.linkMode, LinkMode::Normal);
     EXPECT_THAT(op.boxes, IsEmpty());
     EXPECT_EQ(op.focusLogCount, 1);
     EXPECT_THAT(written(), ElementsAre(normal(rqDevInfoNA(5)), normal(rqConfig(5)), normal(rqInfoLine(4660, 1)),
@@ -66,7 +66,7 @@ TEST_F(QueryByAddress, FindsAControllerInItsLoaderAfterPausesAndStaysInLoaderMod
 
     checkNetAddr(ctx, 5);
 
-    EXPECT_EQ(bus.linkMode, cmLoader);
+    EXPECT_EQ(bus.linkMode, LinkMode::Loader);
     ASSERT_EQ(serial.writes().size(), 8u) << serial.dumpWire();
     const auto writes = serial.writes();
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -88,13 +88,13 @@ TEST_F(QueryByAddress, FindsAControllerInItsLoaderAfterPausesAndStaysInLoaderMod
 }
 
 TEST_F(QueryByAddress, SilentBusEndsInNotAnswerInBothLogsAndNormalMode) {
-    bus.linkMode = cmLoader;
+    bus.linkMode = LinkMode::Loader;
 
     EXPECT_FALSE(checkNetAddr(ctx, 5).has_value());
 
     EXPECT_THAT(op.log, ElementsAre("Checking ...", "Not answer"));
     EXPECT_THAT(op.logFile, ElementsAre("Checking NetAdr=5", "Not answer"));
-    EXPECT_EQ(bus.linkMode, cmNormal);
+    EXPECT_EQ(bus.linkMode, LinkMode::Normal);
     EXPECT_EQ(op.processMessagesCount, 1);
 }
 
@@ -112,7 +112,7 @@ TEST_F(QueryByAddress, FailedReopenInLoaderModeEndsWithItsBoxAlone) {
 
     checkNetAddr(ctx, 5);
 
-    EXPECT_EQ(bus.linkMode, cmLoader);
+    EXPECT_EQ(bus.linkMode, LinkMode::Loader);
     ASSERT_EQ(op.boxes.size(), 1u);
     EXPECT_EQ(op.boxes[0].text, "Not possible to configure the port speed for \"COM1\"!");
     EXPECT_THAT(op.log, ElementsAre("Checking ..."));

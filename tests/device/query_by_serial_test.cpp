@@ -30,7 +30,7 @@ TEST_F(QueryBySerial, ReportsTheControllerLearnsItsAddressAndListsItsLines) {
     EXPECT_THAT(report->infoLines, ElementsAre("Door A", "Дверь Б"));
     EXPECT_TRUE(report->complete);
     EXPECT_THAT(op.logFile, ElementsAre("Checking S/N=4660", "Detect: Type=0x3C NetAddr=5 S/N=4660."));
-    EXPECT_EQ(bus.linkMode, cmNormal);
+    EXPECT_EQ(bus.linkMode, LinkMode::Normal);
     EXPECT_THAT(op.boxes, IsEmpty());
     EXPECT_THAT(written(), ElementsAre(normal(rqDevInfoSN(4660)), normal(rqGetNetAdr(4660)), normal(rqConfig(5)),
                                        normal(rqInfoLine(4660, 1)), normal(rqInfoLine(4660, 2))));
@@ -51,7 +51,7 @@ TEST_F(QueryBySerial, ReportsTheActiveLoaderAfterAnImmediateRetryInLoaderMode) {
     EXPECT_TRUE(report->info.LoaderActive());
     EXPECT_TRUE(report->complete);
     EXPECT_THAT(op.logFile, ElementsAre("Checking S/N=4660", "Active firmware loader."));
-    EXPECT_EQ(bus.linkMode, cmLoader);
+    EXPECT_EQ(bus.linkMode, LinkMode::Loader);
     const auto writes = serial.writes();
     ASSERT_EQ(writes.size(), 4u) << serial.dumpWire();
     EXPECT_THAT(written(), ElementsAre(normal(rqDevInfoSN(4660)), normal(rqDevInfoSN(4660)), normal(rqDevInfoSN(4660)),

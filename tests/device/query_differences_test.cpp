@@ -20,7 +20,7 @@ enum class Report { None, Complete, Stopped };
 struct Outcome {
     std::vector<std::string> log;
     std::vector<std::string> logFile;
-    std::int32_t linkMode;
+    LinkMode linkMode;
     int infoLineRequests;
     Report report;
 };
@@ -73,10 +73,10 @@ int infoLineRequests(const ControllerFixture& world) {
 }
 
 const Outcome kAddressNotAnswer{
-    {"Checking ...", "Not answer"}, {"Checking NetAdr=5", "Not answer"}, cmNormal, 0, Report::None};
+    {"Checking ...", "Not answer"}, {"Checking NetAdr=5", "Not answer"}, LinkMode::Normal, 0, Report::None};
 const Outcome kSerialLoaderActive{{"Type Ctrl is 0x3C", "Version firmware is 2.7", "Active firmware loader."},
                                   {"Checking S/N=4660", "Active firmware loader."},
-                                  cmNormal,
+                                  LinkMode::Normal,
                                   0,
                                   Report::Complete};
 
@@ -84,41 +84,49 @@ const DifferenceCase kCases[] = {
     {"silent bus",
      [](ControllerFixture&) {},
      kAddressNotAnswer,
-     {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmLoader, 0, Report::None}},
+     {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, LinkMode::Loader, 0, Report::None}},
     {"loader retry answered short",
      [](ControllerFixture& world) {
          answerDeviceInfo(controllerWithLines(world, true), Bytes{1, 2, 3});
      },
      kAddressNotAnswer,
-     {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmLoader, 0, Report::None}},
+     {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, LinkMode::Loader, 0, Report::None}},
     {"loader retry came back empty",
      [](ControllerFixture& world) { controllerWithLines(world, true).faults().badCheck = true; },
      kAddressNotAnswer,
-     {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, cmNormal, 0, Report::None}},
+     {{"Checking ...", "Not answer"}, {"Checking S/N=4660"}, LinkMode::Normal, 0, Report::None}},
     {"loader bit set in normal mode",
      [](ControllerFixture& world) { answerDeviceInfo(controllerWithLines(world), deviceInfoReply(0x85, 5, 4660)); },
-     {withLines(kAddressHead, 5, ">> "), {"Checking NetAdr=5", kDetect}, cmNormal, 5, Report::Complete},
+     {withLines(kAddressHead, 5, ">> "), {"Checking NetAdr=5", kDetect}, LinkMode::Normal, 5, Report::Complete},
      kSerialLoaderActive},
     {"loader bit alone",
      [](ControllerFixture& world) { answerDeviceInfo(controllerWithLines(world), deviceInfoReply(0x80, 5, 4660)); },
-     {kAddressHead, {"Checking NetAdr=5", kDetect}, cmNormal, 0, Report::Complete},
+     {kAddressHead, {"Checking NetAdr=5", kDetect}, LinkMode::Normal, 0, Report::Complete},
      kSerialLoaderActive},
     {"45 lines offered",
      [](ControllerFixture& world) { answerDeviceInfo(controllerWithLines(world), deviceInfoReply(45, 5, 4660)); },
-     {withLines(kAddressHead, 45, ">> "), {"Checking NetAdr=5", kDetect}, cmNormal, 45, Report::Complete},
-     {withLines(kSerialHead, 30, ""), {"Checking S/N=4660", kDetect}, cmNormal, 30, Report::Complete}},
+     {withLines(kAddressHead, 45, ">> "), {"Checking NetAdr=5", kDetect}, LinkMode::Normal, 45, Report::Complete},
+     {withLines(kSerialHead, 30, ""), {"Checking S/N=4660", kDetect}, LinkMode::Normal, 30, Report::Complete}},
     {"no lines offered",
      [](ControllerFixture& world) { answerDeviceInfo(controllerWithLines(world), deviceInfoReply(0, 5, 4660)); },
-     {kAddressHead, {"Checking NetAdr=5", kDetect}, cmNormal, 0, Report::Complete},
-     {kSerialHead, {"Checking S/N=4660", kDetect}, cmNormal, 0, Report::Complete}},
+     {kAddressHead, {"Checking NetAdr=5", kDetect}, LinkMode::Normal, 0, Report::Complete},
+     {kSerialHead, {"Checking S/N=4660", kDetect}, LinkMode::Normal, 0, Report::Complete}},
     {"first line empty",
      [](ControllerFixture& world) {
          auto config = standardController();
          config.infoLines = {"", "Second"};
          answerDeviceInfo(world.addController(config), deviceInfoReply(2, 5, 4660));
      },
-     {withLines(kAddressHead, {">> ", ">> Second"}), {"Checking NetAdr=5", kDetect}, cmNormal, 2, Report::Complete},
-     {withLines(kSerialHead, {"Wrong data! Break."}), {"Checking S/N=4660", kDetect}, cmNormal, 1, Report::Stopped}},
+     {withLines(kAddressHead, {">> ", ">> Second"}),
+      {"Checking NetAdr=5", kDetect},
+      LinkMode::Normal,
+      2,
+      Report::Complete},
+     {withLines(kSerialHead, {"Wrong data! Break."}),
+      {"Checking S/N=4660", kDetect},
+      LinkMode::Normal,
+      1,
+      Report::Stopped}},
 };
 
 Report reportKind(const std::optional<ControllerReport>& report) {

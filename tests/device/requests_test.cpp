@@ -30,7 +30,7 @@ TEST(Requests, CarryTheExactBytes) {
 }
 
 TEST(Requests, AddressFiveFramesAsOnTheWire) {
-    EXPECT_EQ(GetPack(cmNormal, rqDevInfoNA(5)), (Bytes{0xFA, 0x20, 0x05, 0xFF, 0x03, 0xFD, 0x00, 0x02, 0xF5}));
+    EXPECT_EQ(GetPack(LinkMode::Normal, rqDevInfoNA(5)), (Bytes{0xFA, 0x20, 0x05, 0xFF, 0x03, 0xFD, 0x00, 0x02, 0xF5}));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ protected:
         session.portName = bus.linkPath();
     }
 
-    Bytes exchangeIn(std::int32_t mode, const Bytes& payload) {
+    Bytes exchangeIn(LinkMode mode, const Bytes& payload) {
         session.linkMode = mode;
         const auto port = openInLinkMode(ctx);
         if (!port) return {};
@@ -43,7 +43,7 @@ TEST_F(SimulatedBusTest, DiscoveryFindsTheSimulatedConverter) {
 }
 
 TEST_F(SimulatedBusTest, DeviceInformationInNormalFramesAt19200) {
-    const auto info = readDeviceInfo(exchangeIn(cmNormal, rqDevInfoNA(5)));
+    const auto info = readDeviceInfo(exchangeIn(LinkMode::Normal, rqDevInfoNA(5)));
 
     ASSERT_TRUE(info.has_value()) << bus.trace();
     EXPECT_EQ(info->DevType, 49);
@@ -55,7 +55,7 @@ TEST_F(SimulatedBusTest, DeviceInformationInNormalFramesAt19200) {
 }
 
 TEST_F(SimulatedBusTest, DeviceInformationInLoaderFramesAt256000) {
-    const auto info = readDeviceInfo(exchangeIn(cmLoader, rqDevInfoNA(9)));
+    const auto info = readDeviceInfo(exchangeIn(LinkMode::Loader, rqDevInfoNA(9)));
 
     ASSERT_TRUE(info.has_value()) << bus.trace();
     EXPECT_TRUE(info->LoaderActive());

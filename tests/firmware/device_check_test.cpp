@@ -32,7 +32,7 @@ TEST(FirmwareUpdateDeviceCheck, AttemptsAndLinkModesFollowTheTable) {
         std::size_t normalWrites;  // the check's writes in each link
         std::size_t loaderWrites;
         Next next;
-        std::int32_t modeAfter;
+        LinkMode modeAfter;
     };
     using W = ScriptedUpdate;
     const Case cases[] = {
@@ -42,22 +42,28 @@ TEST(FirmwareUpdateDeviceCheck, AttemptsAndLinkModesFollowTheTable) {
          1,
          0,
          Next::activation,
-         cmNormal},
+         LinkMode::Normal},
         {"nine bytes are enough",
          [](W& w) { w.reply(w.firmware, deviceInfoReply(0x80, 5, kSerialNo, 9)); },
          {kType, kVersion, kLoaderLine},
          1,
          0,
          Next::transfer,
-         cmNormal},
+         LinkMode::Normal},
         {"eight bytes are not",
          [](W& w) { w.reply(w.firmware, deviceInfoReply(0x80, 5, kSerialNo, 8)); },
          {"Wrong answer"},
          1,
          0,
          Next::end,
-         cmNormal},
-        {"empty at attempt 1", [](W& w) { w.unusable(w.firmware); }, {"Wrong answer"}, 3, 0, Next::end, cmNormal},
+         LinkMode::Normal},
+        {"empty at attempt 1",
+         [](W& w) { w.unusable(w.firmware); },
+         {"Wrong answer"},
+         3,
+         0,
+         Next::end,
+         LinkMode::Normal},
         {"loader answers attempt 2",
          [](W& w) {
              w.silent(w.firmware);
@@ -67,7 +73,7 @@ TEST(FirmwareUpdateDeviceCheck, AttemptsAndLinkModesFollowTheTable) {
          3,
          1,
          Next::transfer,
-         cmLoader},
+         LinkMode::Loader},
         {"empty at attempt 2",
          [](W& w) {
              w.silent(w.firmware);
@@ -77,7 +83,7 @@ TEST(FirmwareUpdateDeviceCheck, AttemptsAndLinkModesFollowTheTable) {
          3,
          3,
          Next::end,
-         cmLoader},
+         LinkMode::Loader},
         {"short at attempt 2",
          [](W& w) {
              w.silent(w.firmware);
@@ -87,7 +93,7 @@ TEST(FirmwareUpdateDeviceCheck, AttemptsAndLinkModesFollowTheTable) {
          3,
          1,
          Next::end,
-         cmLoader},
+         LinkMode::Loader},
         {"loader answers attempt 3",
          [](W& w) {
              w.silent(w.firmware);
@@ -98,7 +104,7 @@ TEST(FirmwareUpdateDeviceCheck, AttemptsAndLinkModesFollowTheTable) {
          3,
          4,
          Next::transfer,
-         cmLoader},
+         LinkMode::Loader},
         {"firmware in the loader link at attempt 3",
          [](W& w) {
              w.silent(w.firmware);
@@ -109,7 +115,7 @@ TEST(FirmwareUpdateDeviceCheck, AttemptsAndLinkModesFollowTheTable) {
          3,
          4,
          Next::activation,
-         cmLoader},
+         LinkMode::Loader},
         {"empty at attempt 3",
          [](W& w) {
              w.silent(w.firmware);
@@ -120,8 +126,8 @@ TEST(FirmwareUpdateDeviceCheck, AttemptsAndLinkModesFollowTheTable) {
          3,
          6,
          Next::end,
-         cmLoader},
-        {"silent three times", [](W& w) { w.silent(w.firmware); }, {"Wrong answer"}, 3, 6, Next::end, cmLoader},
+         LinkMode::Loader},
+        {"silent three times", [](W& w) { w.silent(w.firmware); }, {"Wrong answer"}, 3, 6, Next::end, LinkMode::Loader},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,7 +203,7 @@ TEST(FirmwareUpdateDeviceCheck, LoaderActivationNeedsTheLoaderToAnswer) {
 // rule cannot pick it up in place of the answer to the check that follows.
 TEST(FirmwareUpdateDeviceCheck, BytesArrivingAfterProgAreDropped) {
     ScriptedUpdate world;
-    world.bus.linkMode = cmLoader;
+    world.bus.linkMode = LinkMode::Loader;
     world.reply(world.loader, kFirmwareInfo);
     // The answer to "PROG" and, right behind it, a stale device information.
     Bytes answers = ScriptedUpdate::frame(world.loader, UpdateFixture::keyword("PROG"));

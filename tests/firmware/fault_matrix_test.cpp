@@ -70,7 +70,7 @@ TEST(FirmwareUpdateFaults, EveryBlockUnderEveryFaultEndsAsTheTableSays) {
                 world.loader().blockSize = kBlockSize;
                 world.loader().blockFaults = {{row.kind, block, row.times}};
                 world.config().loaderRunning = loaderLink;
-                if (loaderLink) world.bus.linkMode = cmLoader;
+                if (loaderLink) world.bus.linkMode = LinkMode::Loader;
 
                 world.update();
 

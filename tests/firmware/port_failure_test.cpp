@@ -66,7 +66,7 @@ TEST(FirmwareUpdatePortFailure, UnpluggedConverterEndsTheUpdateAtOnce) {
 // loader was never asked; the reason, then the ending.
 TEST(FirmwareUpdatePortFailure, PortFailingOnNextAfterAnUnusableReplyEndsWithoutSynchronization) {
     ScriptedUpdate world;
-    world.bus.linkMode = cmLoader;
+    world.bus.linkMode = LinkMode::Loader;
     world.reply(world.loader, deviceInfoReply(0x80, 5, kSerialNo));
     world.reply(world.loader, ScriptedUpdate::message({0x33}));  // a request the tool does not know
     world.loader.onWrite = [&world](const Bytes& write) {

@@ -27,7 +27,7 @@ const Bytes kRestarted{0x20, 0x34, 0x12, 0xF0, 0x01, 0x00};  // the new firmware
 // A controller whose loader runs, checked in the loader link; the loader's messages follow.
 struct Transfer : ScriptedUpdate {
     Transfer() {
-        bus.linkMode = cmLoader;
+        bus.linkMode = LinkMode::Loader;
         reply(loader, deviceInfoReply(0x80, 5, kSerialNo));
     }
     void says(std::initializer_list<std::uint8_t> tail) { reply(loader, message(tail)); }

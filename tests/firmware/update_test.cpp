@@ -72,7 +72,7 @@ TEST(FirmwareUpdate, UpdatesAControllerRunningItsFirmware) {
                             Bytes(world.payload.begin() + 255, world.payload.begin() + 510),
                             Bytes(world.payload.begin() + 510, world.payload.end())));
     EXPECT_FALSE(world.config().loaderRunning);
-    EXPECT_EQ(world.bus.linkMode, cmNormal);
+    EXPECT_EQ(world.bus.linkMode, LinkMode::Normal);
 }
 
 TEST(FirmwareUpdate, ProgressLineMovesInPlaceInsideUpdateBrackets) {
@@ -107,7 +107,7 @@ TEST(FirmwareUpdate, ControllerAlreadyInItsLoaderGetsProgOnce) {
     const auto writes = world.written();
     EXPECT_EQ(std::count(writes.begin(), writes.end(), L(UpdateFixture::keyword("PROG"))), 1);
     EXPECT_EQ(std::count(writes.begin(), writes.end(), ControllerFixture::normal(UpdateFixture::keyword("PROG"))), 0);
-    EXPECT_EQ(world.bus.linkMode, cmLoader);
+    EXPECT_EQ(world.bus.linkMode, LinkMode::Loader);
     EXPECT_FALSE(world.config().loaderRunning);
 }
 
@@ -174,7 +174,7 @@ TEST(FirmwareUpdate, ReopeningThatFailsEndsWithItsBoxAlone) {
     EXPECT_EQ(outcome.ending, world.op.boxes[0].text);
     EXPECT_TRUE(world.op.log.empty());
     EXPECT_EQ(world.written().size(), 3u);
-    EXPECT_EQ(world.bus.linkMode, cmLoader);
+    EXPECT_EQ(world.bus.linkMode, LinkMode::Loader);
 }
 
 }  // namespace

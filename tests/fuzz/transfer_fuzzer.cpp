@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     trovex::RecordingOperator op;
-    trovex::BusSession bus{"COM1", trovex::cmLoader};
+    trovex::BusSession bus{"COM1", trovex::LinkMode::Loader};
     trovex::StopRequest stop;
     trovex::OperationContext ctx{op, serial, bus, stop};
 

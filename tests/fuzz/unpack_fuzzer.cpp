@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the unframing. The first byte is taken as the link
-// mode word, so all four framing indices are reached; the rest is the input,
-// also read back as a write the way a device and the frame trace read it.
+// Feeds arbitrary bytes to the unframing. The first byte's lowest bit chooses the
+// link mode; the rest is the input, also read back as a write the way a device
+// and the frame trace read it.
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/loader_frame_codec.h"
@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const std::int32_t mode = data[0];
+    const trovex::LinkMode mode = (data[0] & 1) != 0 ? trovex::LinkMode::Loader : trovex::LinkMode::Normal;
     const trovex::Bytes input(data + 1, data + size);
 
     // Unframing only removes bytes.
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (request && request->size() > input.size()) std::abort();
 
     // A normal request unframes to its payload less the two leading bytes.
-    if (trovex::framingIndex(mode) == 0) {
+    if (mode == trovex::LinkMode::Normal) {
         const trovex::Bytes back = trovex::UnPack(mode, trovex::GetPack(mode, input));
         const trovex::Bytes expected =
             input.size() > 2 ? trovex::Bytes(input.begin() + 2, input.end()) : trovex::Bytes{};

@@ -65,7 +65,7 @@ TEST_F(Exchange, SilentBusTimesOutAfterThreeWaits) {
 
     EXPECT_TRUE(result.timedOut());
     EXPECT_TRUE(result.reply.empty());
-    expectWrites(3, GetPack(cmNormal, kRequest));
+    expectWrites(3, GetPack(LinkMode::Normal, kRequest));
     const auto written = writes();
     for (std::size_t i = 1; i < written.size(); ++i) {
         const double gap = millis(written[i].at - written[i - 1].at);
@@ -79,7 +79,7 @@ TEST_F(Exchange, LongReplyEndsTheExchangeAtOnce) {
     controller.then(normalReply(kNineBytes));
 
     EXPECT_EQ(exchangeOnTheBus().reply, kNineBytes);
-    expectWrites(1, GetPack(cmNormal, kRequest));
+    expectWrites(1, GetPack(LinkMode::Normal, kRequest));
     EXPECT_LT(millis(serial.elapsed()), 50.0);
 }
 
@@ -87,7 +87,7 @@ TEST_F(Exchange, ShortRepliesAreAskedForThreeTimesAndTheLastStands) {
     controller.then(normalReply({0x01, 0x02})).then(normalReply({0x03, 0x04})).then(normalReply({0x05, 0x06}));
 
     EXPECT_EQ(exchangeOnTheBus().reply, (Bytes{0x05, 0x06}));
-    expectWrites(3, GetPack(cmNormal, kRequest));
+    expectWrites(3, GetPack(LinkMode::Normal, kRequest));
 }
 
 TEST_F(Exchange, BadCheckIsAskedForAgain) {
@@ -95,7 +95,7 @@ TEST_F(Exchange, BadCheckIsAskedForAgain) {
         .then(normalReply(kNineBytes));
 
     EXPECT_EQ(exchangeOnTheBus().reply, kNineBytes);
-    expectWrites(2, GetPack(cmNormal, kRequest));
+    expectWrites(2, GetPack(LinkMode::Normal, kRequest));
 }
 
 TEST_F(Exchange, IgnoresNoiseBeforeTheFrame) {
@@ -105,7 +105,7 @@ TEST_F(Exchange, IgnoresNoiseBeforeTheFrame) {
     controller.then(noisy);
 
     EXPECT_EQ(exchangeOnTheBus().reply, kNineBytes);
-    expectWrites(1, GetPack(cmNormal, kRequest));
+    expectWrites(1, GetPack(LinkMode::Normal, kRequest));
 }
 
 TEST_F(Exchange, EndByteWithoutValidFrameGivesEmpty) {
@@ -114,19 +114,19 @@ TEST_F(Exchange, EndByteWithoutValidFrameGivesEmpty) {
     const ExchangeResult result = exchangeOnTheBus();
     EXPECT_EQ(result.status, ExchangeResult::Status::Answered);
     EXPECT_TRUE(result.reply.empty());
-    expectWrites(3, GetPack(cmNormal, kRequest));
+    expectWrites(3, GetPack(LinkMode::Normal, kRequest));
 }
 
 TEST_F(Exchange, FramesInTheLoaderFormatOnAPortOpenedForTheLoader) {
     sim::VirtualPort& com2 = serial.addPort("COM2");
     auto& bootloader = com2.attach<sim::ScriptedDevice>(256000);
     bootloader.then(loader_frame::encodeReply(kNineBytes));
-    bus = {"COM2", cmLoader};
+    bus = {"COM2", LinkMode::Loader};
 
     EXPECT_EQ(exchangeOnTheBus().reply, kNineBytes);
     const auto written = writes();
     ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(written[0].bytes, GetPack(cmLoader, kRequest));
+    EXPECT_EQ(written[0].bytes, GetPack(LinkMode::Loader, kRequest));
     EXPECT_EQ(written[0].baud, 256000u);
 }
 
@@ -204,15 +204,15 @@ TEST(ExchangeStatus, SaysWhatTheExchangeCameTo) {
 TEST(ExchangeLateReply, IsReadWithTheNextReply) {
     struct Case {
         const char* name;
-        std::int32_t mode;
+        LinkMode mode;
         std::uint32_t baud;
         Bytes (*frame)(const Bytes& payload);
         bool lateReplyStands;
     };
     const Case cases[] = {
-        {"normal framing", cmNormal, 19200, normalReply, false},
-        {"loader framing", cmLoader, 256000, [](const Bytes& payload) { return loader_frame::encodeReply(payload); },
-         true},
+        {"normal framing", LinkMode::Normal, 19200, normalReply, false},
+        {"loader framing", LinkMode::Loader, 256000,
+         [](const Bytes& payload) { return loader_frame::encodeReply(payload); }, true},
     };
     const Bytes late{0x31, 0x01, 0x02, 0x03, 0x04, 0x05};
     const Bytes taken{0x32, 0x01, 0x02, 0x03, 0x04, 0x05};

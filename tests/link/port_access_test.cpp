@@ -78,12 +78,12 @@ public:
 
 TEST_F(PortAccess, SetsSpeedAndEventByteOfTheLinkMode) {
     struct Case {
-        std::int32_t mode;
+        LinkMode mode;
         std::uint32_t baud;
         std::uint8_t eventByte;
     };
-    for (const Case c : {Case{cmNormal, 19200, 0xF5}, Case{cmLoader, 256000, 0xC0}}) {
-        SCOPED_TRACE(c.mode);
+    for (const Case c : {Case{LinkMode::Normal, 19200, 0xF5}, Case{LinkMode::Loader, 256000, 0xC0}}) {
+        SCOPED_TRACE(c.mode == LinkMode::Loader ? "loader" : "normal");
         bus.linkMode = c.mode;
         {
             const auto port = openInLinkMode(ctx);
@@ -123,7 +123,7 @@ TEST_F(PortAccess, ShowsOneErrorBoxAndLeavesNothingOpen) {
         {"loader speed refused",
          [](PortAccess& t) {
              t.com1.refuseBaud(256000);
-             t.bus.linkMode = cmLoader;
+             t.bus.linkMode = LinkMode::Loader;
          },
          "Not possible to configure the port speed for \"COM1\"!", "The port does not take 256000 baud"},
         {"timeouts refused", [](PortAccess& t) { t.com1.setRefuseTimeouts(true); },
@@ -134,7 +134,7 @@ TEST_F(PortAccess, ShowsOneErrorBoxAndLeavesNothingOpen) {
         PortAccess& t = *this;
         t.op.boxes.clear();
         t.bus.portName = "COM1";
-        t.bus.linkMode = cmNormal;
+        t.bus.linkMode = LinkMode::Normal;
         c.arrange(t);
 
         EXPECT_EQ(openInLinkMode(ctx), nullptr);
@@ -156,7 +156,7 @@ TEST_F(PortAccess, ShowsOneErrorBoxAndLeavesNothingOpen) {
 TEST_F(PortAccess, ReasonIsInTheWindowsLanguage) {
     op.switchLanguage(Language::Russian);
     com1.refuseBaud(256000);
-    bus.linkMode = cmLoader;
+    bus.linkMode = LinkMode::Loader;
     EXPECT_EQ(openInLinkMode(ctx), nullptr);
     com1.setAbsent(true);
     EXPECT_EQ(openInLinkMode(ctx), nullptr);
@@ -199,7 +199,7 @@ TEST(ReopenInLoaderLink, ClosesThenPausesThenReopensAtTheLoadersSpeed) {
 
         EXPECT_NE(port, nullptr);
         EXPECT_EQ(recorder.steps, c.steps);
-        EXPECT_EQ(world.bus.linkMode, cmLoader);
+        EXPECT_EQ(world.bus.linkMode, LinkMode::Loader);
         EXPECT_EQ(com2.line().eventByte, 0xC0);
         EXPECT_EQ(world.serial.elapsed(), std::chrono::milliseconds(c.pauseMs));
         EXPECT_TRUE(world.op.boxes.empty());
@@ -216,7 +216,7 @@ TEST_F(PortAccess, ReopenThatFailsLeavesNothingOpenAndTheBusInTheLoaderLink) {
 
     EXPECT_EQ(port, nullptr);
     EXPECT_EQ(serial.openPortCount(), 0);
-    EXPECT_EQ(bus.linkMode, cmLoader);
+    EXPECT_EQ(bus.linkMode, LinkMode::Loader);
     ASSERT_EQ(op.boxes.size(), 1u);
     EXPECT_EQ(op.boxes[0].text, "Not possible to configure the port speed for \"COM1\"!");
     EXPECT_EQ(op.boxes[0].detail, "The port does not take 256000 baud");

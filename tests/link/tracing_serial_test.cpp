@@ -102,7 +102,7 @@ protected:
     std::ostringstream trace;
     TracingSerialFacility tracing{serial, trace};
     RecordingOperator op;
-    BusSession bus{"COM1", cmNormal};
+    BusSession bus{"COM1", LinkMode::Normal};
     StopRequest stop;
     OperationContext ctx{op, tracing, bus, stop};
 };
@@ -121,7 +121,7 @@ TEST_F(FrameTrace, ExchangesInBothLinkModesAreTracedAsOnTheWire) {
     const Bytes request5{0x20, 0x05, 0xFF, 0xFD, 0x00};
     const Bytes request9{0x20, 0x09, 0xFF, 0xFD, 0x00};
     std::vector<Bytes> replies;
-    for (const auto& [mode, request] : {std::pair{cmNormal, request5}, std::pair{cmLoader, request9}}) {
+    for (const auto& [mode, request] : {std::pair{LinkMode::Normal, request5}, std::pair{LinkMode::Loader, request9}}) {
         bus.linkMode = mode;
         const auto port = openInLinkMode(ctx);
         ASSERT_NE(port, nullptr);

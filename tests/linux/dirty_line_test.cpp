@@ -58,8 +58,8 @@ void makeDirty(int fd) {
 }
 
 TEST(DirtyLine, EachLinkModeOpensAsEightNOneRawAtItsSpeed) {
-    for (const std::int32_t mode : {cmNormal, cmLoader}) {
-        SCOPED_TRACE(mode);
+    for (const LinkMode mode : {LinkMode::Normal, LinkMode::Loader}) {
+        SCOPED_TRACE(mode == LinkMode::Loader ? "loader" : "normal");
         const test::PtyPair pty;
         // Termios requests on the master act on the slave's settings.
         makeDirty(pty.master.get());
@@ -86,7 +86,7 @@ TEST(DirtyLine, EachLinkModeOpensAsEightNOneRawAtItsSpeed) {
         EXPECT_EQ(line.c_cc[VTIME], 0);
         const auto readback = readLine(pty.master.get());
         ASSERT_TRUE(readback.has_value());
-        EXPECT_EQ(readback->baud, kSpeedTable[speedIndex(mode)]);
+        EXPECT_EQ(readback->baud, linkBaud(mode));
     }
 }
 

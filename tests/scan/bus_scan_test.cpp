@@ -54,7 +54,7 @@ TEST(BusScan, ReportsTheBusThenTheSubNetworkAndCompletes) {
     auto& torvoNet = world.addTorvoNet(torvoNetConfig(
         3000, {controllerConfig(5001, 1, {"North door"}), controllerConfig(5002, 2, {"not asked"}, true)}, 2));
     world.op.log = {"left from before"};
-    world.bus.linkMode = cmLoader;
+    world.bus.linkMode = LinkMode::Loader;
 
     const ScanOutcome outcome = world.runScan();
 
@@ -95,7 +95,7 @@ TEST(BusScan, ReportsTheBusThenTheSubNetworkAndCompletes) {
                "Detect: Type=0x3C NetAddr=7 S/N=4321.", "Scan Torvo-Net s/n 3000",
                "Detect: Type=0x3C NetAddr=1 S/N=5001.", "Detect: Type=0x3C NetAddr=2 S/N=5002.", "Scan completed."}));
     EXPECT_EQ(world.op.focusLogCount, 1);
-    EXPECT_EQ(world.bus.linkMode, cmNormal);
+    EXPECT_EQ(world.bus.linkMode, LinkMode::Normal);
     EXPECT_EQ(world.op.processMessagesCount, 1 + static_cast<int>(world.rangeWindows().size()))
         << "once at the start and after every listen";
 
@@ -192,7 +192,7 @@ TEST(BusScan, StopIsHonouredAtTheFirstTestAfterItsRequest) {
         EXPECT_EQ(world.op.log, (Lines{"Scanning started ...", "Start direct scan...", " ", "", "Scan breaking!"}))
             << "the direct scan still starts and ends at its first test, its progress line blank";
         EXPECT_EQ(world.op.logFile, (Lines{"Scanning started", "Start direct scan...", "Scan breaking!"}));
-        EXPECT_EQ(world.bus.linkMode, cmLoader);
+        EXPECT_EQ(world.bus.linkMode, LinkMode::Loader);
     }
 }
 

@@ -139,7 +139,7 @@ TEST(DirectScan, FindsAnAddressWhoseReplyHoldsTheSerialNumber) {
     EXPECT_EQ(world.op.log, (Lines{"Start direct scan...", " ", "#1 Active bootloader. Serial number is \"777\".",
                                    " Type = 0x3C Version 01.04", " "}));
     EXPECT_EQ(world.op.logFile, (Lines{"Start direct scan...", "Detect: Type=0x3C NetAddr=9 S/N=777."}));
-    EXPECT_EQ(world.bus.linkMode, cmLoader);
+    EXPECT_EQ(world.bus.linkMode, LinkMode::Loader);
     const auto requests = world.requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), rqDevInfoSN(kSerial)), 0) << "12 bytes are no find";
     ASSERT_FALSE(requests.empty());

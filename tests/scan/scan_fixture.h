@@ -55,7 +55,7 @@ struct ScanFixture : ControllerFixture {
 
     // As a running scan has it: the port open in the normal link mode, no stop requested.
     void openScanPort() {
-        bus.linkMode = cmNormal;
+        bus.linkMode = LinkMode::Normal;
         scan.port = openInLinkMode(ctx);
         ASSERT_TRUE(scan.port);
     }

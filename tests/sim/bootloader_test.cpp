@@ -48,27 +48,27 @@ protected:
     // Starts the transfer in the loader link and goes past the BOOT notice and the wait request.
     void startTransfer() {
         controller.config().loaderRunning = true;
-        ASSERT_EQ(exchange(cmLoader, keyword("PROG")), message({'B', 'O', 'O', 'T'}));
-        ASSERT_EQ(exchange(cmLoader, keyword("NEXT")), message({0x80}));
-        ASSERT_EQ(exchange(cmLoader, keyword("NEXT")), message({0x01, 0x00, 0x00, 0x00, 0x04}));
+        ASSERT_EQ(exchange(LinkMode::Loader, keyword("PROG")), message({'B', 'O', 'O', 'T'}));
+        ASSERT_EQ(exchange(LinkMode::Loader, keyword("NEXT")), message({0x80}));
+        ASSERT_EQ(exchange(LinkMode::Loader, keyword("NEXT")), message({0x01, 0x00, 0x00, 0x00, 0x04}));
     }
 };
 
 TEST_F(BootloaderTest, DrivesTheTransferOverThePayloadInBlocks) {
     startTransfer();
     const Bytes& payload = controller.config().loader.payload;
-    EXPECT_EQ(exchange(cmLoader, block(0, 4, {payload.begin(), payload.begin() + 4})),
+    EXPECT_EQ(exchange(LinkMode::Loader, block(0, 4, {payload.begin(), payload.begin() + 4})),
               message({0x01, 0x04, 0x00, 0x00, 0x04}));
     // A block answered again gets the pending request again: the tool did not hear it.
-    EXPECT_EQ(exchange(cmLoader, block(0, 4, {payload.begin(), payload.begin() + 4})),
+    EXPECT_EQ(exchange(LinkMode::Loader, block(0, 4, {payload.begin(), payload.begin() + 4})),
               message({0x01, 0x04, 0x00, 0x00, 0x04}));
-    EXPECT_EQ(exchange(cmLoader, block(4, 4, {payload.begin() + 4, payload.begin() + 8})),
+    EXPECT_EQ(exchange(LinkMode::Loader, block(4, 4, {payload.begin() + 4, payload.begin() + 8})),
               message({0x01, 0x08, 0x00, 0x00, 0x03}));
     // "NEXT" instead of an answer gets the request again.
-    EXPECT_EQ(exchange(cmLoader, keyword("NEXT")), message({0x01, 0x08, 0x00, 0x00, 0x03}));
-    EXPECT_EQ(exchange(cmLoader, block(8, 3, {payload.begin() + 8, payload.end()})), message({0x02}));
+    EXPECT_EQ(exchange(LinkMode::Loader, keyword("NEXT")), message({0x01, 0x08, 0x00, 0x00, 0x03}));
+    EXPECT_EQ(exchange(LinkMode::Loader, block(8, 3, {payload.begin() + 8, payload.end()})), message({0x02}));
     Bytes name = message({0x02, 'a', '.', 'r', 'o', 'm'});
-    EXPECT_EQ(exchange(cmLoader, name), message({0xFF, 0x00}));
+    EXPECT_EQ(exchange(LinkMode::Loader, name), message({0xFF, 0x00}));
     EXPECT_EQ(controller.bootloader().fileName(), (Bytes{'a', '.', 'r', 'o', 'm'}));
     EXPECT_EQ(controller.bootloader().blocksReceived().size(), 3u);
 }
@@ -98,27 +98,27 @@ TEST_F(BootloaderTest, ReportsWhatTheTransferEarned) {
         SCOPED_TRACE(c.name);
         controller.config().loader.endStatus = c.configured;
         startTransfer();
-        ASSERT_EQ(exchange(cmLoader, c.answer), c.next);
+        ASSERT_EQ(exchange(LinkMode::Loader, c.answer), c.next);
         if (c.next == message({0x01, 0x04, 0x00, 0x00, 0x04})) {
-            exchange(cmLoader, block(4, 4, {payload.begin() + 4, payload.begin() + 8}));
-            exchange(cmLoader, block(8, 3, {payload.begin() + 8, payload.end()}));
-            EXPECT_EQ(exchange(cmLoader, message({0x02, 'a'})), message({0xFF, c.endStatus}));
+            exchange(LinkMode::Loader, block(4, 4, {payload.begin() + 4, payload.begin() + 8}));
+            exchange(LinkMode::Loader, block(8, 3, {payload.begin() + 8, payload.end()}));
+            EXPECT_EQ(exchange(LinkMode::Loader, message({0x02, 'a'})), message({0xFF, c.endStatus}));
         }
         EXPECT_TRUE(controller.bootloader().ended());
         facility.sleep(1000);
-        exchange(cmLoader, kDevInfoSN);  // meets the firmware the loader has restarted into
+        exchange(LinkMode::Loader, kDevInfoSN);  // meets the firmware the loader has restarted into
     }
 }
 
 TEST_F(BootloaderTest, ProgStartsTheLoaderAfterItsStartTimeInTheLinkItCameIn) {
     controller.config().loader.startMs = 300;
-    EXPECT_EQ(exchange(cmNormal, keyword("PROG")), keyword("PROG"));  // the firmware confirms it
-    EXPECT_TRUE(exchange(cmNormal, kDevInfoSN).empty());              // restarting, for a whole wait
-    const Bytes info = exchange(cmNormal, kDevInfoSN);
+    EXPECT_EQ(exchange(LinkMode::Normal, keyword("PROG")), keyword("PROG"));  // the firmware confirms it
+    EXPECT_TRUE(exchange(LinkMode::Normal, kDevInfoSN).empty());              // restarting, for a whole wait
+    const Bytes info = exchange(LinkMode::Normal, kDevInfoSN);
     ASSERT_GT(info.size(), kInfoFlagsAt);
     EXPECT_EQ(info[kInfoFlagsAt] & kLoaderActive, kLoaderActive);
-    EXPECT_EQ(exchange(cmNormal, keyword("PROG")), message({'B', 'O', 'O', 'T'}));
-    EXPECT_TRUE(exchange(cmLoader, kDevInfoSN).empty());  // nothing at 256000
+    EXPECT_EQ(exchange(LinkMode::Normal, keyword("PROG")), message({'B', 'O', 'O', 'T'}));
+    EXPECT_TRUE(exchange(LinkMode::Loader, kDevInfoSN).empty());  // nothing at 256000
 }
 
 TEST_F(BootloaderTest, RestartsIntoTheFirmwareAfterTheEndReport) {
@@ -128,14 +128,14 @@ TEST_F(BootloaderTest, RestartsIntoTheFirmwareAfterTheEndReport) {
     controller.config().loader.restartNetAdr = 12;
     controller.config().loader.newFirmware = FirmwareVersion{2, 16};
     controller.config().loaderRunning = true;
-    exchange(cmLoader, keyword("PROG"));
-    ASSERT_EQ(exchange(cmLoader, keyword("NEXT")), message({0x02}));
-    ASSERT_EQ(exchange(cmLoader, message({0x02, 'a'})), message({0xFF, 0x00}));
+    exchange(LinkMode::Loader, keyword("PROG"));
+    ASSERT_EQ(exchange(LinkMode::Loader, keyword("NEXT")), message({0x02}));
+    ASSERT_EQ(exchange(LinkMode::Loader, message({0x02, 'a'})), message({0xFF, 0x00}));
 
-    EXPECT_TRUE(exchange(cmLoader, kDevInfoSN).empty());
+    EXPECT_TRUE(exchange(LinkMode::Loader, kDevInfoSN).empty());
     facility.sleep(400);
     // The new firmware keeps the transfer's link, at its new address.
-    const Bytes info = exchange(cmLoader, kDevInfoSN);
+    const Bytes info = exchange(LinkMode::Loader, kDevInfoSN);
     ASSERT_GT(info.size(), kNetAdrAt);
     EXPECT_EQ(info[kInfoFlagsAt] & kLoaderActive, 0);
     EXPECT_EQ(info[kNetAdrAt], 12);

@@ -27,15 +27,15 @@ protected:
 
     // Opens the port in `mode`, writes the framed request, waits 600 ms for the end byte
     // and gives the raw bytes waiting.
-    Bytes rawExchange(std::int32_t mode, const Bytes& request) {
+    Bytes rawExchange(LinkMode mode, const Bytes& request) {
         auto port = facility.open("COM1");
-        port->setLine({kSpeedTable[speedIndex(mode)], kEventByteTable[framingIndex(mode)]});
+        port->setLine({linkBaud(mode), replyEndByte(mode)});
         port->write(GetPack(mode, request));
         port->waitForEventByte(600);
         return port->read(port->bytesWaiting());
     }
 
-    Bytes exchange(std::int32_t mode, const Bytes& request) { return UnPack(mode, rawExchange(mode, request)); }
+    Bytes exchange(LinkMode mode, const Bytes& request) { return UnPack(mode, rawExchange(mode, request)); }
 
     VirtualSerialFacility facility;
     VirtualPort& com1 = facility.addPort("COM1");

@@ -31,7 +31,7 @@ class ControllerTest : public ControllerBusTest {};
 TEST_F(ControllerTest, AnswersEveryRequestKindInBothFramings) {
     for (const bool loader : {false, true}) {
         controller.config().loaderRunning = loader;
-        const std::int32_t mode = loader ? cmLoader : cmNormal;
+        const LinkMode mode = loader ? LinkMode::Loader : LinkMode::Normal;
         for (const RequestCase& c : kRequests) {
             Bytes expected = c.reply;
             if (loader && expected.size() == 13) expected[8] |= 0x80;
@@ -43,37 +43,39 @@ TEST_F(ControllerTest, AnswersEveryRequestKindInBothFramings) {
 }
 
 TEST_F(ControllerTest, SetNetAdrMovesTheControllerToTheNewAddress) {
-    EXPECT_EQ(exchange(cmNormal, {0x20, 0xD2, 0x04, 0xF0, 0x01, 0x07}), (Bytes{0x20, 0xD2, 0x04, 0xF0, 0x01, 0x07}));
+    EXPECT_EQ(exchange(LinkMode::Normal, {0x20, 0xD2, 0x04, 0xF0, 0x01, 0x07}),
+              (Bytes{0x20, 0xD2, 0x04, 0xF0, 0x01, 0x07}));
     EXPECT_EQ(controller.config().netAdr, 7);
-    EXPECT_TRUE(exchange(cmNormal, {0x20, 0x05, 0xFF, 0xFD, 0x00}).empty());
-    const Bytes info = exchange(cmNormal, {0x20, 0x07, 0xFF, 0xFD, 0x00});
+    EXPECT_TRUE(exchange(LinkMode::Normal, {0x20, 0x05, 0xFF, 0xFD, 0x00}).empty());
+    const Bytes info = exchange(LinkMode::Normal, {0x20, 0x07, 0xFF, 0xFD, 0x00});
     ASSERT_EQ(info.size(), 13u);
     EXPECT_EQ(info[9], 7);
 }
 
 TEST_F(ControllerTest, NormalReplyFrameCarriesTwoLeadingBytes) {
-    const Bytes raw = rawExchange(cmNormal, {0x20, 0xD2, 0x04, 0xF0, 0x01});
+    const Bytes raw = rawExchange(LinkMode::Normal, {0x20, 0xD2, 0x04, 0xF0, 0x01});
     EXPECT_EQ(raw, (Bytes{0xFA, 0x20, 0x05, 0x20, 0xD2, 0x04, 0xF0, 0x01, 0x05, 0x20 ^ 0xD2 ^ 0x04 ^ 0xF0 ^ 0x01 ^ 0x05,
                           0xF5}));
 }
 
 TEST_F(ControllerTest, IgnoresRequestsForOthersBrokenFramesAndTheOtherFraming) {
-    Bytes badCheck = GetPack(cmNormal, {0x20, 0x05, 0xFF, 0xFD, 0x00});
+    Bytes badCheck = GetPack(LinkMode::Normal, {0x20, 0x05, 0xFF, 0xFD, 0x00});
     badCheck[badCheck.size() - 2] ^= 0x01;
-    Bytes badLoaderCheck = GetPack(cmLoader, {0x20, 0x05, 0xFF, 0xFD, 0x00});
+    Bytes badLoaderCheck = GetPack(LinkMode::Loader, {0x20, 0x05, 0xFF, 0xFD, 0x00});
     badLoaderCheck[0] ^= 0x01;
     controller.overrideReply(ControllerRequest::rqDevInfoSN, Bytes{});  // so nothing here must answer
 
     for (const bool loader : {false, true}) {
         controller.config().loaderRunning = loader;
-        const std::int32_t mode = loader ? cmLoader : cmNormal;
+        const LinkMode mode = loader ? LinkMode::Loader : LinkMode::Normal;
         auto port = facility.open("COM1");
-        port->setLine({kSpeedTable[speedIndex(mode)], kEventByteTable[framingIndex(mode)]});
+        port->setLine({linkBaud(mode), replyEndByte(mode)});
         for (const Bytes& write :
              {GetPack(mode, {0x20, 0x06, 0xFF, 0xFD, 0x00}),  // another address
               GetPack(mode, {0x20, 0xD3, 0x04, 0xF0, 0x01}),  // another serial number
               GetPack(mode, {0x20, 0x05, 0xFF, 0xFD}),        // no such request
-              GetPack(loader ? cmNormal : cmLoader, {0x20, 0x05, 0xFF, 0xFD, 0x00}), loader ? badLoaderCheck : badCheck,
+              GetPack(loader ? LinkMode::Normal : LinkMode::Loader, {0x20, 0x05, 0xFF, 0xFD, 0x00}),
+              loader ? badLoaderCheck : badCheck,
               Bytes{0xFA, 0x20, 0x05, 0xFF, 0x07, 0xFD, 0x00, 0x02, 0xF5},  // bad escape
               Bytes{0xDB, 0x00, 0x70, 0xC0}}) {
             port->write(write);
@@ -87,15 +89,15 @@ TEST_F(ControllerTest, OverrideAnswersOneKindWithAnyPayloadOrNotAtAll) {
     controller.overrideReply(ControllerRequest::rqDevInfoNA, shortInfo);
     controller.overrideReply(ControllerRequest::rqConfig, Bytes{0x01, 0x05, 0x09, 0x80});
     controller.overrideReply(ControllerRequest::rqGetNetAdr, std::nullopt);
-    EXPECT_EQ(exchange(cmNormal, {0x20, 0x05, 0xFF, 0xFD, 0x00}), shortInfo);
-    EXPECT_EQ(exchange(cmNormal, {0x01, 0x05, 0x09}), (Bytes{0x01, 0x05, 0x09, 0x80}));
-    EXPECT_TRUE(rawExchange(cmNormal, {0x20, 0xD2, 0x04, 0xF0, 0x01}).empty());
-    EXPECT_EQ(exchange(cmNormal, {0x20, 0xD2, 0x04, 0xFD, 0x00}).size(), 13u) << "other kinds unchanged";
+    EXPECT_EQ(exchange(LinkMode::Normal, {0x20, 0x05, 0xFF, 0xFD, 0x00}), shortInfo);
+    EXPECT_EQ(exchange(LinkMode::Normal, {0x01, 0x05, 0x09}), (Bytes{0x01, 0x05, 0x09, 0x80}));
+    EXPECT_TRUE(rawExchange(LinkMode::Normal, {0x20, 0xD2, 0x04, 0xF0, 0x01}).empty());
+    EXPECT_EQ(exchange(LinkMode::Normal, {0x20, 0xD2, 0x04, 0xFD, 0x00}).size(), 13u) << "other kinds unchanged";
 
     controller.overrideReply(ControllerRequest::rqConfig, Bytes{});
-    EXPECT_EQ(rawExchange(cmNormal, {0x01, 0x05, 0x09}), (Bytes{0xFA, 0x20, 0x05, 0x00, 0xF5}));
+    EXPECT_EQ(rawExchange(LinkMode::Normal, {0x01, 0x05, 0x09}), (Bytes{0xFA, 0x20, 0x05, 0x00, 0xF5}));
     controller.clearOverride(ControllerRequest::rqConfig);
-    EXPECT_EQ(exchange(cmNormal, {0x01, 0x05, 0x09}).size(), 5u);
+    EXPECT_EQ(exchange(LinkMode::Normal, {0x01, 0x05, 0x09}).size(), 5u);
 }
 
 }  // namespace

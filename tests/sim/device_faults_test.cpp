@@ -11,23 +11,24 @@ class DeviceFaultsTest : public ControllerBusTest {};
 
 TEST_F(DeviceFaultsTest, SilentDeviceAnswersNothing) {
     controller.faults().silent = true;
-    EXPECT_TRUE(rawExchange(cmNormal, kDevInfoNA).empty());
+    EXPECT_TRUE(rawExchange(LinkMode::Normal, kDevInfoNA).empty());
     EXPECT_EQ(facility.elapsed(), std::chrono::milliseconds(600));
 }
 
 TEST_F(DeviceFaultsTest, EchoingDeviceSendsBackWhatItHears) {
     controller.faults().echo = true;
-    EXPECT_EQ(rawExchange(cmNormal, {0x20, 0x09, 0xFF, 0xFD, 0x00}), GetPack(cmNormal, {0x20, 0x09, 0xFF, 0xFD, 0x00}));
+    EXPECT_EQ(rawExchange(LinkMode::Normal, {0x20, 0x09, 0xFF, 0xFD, 0x00}),
+              GetPack(LinkMode::Normal, {0x20, 0x09, 0xFF, 0xFD, 0x00}));
 }
 
 TEST_F(DeviceFaultsTest, NoiseComesBeforeTheReply) {
     controller.faults().noise = {0x00, 0x13};
-    const Bytes raw = rawExchange(cmNormal, kDevInfoNA);
+    const Bytes raw = rawExchange(LinkMode::Normal, kDevInfoNA);
     ASSERT_GE(raw.size(), 3u);
     EXPECT_EQ(raw[0], 0x00);
     EXPECT_EQ(raw[1], 0x13);
     EXPECT_EQ(raw[2], 0xFA);
-    EXPECT_EQ(UnPack(cmNormal, raw).size(), 13u);
+    EXPECT_EQ(UnPack(LinkMode::Normal, raw).size(), 13u);
 }
 
 TEST_F(DeviceFaultsTest, BadCheckByteSpoilsTheReplyInBothFramings) {
@@ -37,13 +38,13 @@ TEST_F(DeviceFaultsTest, BadCheckByteSpoilsTheReplyInBothFramings) {
     controller.config().netAdr = 0x20 ^ 0xD2 ^ 0x04 ^ 0xF0 ^ 0x01 ^ 0xFA;
     for (const bool loader : {false, true}) {
         controller.config().loaderRunning = loader;
-        const std::int32_t mode = loader ? cmLoader : cmNormal;
+        const LinkMode mode = loader ? LinkMode::Loader : LinkMode::Normal;
         for (const Bytes& request : {kDevInfoNA, Bytes{0x20, 0xD2, 0x04, 0xF0, 0x01}}) {
             Bytes sent = request;
             if (request[1] == 0x05) sent[1] = controller.config().netAdr;
             const Bytes raw = rawExchange(mode, sent);
             ASSERT_FALSE(raw.empty()) << "the spoilt reply still arrives";
-            EXPECT_EQ(raw.back(), kEventByteTable[framingIndex(mode)]);
+            EXPECT_EQ(raw.back(), replyEndByte(mode));
             EXPECT_TRUE(UnPack(mode, raw).empty()) << hexBytes(raw);
         }
     }
@@ -51,18 +52,18 @@ TEST_F(DeviceFaultsTest, BadCheckByteSpoilsTheReplyInBothFramings) {
 
 TEST_F(DeviceFaultsTest, LateReplyMissesTheWaitAndArrivesLater) {
     controller.faults().lateMs = 700;
-    EXPECT_TRUE(rawExchange(cmNormal, kDevInfoNA).empty());
+    EXPECT_TRUE(rawExchange(LinkMode::Normal, kDevInfoNA).empty());
     facility.sleep(200);  // it comes while the port is closed, and is lost
 
     auto port = facility.open("COM1");
     port->setLine({19200, 0xF5});
     EXPECT_EQ(port->bytesWaiting(), 0u);
     const SimDuration sent = facility.elapsed();
-    port->write(GetPack(cmNormal, kDevInfoNA));
+    port->write(GetPack(LinkMode::Normal, kDevInfoNA));
     EXPECT_FALSE(port->waitForEventByte(600));
     ASSERT_TRUE(port->waitForEventByte(600));
     EXPECT_GT(millis(facility.elapsed() - sent), 701);
-    EXPECT_EQ(UnPack(cmNormal, port->read(100)).size(), 13u);
+    EXPECT_EQ(UnPack(LinkMode::Normal, port->read(100)).size(), 13u);
 }
 
 class ConverterTest : public ::testing::Test {

@@ -23,9 +23,10 @@ protected:
     bool rangeHeard(std::uint16_t low, std::uint16_t high) {
         auto port = facility.open("COM1");
         port->setLine({kFirmwareBaud, 0xF5});
-        port->write(GetPack(cmNormal, {0x20, 0x00, 0x00, 0xFC, static_cast<std::uint8_t>(low & 0xFF),
-                                       static_cast<std::uint8_t>(low >> 8), static_cast<std::uint8_t>(high & 0xFF),
-                                       static_cast<std::uint8_t>(high >> 8)}));
+        port->write(
+            GetPack(LinkMode::Normal,
+                    {0x20, 0x00, 0x00, 0xFC, static_cast<std::uint8_t>(low & 0xFF), static_cast<std::uint8_t>(low >> 8),
+                     static_cast<std::uint8_t>(high & 0xFF), static_cast<std::uint8_t>(high >> 8)}));
         return port->waitForAnyByte(100);
     }
 };
@@ -49,35 +50,38 @@ TEST_F(TorvoNetTest, RangeSearchHearsTheDevicesOnTheBusOnly) {
 
 TEST_F(TorvoNetTest, ListIsReadyAfterItsNotReadyAnswers) {
     const Bytes state{0x27, 0xB8, 0x0B, 0xFC, 0x00, 0x01};
-    EXPECT_EQ(exchange(cmNormal, state), (Bytes{0x27, 0xB8, 0x0B, 0xFC, 0x00, 3}));
-    EXPECT_EQ(exchange(cmNormal, state), (Bytes{0x27, 0xB8, 0x0B, 0xFC, 0x00, 3}));
-    EXPECT_EQ(exchange(cmNormal, state), (Bytes{0x27, 0xB8, 0x0B, 0xFC, 0x01, 3}));
+    EXPECT_EQ(exchange(LinkMode::Normal, state), (Bytes{0x27, 0xB8, 0x0B, 0xFC, 0x00, 3}));
+    EXPECT_EQ(exchange(LinkMode::Normal, state), (Bytes{0x27, 0xB8, 0x0B, 0xFC, 0x00, 3}));
+    EXPECT_EQ(exchange(LinkMode::Normal, state), (Bytes{0x27, 0xB8, 0x0B, 0xFC, 0x01, 3}));
 
-    EXPECT_EQ(exchange(cmNormal, {0x27, 0xB8, 0x0B, 0xFC, 1, 0x01}), (Bytes{0x27, 0xB8, 0x0B, 0xFC, 0x89, 0x13}));
-    EXPECT_EQ(exchange(cmNormal, {0x27, 0xB8, 0x0B, 0xFC, 3, 0x01}), (Bytes{0x27, 0xB8, 0x0B, 0xFC, 0x1C, 0x0C}));
-    EXPECT_TRUE(rawExchange(cmNormal, {0x27, 0xB8, 0x0B, 0xFC, 4, 0x01}).empty()) << "no fourth entry";
+    EXPECT_EQ(exchange(LinkMode::Normal, {0x27, 0xB8, 0x0B, 0xFC, 1, 0x01}),
+              (Bytes{0x27, 0xB8, 0x0B, 0xFC, 0x89, 0x13}));
+    EXPECT_EQ(exchange(LinkMode::Normal, {0x27, 0xB8, 0x0B, 0xFC, 3, 0x01}),
+              (Bytes{0x27, 0xB8, 0x0B, 0xFC, 0x1C, 0x0C}));
+    EXPECT_TRUE(rawExchange(LinkMode::Normal, {0x27, 0xB8, 0x0B, 0xFC, 4, 0x01}).empty()) << "no fourth entry";
 }
 
 TEST_F(TorvoNetTest, AnswersForItselfAndForTheDevicesBehindIt) {
-    const Bytes self = exchange(cmNormal, {0x20, 0xB8, 0x0B, 0xFD, 0x00});
+    const Bytes self = exchange(LinkMode::Normal, {0x20, 0xB8, 0x0B, 0xFD, 0x00});
     ASSERT_EQ(self.size(), 13u);
     EXPECT_EQ(self[5], 0x27);
     EXPECT_EQ(self[6], 1);
     EXPECT_EQ(self[7], 10);
-    EXPECT_EQ(exchange(cmNormal, {0x20, 0xB8, 0x0B, 0xFD, 1}),
+    EXPECT_EQ(exchange(LinkMode::Normal, {0x20, 0xB8, 0x0B, 0xFD, 1}),
               (Bytes{0x20, 0xB8, 0x0B, 0xFD, 1, 'B', 'u', 'i', 'l', 'd', 'i', 'n', 'g', ' ', 'B'}));
 
-    const Bytes behind = exchange(cmNormal, {0x20, 0x89, 0x13, 0xFD, 0x00});
+    const Bytes behind = exchange(LinkMode::Normal, {0x20, 0x89, 0x13, 0xFD, 0x00});
     ASSERT_EQ(behind.size(), 13u);
     EXPECT_EQ(behind[9], 1);
     EXPECT_EQ(behind[8] & 0x80, 0);
-    const Bytes inLoader = exchange(cmNormal, {0x20, 0x8A, 0x13, 0xFD, 0x00});
+    const Bytes inLoader = exchange(LinkMode::Normal, {0x20, 0x8A, 0x13, 0xFD, 0x00});
     ASSERT_EQ(inLoader.size(), 13u);
     EXPECT_EQ(inLoader[8] & 0x80, 0x80) << "its loader shows through the converter";
 
-    EXPECT_EQ(exchange(cmNormal, {0x27, 0x1C, 0x0C, 0xFC, 0x00, 0x01}), (Bytes{0x27, 0x1C, 0x0C, 0xFC, 0x01, 1}))
+    EXPECT_EQ(exchange(LinkMode::Normal, {0x27, 0x1C, 0x0C, 0xFC, 0x00, 0x01}),
+              (Bytes{0x27, 0x1C, 0x0C, 0xFC, 0x01, 1}))
         << "the converter behind it";
-    EXPECT_EQ(exchange(cmNormal, {0x20, 0xED, 0x13, 0xFD, 0x00}).size(), 13u) << "and its controller";
+    EXPECT_EQ(exchange(LinkMode::Normal, {0x20, 0xED, 0x13, 0xFD, 0x00}).size(), 13u) << "and its controller";
 }
 
 }  // namespace

@@ -74,8 +74,9 @@ TEST_F(TrovexSimTest, ServesTheDemoBusOnItsLinkAndRemovesItOnStop) {
                   Bytes(identification.begin(), identification.end()));
 
         // The loader speed comes from the slave's settings through the master.
-        const Bytes reply = roundTrip(port.get(), 256000, GetPack(cmLoader, {0x20, 0x09, 0x03, 0xFD, 0x00}), 15);
-        const Bytes info = UnPack(cmLoader, reply);
+        const Bytes reply =
+            roundTrip(port.get(), 256000, GetPack(LinkMode::Loader, {0x20, 0x09, 0x03, 0xFD, 0x00}), 15);
+        const Bytes info = UnPack(LinkMode::Loader, reply);
         ASSERT_EQ(info.size(), 13u);
         EXPECT_EQ(info[8] & 0x80, 0x80);
     }

@@ -39,12 +39,12 @@ struct OperationFixture {
     }
 
     // A request payload framed as the tool sends it in each link mode.
-    static Bytes normal(const Bytes& payload) { return GetPack(cmNormal, payload); }
-    static Bytes loader(const Bytes& payload) { return GetPack(cmLoader, payload); }
+    static Bytes normal(const Bytes& payload) { return GetPack(LinkMode::Normal, payload); }
+    static Bytes loader(const Bytes& payload) { return GetPack(LinkMode::Loader, payload); }
 
     RecordingOperator op;
     sim::VirtualSerialFacility serial;
-    BusSession bus{"COM1", cmNormal};
+    BusSession bus{"COM1", LinkMode::Normal};
     StopRequest stop;
     OperationContext ctx{op, serial, bus, stop};
 };

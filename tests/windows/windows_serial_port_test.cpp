@@ -19,8 +19,8 @@ using Reason = PortFailure::Reason;
 using std::chrono::milliseconds;
 
 // Network address 5 of the simulated bus asked what it is, and a network address nobody has.
-const Bytes kAskAddress5 = GetPack(cmNormal, {0x20, 0x05, 0xFF, 0xFD, 0x00});
-const Bytes kAskNobody = GetPack(cmNormal, {0x20, 0xC8, 0xFF, 0xFD, 0x00});
+const Bytes kAskAddress5 = GetPack(LinkMode::Normal, {0x20, 0x05, 0xFF, 0xFD, 0x00});
+const Bytes kAskNobody = GetPack(LinkMode::Normal, {0x20, 0xC8, 0xFF, 0xFD, 0x00});
 
 // Polls until an answer is waiting whole at the port, that is until bytes came and no more
 // follow for 50 ms; false when none came within two seconds.
@@ -99,7 +99,7 @@ TEST_F(WindowsSerialPortTest, AControllerAnswersAWrittenRequest) {
     ASSERT_FALSE(reply.empty()) << "no answer within a second";
     EXPECT_EQ(reply.front(), 0xFA);
     EXPECT_EQ(reply.back(), 0xF5);
-    EXPECT_FALSE(UnPack(cmNormal, reply).empty());
+    EXPECT_FALSE(UnPack(LinkMode::Normal, reply).empty());
     EXPECT_EQ(port->read(1), Bytes{});
 }
 
@@ -107,7 +107,7 @@ TEST_F(WindowsSerialPortTest, AControllerAnswersAWrittenRequest) {
 // took that moment for a failure lost about one exchange in a hundred.
 TEST_F(WindowsSerialPortTest, ExchangeAfterExchangeIsAnswered) {
     RecordingOperator op;
-    BusSession bus{portName, cmNormal};
+    BusSession bus{portName, LinkMode::Normal};
     const StopRequest stop;
     OperationContext ctx{op, facility, bus, stop};
     for (int round = 0; round < 300; ++round) {
