@@ -43,7 +43,7 @@ std::optional<std::pair<std::uint8_t, std::uint8_t>> parseVersion(const std::str
 ScannedController scannedController(const FoundDevice& device) {
     const DeviceInfo& info = device.info;
     return ScannedController{
-        .serialNo = device.serialNo,
+        .serialNo = device.serialNo.value(),
         // The scan's line shows no address for a loader.
         .netAdr = info.LoaderActive() ? std::nullopt : info.NetAdr,
         .type = info.DevType,
@@ -51,7 +51,7 @@ ScannedController scannedController(const FoundDevice& device) {
         .fwMinor = info.FwMinor,
         .infoLine = device.infoLine,
         .loader = info.LoaderActive(),
-        .behindTorvoNet = device.behindTorvoNet,
+        .behindTorvoNet = device.behindTorvoNet ? std::optional(device.behindTorvoNet->value()) : std::nullopt,
     };
 }
 
