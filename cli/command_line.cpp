@@ -85,15 +85,15 @@ CLI::Option* addNumbersOption(CLI::App& command, const std::string& name, std::v
 std::optional<NetAdrRange> netAdrRange(const std::string& text) {
     const std::size_t dash = text.find('-');
     if (dash == std::string::npos) return std::nullopt;
-    const auto number = [](std::string_view digits) -> std::optional<int> {
+    const auto number = [](std::string_view digits) -> std::optional<NetAdr> {
         const std::optional<long long> value = readDecimal(digits).number();
-        if (!value || !kNamedNetAdrs.holds(*value)) return std::nullopt;
-        return static_cast<int>(*value);
+        if (!value) return std::nullopt;
+        return NetAdr::from(*value, kNamedNetAdrs);
     };
-    const std::optional<int> first = number(std::string_view(text).substr(0, dash));
-    const std::optional<int> last = number(std::string_view(text).substr(dash + 1));
+    const std::optional<NetAdr> first = number(std::string_view(text).substr(0, dash));
+    const std::optional<NetAdr> last = number(std::string_view(text).substr(dash + 1));
     if (!first || !last || *first > *last) return std::nullopt;
-    return NetAdrRange{static_cast<std::uint8_t>(*first), static_cast<std::uint8_t>(*last)};
+    return NetAdrRange{*first, *last};
 }
 
 const CLI::Validator kNetAdrRange = CLI::Validator(
