@@ -5,6 +5,7 @@
 // Usage: trovex_exchange_port_bench PORT [EXCHANGES]   (a path to trovex-sim's link, or COMn)
 #include "bench/benchmark_main.h"
 #include "bench/system_serial.h"
+#include "core/decimal.h"
 #include "device/requests.h"
 #include "link/exchange.h"
 #include "link/link_mode.h"
@@ -14,7 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PORT [EXCHANGES]\n", argv[0]);
         return 2;
     }
-    const int exchanges = argc > 2 ? std::atoi(argv[2]) : 500;
-    return trovex::bench::benchmarkMain("exchange", [&] { return trovex::run(argv[1], exchanges); });
+    const std::optional<long long> exchanges = argc > 2 ? trovex::readDecimal(argv[2]).number() : 500;
+    if (!exchanges || *exchanges < 1 || *exchanges > 1'000'000) {
+        std::fprintf(stderr, "%s: EXCHANGES is a number from 1 to 1000000\n", argv[0]);
+        return 2;
+    }
+    return trovex::bench::benchmarkMain("exchange", [&] { return trovex::run(argv[1], static_cast<int>(*exchanges)); });
 }

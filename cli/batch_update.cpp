@@ -20,7 +20,7 @@ std::string batchHeading(int serialNo, std::size_t position, std::size_t count) 
 }
 
 UpdateRow updateController(const Session& session, const LoadedImage& image, BusSession bus, const StopRequest& stop,
-                           int serialNo, AddressAfterUpdate addressAfter, const std::string& newVersion) {
+                           SerialNo serialNo, AddressAfterUpdate addressAfter, const std::string& newVersion) {
     ConsoleOperator& op = session.op;
     SerialFacility& serial = session.serial;
     op.drawProgressWith(ProgressBar([&serial] { return serial.now(); }));
@@ -33,7 +33,7 @@ UpdateRow updateController(const Session& session, const LoadedImage& image, Bus
     op.finishLog();
 
     return UpdateRow{
-        .serialNo = serialNo,
+        .serialNo = serialNo.value(),
         .oldVersion = outcome.device ? versionText(outcome.device->FwMajor, outcome.device->FwMinor) : kUnknown,
         .newVersion = outcome.succeeded() ? newVersion : kUnknown,
         .result = outcome.ending,

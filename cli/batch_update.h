@@ -2,6 +2,7 @@
 
 #include "cli/session.h"
 #include "cli/summary_table.h"
+#include "core/controller_numbers.h"
 #include "core/stop_request.h"
 #include "firmware/address_after_update.h"
 #include "firmware/loaded_image.h"
@@ -23,7 +24,7 @@ std::string batchHeading(int serialNo, std::size_t position, std::size_t count);
 // progress line meanwhile. `addressAfter` is the address the update gives the new firmware if
 // it starts at another; `newVersion` is the image's.
 UpdateRow updateController(const Session& session, const LoadedImage& image, BusSession bus, const StopRequest& stop,
-                           int serialNo, AddressAfterUpdate addressAfter, const std::string& newVersion);
+                           SerialNo serialNo, AddressAfterUpdate addressAfter, const std::string& newVersion);
 
 // Its result for scripts, with the log view's lines it left.
 nlohmann::json updateResultJson(const UpdateRow& row, const std::vector<std::string>& log);

@@ -88,8 +88,8 @@ std::vector<UpdateRow> carryOut(const Session& session, const LoadedImage& image
             session.result(updateResultJson(rows.back(), {}));
         } else {
             op.aside(batchHeading(serialNo, ++position, planned));
-            rows.push_back(updateController(session, image, batchStart, stop.updateOf(serialNo), serialNo,
-                                            scannedAddress(row.controller), newVersion));
+            rows.push_back(updateController(session, image, batchStart, stop.updateOf(serialNo),
+                                            row.controller.serialNo, scannedAddress(row.controller), newVersion));
             session.result(updateResultJson(rows.back(), op.logLines()));
         }
     }

@@ -4,7 +4,6 @@
 #include "core/controller_numbers.h"
 #include "core/decimal.h"
 #include "core/shell/completion_script.h"
-#include "core/shell/field_rules.h"
 #include "core/shell/program_version.h"
 #include "core/utf8_path.h"
 #include "link/network/network_address.h"
@@ -28,40 +27,73 @@ constexpr const char* kExitStatus =
 constexpr const char* kEnvironment =
     "Environment: TROVEX_PORT gives --port and TROVEX_LANG gives --lang when the option is not given.";
 
-// The network addresses a command may name: all but 0, which stands for the bus scan.
-constexpr NumberRange kNamedNetAdrs{kGivableNetAdrs.first, netAdrMax};
-
 constexpr const char* kCommonOptions =
     "Every command also takes --port, --lang, --log, --json, --trace and --port-folder (see trovex --help).";
 
-// A decimal number in `range`. The text is left without its leading zeros, so that the
-// conversion after the check reads it as decimal too (it would read 010 as octal).
-CLI::Validator decimalIn(NumberRange range) {
-    const std::string rangeText = std::to_string(range.first) + " to " + std::to_string(range.last);
+// A controller number written in decimal and lying in `range`, or why the text is none.
+template <typename Number>
+std::variant<Number, std::string> decimalIn(const std::string& text, NumberRange range) {
+    const DecimalReading number = readDecimal(text);
+    if (number.kind == DecimalReading::Kind::NotDecimal) return "Value " + text + " is not a decimal number";
+    if (const auto value = number.number()) {
+        if (const std::optional<Number> checked = Number::from(*value, range)) return *checked;
+    }
+    return "Value " + text + " not in range " + std::to_string(range.first) + " to " + std::to_string(range.last);
+}
+
+// Refuses a text that is no such number, saying why.
+template <typename Number>
+CLI::Validator decimalCheck(NumberRange range) {
     return CLI::Validator(
-        [range, rangeText](std::string& text) -> std::string {
-            const DecimalReading number = readDecimal(text);
-            if (number.kind == DecimalReading::Kind::NotDecimal) return "Value " + text + " is not a decimal number";
-            if (!number.number() || !range.holds(number.value)) return "Value " + text + " not in range " + rangeText;
-            text = std::to_string(number.value);
-            return {};
+        [range](const std::string& text) -> std::string {
+            const auto number = decimalIn<Number>(text, range);
+            const std::string* why = std::get_if<std::string>(&number);
+            return why ? *why : std::string();
         },
         "");
+}
+
+// An option that gives one controller number in `range`; the check has refused any other text by
+// the time the number is taken.
+template <typename Number>
+CLI::Option* addNumberOption(CLI::App& command, const std::string& name, std::optional<Number>& number,
+                             NumberRange range, const std::string& help) {
+    return command
+        .add_option_function<std::string>(
+            name,
+            [&number, range](const std::string& text) { number = std::get<Number>(decimalIn<Number>(text, range)); },
+            help)
+        ->check(decimalCheck<Number>(range));
+}
+
+// The same, repeatable: every number given, in order.
+template <typename Number>
+CLI::Option* addNumbersOption(CLI::App& command, const std::string& name, std::vector<Number>& numbers,
+                              NumberRange range, const std::string& help) {
+    return command
+        .add_option_function<std::vector<std::string>>(
+            name,
+            [&numbers, range](const std::vector<std::string>& texts) {
+                for (const std::string& text : texts)
+                    numbers.push_back(std::get<Number>(decimalIn<Number>(text, range)));
+            },
+            help)
+        ->check(decimalCheck<Number>(range));
 }
 
 // "A-B": network addresses from A to B, 1 <= A <= B <= 255.
 std::optional<NetAdrRange> netAdrRange(const std::string& text) {
     const std::size_t dash = text.find('-');
     if (dash == std::string::npos) return std::nullopt;
-    const auto number = [](std::string_view digits) -> std::optional<int> {
+    const auto number = [](std::string_view digits) -> std::optional<NetAdr> {
         const std::optional<long long> value = readDecimal(digits).number();
-        if (!value || !kNamedNetAdrs.holds(*value)) return std::nullopt;
-        return static_cast<int>(*value);
+        if (!value) return std::nullopt;
+        return NetAdr::from(*value, kNamedNetAdrs);
     };
-    const std::optional<int> first = number(std::string_view(text).substr(0, dash));
-    const std::optional<int> last = number(std::string_view(text).substr(dash + 1));
+    const std::optional<NetAdr> first = number(std::string_view(text).substr(0, dash));
+    const std::optional<NetAdr> last = number(std::string_view(text).substr(dash + 1));
     if (!first || !last || *first > *last) return std::nullopt;
-    return NetAdrRange{static_cast<std::uint8_t>(*first), static_cast<std::uint8_t>(*last)};
+    return NetAdrRange{*first, *last};
 }
 
 const CLI::Validator kNetAdrRange = CLI::Validator(
@@ -71,9 +103,6 @@ const CLI::Validator kNetAdrRange = CLI::Validator(
     },
     "");
 
-const CLI::Validator kSerialNo = decimalIn(kSerialNos);
-const CLI::Validator kNetAdr = decimalIn(kNamedNetAdrs);
-const CLI::Validator kNewNetAdr = decimalIn(kGivableNetAdrs);
 const CLI::Validator kExistingFile = CLI::Validator(CLI::ExistingFile).description("");
 
 // A network port's name is checked before anything is sent; a local name is the system's to judge.
@@ -178,15 +207,15 @@ struct CommandEntry {
 };
 
 CLI::Option* addNetAdr(CLI::App& command, Invocation& invocation) {
-    return command.add_option("--address", invocation.netAdr, "Network address of the controller (1-255)")
-        ->type_name("N")
-        ->transform(kNetAdr);
+    return addNumberOption(command, "--address", invocation.netAdr, kNamedNetAdrs,
+                           "Network address of the controller (1-255)")
+        ->type_name("N");
 }
 
 CLI::Option* addSerialNo(CLI::App& command, Invocation& invocation) {
-    return command.add_option("--serial", invocation.serialNo, "Serial number of the controller (1-65535)")
-        ->type_name("N")
-        ->transform(kSerialNo);
+    return addNumberOption(command, "--serial", invocation.serialNo, kNamedSerialNos,
+                           "Serial number of the controller (1-65535)")
+        ->type_name("N");
 }
 
 // The image as `image` and `update` take it: a file that exists.
@@ -210,9 +239,8 @@ Finish declareQuery(CLI::App& query, Invocation& invocation) {
 
 Finish declareSetAddress(CLI::App& setAddress, Invocation& invocation) {
     addSerialNo(setAddress, invocation)->required();
-    setAddress.add_option("--to", invocation.newNetAdr, "The new network address (1-254)")
+    addNumberOption(setAddress, "--to", invocation.newNetAdr, kGivableNetAdrs, "The new network address (1-254)")
         ->type_name("A")
-        ->transform(kNewNetAdr)
         ->required();
     return {};
 }
@@ -247,10 +275,9 @@ Finish declareImage(CLI::App& image, Invocation& invocation) {
 
 Finish declareUpdate(CLI::App& update, Invocation& invocation) {
     addImageFile(update, "--image", "FILE", invocation);
-    CLI::Option* serialNos =
-        update.add_option("--serial", invocation.serialNos, "Serial number of a controller (1-65535); repeat for more")
-            ->type_name("N")
-            ->transform(kSerialNo);
+    CLI::Option* serialNos = addNumbersOption(update, "--serial", invocation.serialNos, kNamedSerialNos,
+                                              "Serial number of a controller (1-65535); repeat for more")
+                                 ->type_name("N");
     CLI::Option* wholeBus =
         update
             .add_flag("--all", invocation.wholeBus,
@@ -265,22 +292,20 @@ Finish declareUpdate(CLI::App& update, Invocation& invocation) {
         ->needs(wholeBus);
     auto bootloaders = std::make_shared<BootloaderOptions>();
     addBootloaderOptions(update, *bootloaders)->needs(wholeBus);
-    update
-        .add_option("--address", invocation.netAdr,
+    addNumberOption(update, "--address", invocation.netAdr, kGivableNetAdrs,
                     "Network address the controller is given if its new firmware starts at another (1-254;\n"
                     "without it, the address it had); with one --serial only")
         ->type_name("A")
-        ->transform(kNewNetAdr)
         ->excludes(wholeBus);
     update.add_flag("--yes", invocation.yes,
                     "Answer Yes to \"Are you sure you want to boot this firmware?\";\n"
                     "without it the question is asked on a terminal and refused elsewhere");
     return [bootloaders](Invocation& invocation) -> std::optional<std::string> {
         invocation.bootloaderSeek = bootloaders->asked();
-        const std::vector<int>& serialNos = invocation.serialNos;
-        for (const int serialNo : serialNos) {
+        const std::vector<SerialNo>& serialNos = invocation.serialNos;
+        for (const SerialNo serialNo : serialNos) {
             if (std::count(serialNos.begin(), serialNos.end(), serialNo) > 1)
-                return "--serial " + std::to_string(serialNo) + " is given twice";
+                return "--serial " + std::to_string(serialNo.value()) + " is given twice";
         }
         if (invocation.netAdr && serialNos.size() > 1) return "--address goes with one --serial only";
         if (!invocation.wholeBus && serialNos.empty()) return "--serial or --all is required";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalogue/catalogue.h"
+#include "core/controller_numbers.h"
 #include "scan/direct_scan.h"
 
 #include <filesystem>
@@ -30,15 +31,15 @@ struct CommonOptions {
 struct Invocation {
     Command command = Command::Ports;
     CommonOptions common;
-    std::optional<int> netAdr;     // --address
-    std::optional<int> serialNo;   // --serial
-    std::optional<int> newNetAdr;  // --to
-    std::vector<int> serialNos;    // update's --serial, in order
-    std::string imageFile;         // image's FILE, update's --image
-    bool yes = false;              // update's --yes
-    bool wholeBus = false;         // update's --all
-    bool dryRun = false;           // update's --dry-run
-    bool allowDowngrade = false;   // update's --allow-downgrade
+    std::optional<NetAdr> netAdr;      // --address
+    std::optional<SerialNo> serialNo;  // --serial
+    std::optional<NetAdr> newNetAdr;   // --to
+    std::vector<SerialNo> serialNos;   // update's --serial, in order
+    std::string imageFile;             // image's FILE, update's --image
+    bool yes = false;                  // update's --yes
+    bool wholeBus = false;             // update's --all
+    bool dryRun = false;               // update's --dry-run
+    bool allowDowngrade = false;       // update's --allow-downgrade
     // scan's and update --all's --bootloaders, over --addresses A-B
     std::optional<NetAdrRange> bootloaderSeek;
     // scan's --save and --compare

@@ -52,8 +52,8 @@ ExitStatus runSetAddress(const Session& session) {
     const bool ok = setNewNetAdr(ctx, *invocation.serialNo, *invocation.newNetAdr, OldNetAdrNamed::controllers()).ok;
     session.op.finishLog();
     nlohmann::json result = resultJson("set-address", ok, session.op.logLines());
-    result["serial"] = *invocation.serialNo;
-    result["address"] = *invocation.newNetAdr;
+    result["serial"] = invocation.serialNo->value();
+    result["address"] = invocation.newNetAdr->value();
     session.result(result);
     return statusOf(ok);
 }
@@ -64,7 +64,7 @@ ExitStatus runOpenDoor(const Session& session) {
     const bool ok = openDoor(ctx, *session.invocation.netAdr);
     session.op.finishLog();
     nlohmann::json result = resultJson("open-door", ok, session.op.logLines());
-    result["address"] = *session.invocation.netAdr;
+    result["address"] = session.invocation.netAdr->value();
     session.result(result);
     return statusOf(ok);
 }

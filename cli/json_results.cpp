@@ -12,8 +12,8 @@ nlohmann::json controllerJson(const ControllerReport& report) {
         {"firmware", versionText(info.FwMajor, info.FwMinor)},
         {"loader", info.LoaderActive()},
     };
-    if (report.serialNo) controller["serial"] = *report.serialNo;
-    if (report.netAdr) controller["address"] = *report.netAdr;
+    if (report.serialNo) controller["serial"] = report.serialNo->value();
+    if (report.netAdr) controller["address"] = report.netAdr->value();
     if (report.config) {
         controller["memory_kb"] = report.config->MemSize;
         controller["wiegand"] = report.config->wiegand();

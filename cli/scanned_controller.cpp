@@ -1,9 +1,10 @@
 #include "cli/scanned_controller.h"
 
 #include "cli/version_text.h"
+#include "core/decimal.h"
 
-#include <charconv>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -27,15 +28,10 @@ std::optional<Number> numberField(const nlohmann::json& object, const char* key,
 std::optional<std::pair<std::uint8_t, std::uint8_t>> parseVersion(const std::string& text) {
     const std::size_t dot = text.find('.');
     if (dot == std::string::npos) return std::nullopt;
-    unsigned major = 0;
-    unsigned minor = 0;
-    const char* end = text.data() + text.size();
-    const auto [majorEnd, majorError] = std::from_chars(text.data(), text.data() + dot, major);
-    const auto [minorEnd, minorError] = std::from_chars(text.data() + dot + 1, end, minor);
-    if (majorError != std::errc{} || minorError != std::errc{} || majorEnd != text.data() + dot || minorEnd != end ||
-        major > 255 || minor > 255)
-        return std::nullopt;
-    return std::pair{static_cast<std::uint8_t>(major), static_cast<std::uint8_t>(minor)};
+    const std::optional<long long> major = readDecimal(std::string_view(text).substr(0, dot)).number();
+    const std::optional<long long> minor = readDecimal(std::string_view(text).substr(dot + 1)).number();
+    if (!major || !minor || *major > 255 || *minor > 255) return std::nullopt;
+    return std::pair{static_cast<std::uint8_t>(*major), static_cast<std::uint8_t>(*minor)};
 }
 
 }  // namespace
@@ -43,7 +39,7 @@ std::optional<std::pair<std::uint8_t, std::uint8_t>> parseVersion(const std::str
 ScannedController scannedController(const FoundDevice& device) {
     const DeviceInfo& info = device.info;
     return ScannedController{
-        .serialNo = device.serialNo,
+        .serialNo = device.serialNo.value(),
         // The scan's line shows no address for a loader.
         .netAdr = info.LoaderActive() ? std::nullopt : info.NetAdr,
         .type = info.DevType,
@@ -51,7 +47,7 @@ ScannedController scannedController(const FoundDevice& device) {
         .fwMinor = info.FwMinor,
         .infoLine = device.infoLine,
         .loader = info.LoaderActive(),
-        .behindTorvoNet = device.behindTorvoNet,
+        .behindTorvoNet = device.behindTorvoNet ? std::optional(device.behindTorvoNet->value()) : std::nullopt,
     };
 }
 

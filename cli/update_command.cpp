@@ -31,9 +31,9 @@ ExitStatus runUpdate(const Session& session) {
     std::vector<UpdateRow> rows;
     bool allSucceeded = true;
     for (std::size_t i = 0; i < invocation.serialNos.size(); ++i) {
-        const int serialNo = invocation.serialNos[i];
+        const SerialNo serialNo = invocation.serialNos[i];
         if (stop.stopped()) {
-            rows.push_back({.serialNo = serialNo,
+            rows.push_back({.serialNo = serialNo.value(),
                             .oldVersion = "-",
                             .newVersion = "-",
                             .result = kStoppedResult,
@@ -43,9 +43,10 @@ ExitStatus runUpdate(const Session& session) {
             allSucceeded = false;
             continue;
         }
-        if (invocation.serialNos.size() > 1) op.aside(batchHeading(serialNo, i + 1, invocation.serialNos.size()));
-        const UpdateRow row =
-            updateController(session, image, batchStart, stop.updateOf(serialNo), serialNo, addressAfter, newVersion);
+        if (invocation.serialNos.size() > 1)
+            op.aside(batchHeading(serialNo.value(), i + 1, invocation.serialNos.size()));
+        const UpdateRow row = updateController(session, image, batchStart, stop.updateOf(serialNo.value()), serialNo,
+                                               addressAfter, newVersion);
         allSucceeded = allSucceeded && row.succeeded;
         rows.push_back(row);
         session.result(updateResultJson(row, op.logLines()));

@@ -1,5 +1,6 @@
 #include "core/code_page.h"
 
+#include "core/decimal.h"
 #include "core/windows/wide_text.h"
 
 #include <windows.h>
@@ -67,9 +68,9 @@ std::optional<UINT> codePageNumber(std::string_view name) {
     for (const std::string_view prefix : {"WINDOWS-", "CP"}) {
         if (!upper.starts_with(prefix)) continue;
         const std::string digits = upper.substr(prefix.size());
-        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
-            return std::nullopt;
-        return static_cast<UINT>(std::stoul(digits));
+        const std::optional<long long> number = readDecimal(digits).number();
+        if (digits.size() > 5 || !number) return std::nullopt;
+        return static_cast<UINT>(*number);
     }
     return std::nullopt;
 }

@@ -1,6 +1,5 @@
 #include "device/address_change.h"
 
-#include "device/field_bytes.h"
 #include "device/operation_start.h"
 #include "device/replies.h"
 #include "device/requests.h"
@@ -13,20 +12,18 @@ namespace trovex {
 namespace {
 
 // The controller has the wanted address; `changedTo` when it has just taken it.
-AddressChangeOutcome hasAddress(std::optional<int> changedTo) { return {true, changedTo, false}; }
+AddressChangeOutcome hasAddress(std::optional<NetAdr> changedTo) { return {true, changedTo, false}; }
 
-AddressChangeOutcome changeAddress(OperationContext& ctx, int serialNo, int wanted, OldNetAdrNamed oldNetAdr) {
+AddressChangeOutcome changeAddress(OperationContext& ctx, SerialNo serialNo, NetAdr wanted, OldNetAdrNamed oldNetAdr) {
     Operator& op = ctx.op;
     startLog(op);
     op.processMessages();
-    const auto wantedByte = static_cast<std::uint8_t>(wanted);
 
     keepLoaderElseNormal(ctx.bus);
     auto port = openInLinkMode(ctx);
     if (!port) return {};
-    const std::uint16_t serialNoOnWire = serialNoBytes(serialNo);
 
-    const auto info = readDeviceInfo(exchange(ctx, *port, rqDevInfoSN(serialNoOnWire), kReplyWaitMs).reply);
+    const auto info = readDeviceInfo(exchange(ctx, *port, rqDevInfoSN(serialNo), kReplyWaitMs).reply);
     if (!info) {
         op.addLine(op.text(TextId::noAnswer));
         return {};
@@ -35,12 +32,12 @@ AddressChangeOutcome changeAddress(OperationContext& ctx, int serialNo, int want
         op.showError(op.text(TextId::deviceInLoader));
         return {};
     }
-    if (info->NetAdr == wantedByte) {
+    if (info->NetAdr == wanted.value()) {
         op.addLine(op.text(TextId::addressAlreadySet));
         return hasAddress(std::nullopt);
     }
     // Anything at all answering at the wanted address means it is taken; only silence frees it.
-    const ExchangeResult probe = exchange(ctx, *port, rqConfig(wantedByte), kReplyWaitMs);
+    const ExchangeResult probe = exchange(ctx, *port, rqConfig(wanted), kReplyWaitMs);
     if (probe.portFailed()) return {};
     if (!probe.timedOut()) {
         op.showError(op.text(TextId::addressInUse));
@@ -48,7 +45,7 @@ AddressChangeOutcome changeAddress(OperationContext& ctx, int serialNo, int want
         return {};
     }
 
-    const ExchangeResult confirmation = exchange(ctx, *port, rqSetNetAdr(serialNoOnWire, wantedByte), kSetNetAdrWaitMs);
+    const ExchangeResult confirmation = exchange(ctx, *port, rqSetNetAdr(serialNo, wanted), kSetNetAdrWaitMs);
     if (confirmation.portFailed()) return {};
     if (confirmation.timedOut()) {
         op.addLine(op.text(TextId::addressNotConfirmed));
@@ -59,14 +56,15 @@ AddressChangeOutcome changeAddress(OperationContext& ctx, int serialNo, int want
         op.addLine(op.text(TextId::addressWrongAnswer));
         return {};
     }
-    if (*confirmed != wantedByte) {
+    if (*confirmed != wanted.value()) {
         op.addLine(op.text(TextId::addressNotSet));
         return {};
     }
 
-    const std::optional<int> oldShown = oldNetAdr.resolve(info->NetAdr);
-    const std::string success = op.text(TextId::addressChangedFrom) + (oldShown ? std::to_string(*oldShown) : "?") +
-                                op.text(TextId::addressChangedTo) + std::to_string(wanted) + ".";
+    const std::optional<NetAdr> oldShown = oldNetAdr.resolve(info->NetAdr);
+    const std::string success = op.text(TextId::addressChangedFrom) +
+                                (oldShown ? std::to_string(oldShown->value()) : "?") +
+                                op.text(TextId::addressChangedTo) + std::to_string(wanted.value()) + ".";
     op.addLine(success);
     op.WriteLog(success);
     return hasAddress(wanted);
@@ -74,7 +72,8 @@ AddressChangeOutcome changeAddress(OperationContext& ctx, int serialNo, int want
 
 }  // namespace
 
-AddressChangeOutcome setNewNetAdr(OperationContext& ctx, int serialNo, int newNetAdr, OldNetAdrNamed oldNetAdr) {
+AddressChangeOutcome setNewNetAdr(OperationContext& ctx, SerialNo serialNo, NetAdr newNetAdr,
+                                  OldNetAdrNamed oldNetAdr) {
     AddressChangeOutcome outcome = changeAddress(ctx, serialNo, newNetAdr, oldNetAdr);
     outcome.portFailed = ctx.portFailed;
     return outcome;

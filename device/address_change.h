@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-
+#include "core/controller_numbers.h"
 #include "link/operation_context.h"
+
+#include <optional>
 
 namespace trovex {
 
@@ -11,7 +11,7 @@ namespace trovex {
 struct AddressChangeOutcome {
     // The controller has the new address: it confirmed the change, or had it already.
     bool ok = false;
-    std::optional<int> changedTo;  // the address it confirmed, when it changed
+    std::optional<NetAdr> changedTo;  // the address it confirmed, when it changed
     bool portFailed = false;
 };
 
@@ -19,26 +19,23 @@ struct AddressChangeOutcome {
 // operator sees beside it, or the one the controller answered at before the change.
 class OldNetAdrNamed {
 public:
-    static OldNetAdrNamed shown(int netAdr) { return OldNetAdrNamed(netAdr); }
+    static OldNetAdrNamed shown(NetAdr netAdr) { return OldNetAdrNamed(netAdr); }
     static OldNetAdrNamed controllers() { return OldNetAdrNamed(std::nullopt); }
 
     // The address to name, `controllers` being where the controller answered; none when that is
     // to be named and its reply was too short to hold one.
-    std::optional<int> resolve(std::optional<std::uint8_t> controllers) const {
-        if (shown_) return shown_;
-        if (controllers) return *controllers;
-        return std::nullopt;
-    }
+    std::optional<NetAdr> resolve(std::optional<NetAdr> controllers) const { return shown_ ? shown_ : controllers; }
 
 private:
-    explicit OldNetAdrNamed(std::optional<int> shown) : shown_(shown) {}
+    explicit OldNetAdrNamed(std::optional<NetAdr> shown) : shown_(shown) {}
 
-    std::optional<int> shown_;  // none: the controller's own
+    std::optional<NetAdr> shown_;  // none: the controller's own
 };
 
-// Address change: gives the controller `serialNo` the network address `newNetAdr` (1 to 254),
-// after making sure the controller answers, is not in its loader, does not already have that
-// address and no other controller answers at it. Its success line names `oldNetAdr`.
-AddressChangeOutcome setNewNetAdr(OperationContext& ctx, int serialNo, int newNetAdr, OldNetAdrNamed oldNetAdr);
+// Address change: gives the controller `serialNo` the network address `newNetAdr` (one of
+// kGivableNetAdrs, as its caller checked), after making sure the controller answers, is not in
+// its loader, does not already have that address and no other controller answers at it. Its
+// success line names `oldNetAdr`.
+AddressChangeOutcome setNewNetAdr(OperationContext& ctx, SerialNo serialNo, NetAdr newNetAdr, OldNetAdrNamed oldNetAdr);
 
 }  // namespace trovex

@@ -1,6 +1,5 @@
 #include "device/controller_query.h"
 
-#include "device/field_bytes.h"
 #include "device/operation_start.h"
 #include "device/replies.h"
 #include "device/report_lines.h"
@@ -51,9 +50,7 @@ std::optional<ControllerReport> askController(OperationContext& ctx, const Query
     addCodePageNote(op, lineCount);
     for (int line = 1; line <= lineCount && !ctx.portFailed; ++line) {
         const auto text = readInfoLine(
-            exchange(ctx, *port, rqInfoLine(serialNoBytes(*report.serialNo), static_cast<std::uint8_t>(line)),
-                     kReplyWaitMs)
-                .reply);
+            exchange(ctx, *port, rqInfoLine(*report.serialNo, static_cast<std::uint8_t>(line)), kReplyWaitMs).reply);
         if (!text && way.missingInfoLineEnds) {
             op.addLine(op.text(TextId::wrongData));
             return report;

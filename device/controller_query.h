@@ -31,7 +31,7 @@ struct QueryWay {
     std::function<bool(Operator&, const DeviceInfo&, ControllerReport&)> identify;
     // The controller's network address as the configuration request takes it. Nothing ends the
     // query with the report as it stands.
-    std::function<std::optional<std::uint8_t>(OperationContext&, SerialPort&, ControllerReport&)> learnNetAdr;
+    std::function<std::optional<NetAdr>(OperationContext&, SerialPort&, ControllerReport&)> learnNetAdr;
     int maxInfoLines;
     // How each information line is shown, and whether a line that does not come ends the query
     // (else it counts as empty).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/controller_numbers.h"
 #include "device/replies.h"
 
 #include <optional>
@@ -12,8 +13,8 @@ namespace trovex {
 // results and exit status); the log view shows the same.
 struct ControllerReport {
     DeviceInfo info;
-    std::optional<int> serialNo;  // as the serial-number field holds it: 0 reads back as 1
-    std::optional<int> netAdr;    // learnt from the controller
+    std::optional<SerialNo> serialNo;  // as the serial-number field holds it: 0 reads back as 1
+    std::optional<NetAdr> netAdr;      // learnt from the controller
     std::optional<DeviceConfig> config;
     std::vector<std::string> infoLines;
     // The query ran to its end: false when it stopped on the way (an address not learnt, a

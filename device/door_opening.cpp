@@ -1,16 +1,15 @@
 #include "device/door_opening.h"
 
-#include "device/field_bytes.h"
 #include "device/operation_start.h"
 #include "device/requests.h"
 #include "link/exchange.h"
 
 namespace trovex {
 
-bool openDoor(OperationContext& ctx, int netAdr) {
+bool openDoor(OperationContext& ctx, NetAdr netAdr) {
     auto port = openForOperation(ctx, TextId::openingDoor);
     if (!port) return false;
-    exchange(ctx, *port, rqOpenDoor(netAdrByte(netAdr)), kReplyWaitMs);
+    exchange(ctx, *port, rqOpenDoor(netAdr), kReplyWaitMs);
     ctx.op.addLine(ctx.op.text(TextId::openDoorSent));
     return !ctx.portFailed;
 }

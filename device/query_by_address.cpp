@@ -1,7 +1,7 @@
 #include "device/query_by_address.h"
 
+#include "core/shell/field_rules.h"
 #include "device/controller_query.h"
-#include "device/field_bytes.h"
 #include "device/requests.h"
 #include "link/port_access.h"
 #include "link/port_failure.h"
@@ -11,10 +11,10 @@
 
 namespace trovex {
 
-std::optional<ControllerReport> checkNetAddr(OperationContext& ctx, int netAdr) {
-    const Bytes infoRequest = rqDevInfoNA(netAdrByte(netAdr));
+std::optional<ControllerReport> checkNetAddr(OperationContext& ctx, NetAdr netAdr) {
+    const Bytes infoRequest = rqDevInfoNA(netAdr);
     QueryWay way{
-        .checkingLine = ctx.op.text(TextId::checkingNetAdr) + std::to_string(netAdr),
+        .checkingLine = ctx.op.text(TextId::checkingNetAdr) + std::to_string(netAdr.value()),
         .infoRequest = infoRequest,
         .askInLoaderLink = [&infoRequest](OperationContext& ctx, std::unique_ptr<SerialPort>& port,
                                           ExchangeResult timedOut) -> std::optional<ExchangeResult> {
@@ -38,13 +38,13 @@ std::optional<ControllerReport> checkNetAddr(OperationContext& ctx, int netAdr) 
             [](Operator& op, const DeviceInfo& info, ControllerReport& report) {
                 if (info.NetAdr) report.netAdr = *info.NetAdr;
                 if (info.SerialNo) {
-                    report.serialNo = asSerialNoField(*info.SerialNo);
-                    op.addLine(op.text(TextId::serialNumber) + std::to_string(*report.serialNo));
+                    report.serialNo = serialNoAsFieldHolds(*info.SerialNo);
+                    op.addLine(op.text(TextId::serialNumber) + std::to_string(report.serialNo->value()));
                 }
                 return true;
             },
-        .learnNetAdr = [netAdr](OperationContext&, SerialPort&, ControllerReport&) -> std::optional<std::uint8_t> {
-            return netAdrByte(netAdr);
+        .learnNetAdr = [netAdr](OperationContext&, SerialPort&, ControllerReport&) -> std::optional<NetAdr> {
+            return netAdr;
         },
         .maxInfoLines = std::numeric_limits<int>::max(),
         .infoLinePrefix = ">> ",

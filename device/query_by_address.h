@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/controller_numbers.h"
 #include "device/controller_report.h"
 #include "link/operation_context.h"
 
@@ -12,6 +13,6 @@ namespace trovex {
 // information lines, which it asks with the serial number as the serial-number field holds
 // it (0 reads back as 1). Retries once in the loader mode when it stays silent. Nothing when
 // no controller answered.
-std::optional<ControllerReport> checkNetAddr(OperationContext& ctx, int netAdr);
+std::optional<ControllerReport> checkNetAddr(OperationContext& ctx, NetAdr netAdr);
 
 }  // namespace trovex

@@ -1,7 +1,6 @@
 #include "device/query_by_serial.h"
 
 #include "device/controller_query.h"
-#include "device/field_bytes.h"
 #include "device/replies.h"
 #include "device/requests.h"
 #include "link/port_access.h"
@@ -15,11 +14,10 @@ constexpr int kMaxInfoLines = 30;
 
 }  // namespace
 
-std::optional<ControllerReport> checkSN(OperationContext& ctx, int serialNo) {
-    const std::uint16_t serialNoOnWire = serialNoBytes(serialNo);
-    const Bytes infoRequest = rqDevInfoSN(serialNoOnWire);
+std::optional<ControllerReport> checkSN(OperationContext& ctx, SerialNo serialNo) {
+    const Bytes infoRequest = rqDevInfoSN(serialNo);
     QueryWay way{
-        .checkingLine = ctx.op.text(TextId::checkingSerialNo) + std::to_string(serialNo),
+        .checkingLine = ctx.op.text(TextId::checkingSerialNo) + std::to_string(serialNo.value()),
         .infoRequest = infoRequest,
         .askInLoaderLink = [&infoRequest](OperationContext& ctx, std::unique_ptr<SerialPort>& port,
                                           ExchangeResult) -> std::optional<ExchangeResult> {
@@ -43,9 +41,9 @@ std::optional<ControllerReport> checkSN(OperationContext& ctx, int serialNo) {
                 report.complete = true;
                 return false;
             },
-        .learnNetAdr = [serialNoOnWire](OperationContext& ctx, SerialPort& port,
-                                        ControllerReport& report) -> std::optional<std::uint8_t> {
-            const auto netAdr = readNetAdr(exchange(ctx, port, rqGetNetAdr(serialNoOnWire), kReplyWaitMs).reply);
+        .learnNetAdr = [serialNo](OperationContext& ctx, SerialPort& port,
+                                  ControllerReport& report) -> std::optional<NetAdr> {
+            const auto netAdr = readNetAdr(exchange(ctx, port, rqGetNetAdr(serialNo), kReplyWaitMs).reply);
             if (!netAdr) {
                 ctx.op.addLine(ctx.op.text(TextId::netAdrNotDetected));
                 return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/controller_numbers.h"
 #include "device/controller_report.h"
 #include "link/operation_context.h"
 
@@ -11,6 +12,6 @@ namespace trovex {
 // running loader, learns its network address, its memory size and mode, and lists up to 30
 // information lines. Retries once in the loader mode when it stays silent. Nothing when no
 // controller answered.
-std::optional<ControllerReport> checkSN(OperationContext& ctx, int serialNo);
+std::optional<ControllerReport> checkSN(OperationContext& ctx, SerialNo serialNo);
 
 }  // namespace trovex

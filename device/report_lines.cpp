@@ -19,10 +19,10 @@ void addTypeAndVersion(Operator& op, const DeviceInfo& info) {
     op.addLine(op.text(TextId::firmwareVersion) + std::to_string(info.FwMajor) + "." + std::to_string(info.FwMinor));
 }
 
-std::string detectLine(const Operator& op, const DeviceInfo& info, std::optional<int> serialNo) {
+std::string detectLine(const Operator& op, const DeviceInfo& info, std::optional<SerialNo> serialNo) {
     std::string line = op.text(TextId::detectedType) + hexByte(info.DevType);
     if (info.NetAdr) line += op.text(TextId::detectedNetAdr) + std::to_string(*info.NetAdr);
-    if (serialNo) line += op.text(TextId::detectedSerialNo) + std::to_string(*serialNo);
+    if (serialNo) line += op.text(TextId::detectedSerialNo) + std::to_string(serialNo->value());
     return line + ".";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bytes.h"
+#include "core/controller_numbers.h"
 #include "core/operator.h"
 #include "device/replies.h"
 
@@ -20,7 +21,7 @@ void addTypeAndVersion(Operator& op, const DeviceInfo& info);
 
 // The log-file line of a detected controller. A part whose value is unknown
 // (a reply too short to hold it) is left out.
-std::string detectLine(const Operator& op, const DeviceInfo& info, std::optional<int> serialNo);
+std::string detectLine(const Operator& op, const DeviceInfo& info, std::optional<SerialNo> serialNo);
 
 // Memory size and, in Wiegand mode, the mode line; nothing when the reply
 // was too short to hold them.

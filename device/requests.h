@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bytes.h"
+#include "core/controller_numbers.h"
 
 #include <cstdint>
 
@@ -17,13 +18,13 @@ constexpr std::uint8_t kBySerialNo = 0x20;  // serial number (or network address
 constexpr std::uint8_t kByNetAdr = 0x01;    // network address follows
 
 // Request payloads before framing. Serial numbers go little-endian, every byte raw.
-Bytes rqDevInfoSN(std::uint16_t serialNo);
-Bytes rqDevInfoNA(std::uint8_t netAdr);
-Bytes rqInfoLine(std::uint16_t serialNo, std::uint8_t line);
-Bytes rqConfig(std::uint8_t netAdr);
-Bytes rqGetNetAdr(std::uint16_t serialNo);
-Bytes rqSetNetAdr(std::uint16_t serialNo, std::uint8_t newNetAdr);
-Bytes rqOpenDoor(std::uint8_t netAdr);
+Bytes rqDevInfoSN(SerialNo serialNo);
+Bytes rqDevInfoNA(NetAdr netAdr);
+Bytes rqInfoLine(SerialNo serialNo, std::uint8_t line);
+Bytes rqConfig(NetAdr netAdr);
+Bytes rqGetNetAdr(SerialNo serialNo);
+Bytes rqSetNetAdr(SerialNo serialNo, NetAdr newNetAdr);
+Bytes rqOpenDoor(NetAdr netAdr);
 
 // How long each request waits for its reply; the controller confirms a new address sooner
 // than it answers anything else.

@@ -15,10 +15,9 @@ Bytes echoedRequest(const Bytes& request) {
 
 }  // namespace
 
-Bytes rqLoaderKeyword(std::uint16_t serialNo, std::string_view keyword) {
+Bytes rqLoaderKeyword(SerialNo serialNo, std::string_view keyword) {
     Bytes request(keyword.begin(), keyword.end());
-    request.insert(request.begin(), {kBySerialNo, static_cast<std::uint8_t>(serialNo & 0xFF),
-                                     static_cast<std::uint8_t>(serialNo >> 8), cmdLoader});
+    request.insert(request.begin(), {kBySerialNo, lowByte(serialNo.value()), highByte(serialNo.value()), cmdLoader});
     return request;
 }
 

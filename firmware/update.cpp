@@ -2,7 +2,6 @@
 
 #include "core/code_page.h"
 #include "core/utf8_path.h"
-#include "device/field_bytes.h"
 #include "device/operation_start.h"
 #include "device/replies.h"
 #include "device/report_lines.h"
@@ -35,8 +34,8 @@ enum class State { deviceCheck, loaderActivation, transferStart, transfer, finis
 
 class FirmwareUpdate {
 public:
-    FirmwareUpdate(OperationContext& ctx, const LoadedImage& image, int serialNo, AddressAfterUpdate addressAfter)
-        : ctx_(ctx), op_(ctx.op), image_(image), serialNo_(serialNoBytes(serialNo)), addressAfter_(addressAfter) {}
+    FirmwareUpdate(OperationContext& ctx, const LoadedImage& image, SerialNo serialNo, AddressAfterUpdate addressAfter)
+        : ctx_(ctx), op_(ctx.op), image_(image), serialNo_(serialNo.value()), addressAfter_(addressAfter) {}
 
     UpdateOutcome run() {
         keepLoaderElseNormal(ctx_.bus);
@@ -182,7 +181,7 @@ private:
     // The loader may have started the new firmware at another address.
     void restoreNetAdr(std::uint8_t restartedAt) {
         outcome_.netAdrAfter = restartedAt;
-        const std::optional<std::uint8_t> netAdr = addressAfter_.resolve(outcome_.netAdrBefore);
+        const std::optional<NetAdr> netAdr = addressAfter_.resolve(outcome_.netAdrBefore);
         if (!netAdr || *netAdr == restartedAt) return;
         if (!send(rqSetNetAdr(serialNo_, *netAdr))) return;
         // Where it answers now is what it confirms; without a confirmation that is not known.
@@ -232,7 +231,7 @@ private:
 
 }  // namespace
 
-UpdateOutcome updateFirmware(OperationContext& ctx, const LoadedImage& image, int serialNo,
+UpdateOutcome updateFirmware(OperationContext& ctx, const LoadedImage& image, SerialNo serialNo,
                              AddressAfterUpdate addressAfter) {
     startLog(ctx.op);
     ctx.op.processMessages();

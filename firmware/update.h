@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/controller_numbers.h"
 #include "device/replies.h"
 #include "firmware/address_after_update.h"
 #include "firmware/loaded_image.h"
@@ -37,7 +38,7 @@ struct UpdateOutcome {
 // is honoured only where the loader's reply could not be used ("Synchronization"), never inside
 // a block, and ends it as a silent loader does; a block request beyond the image and a port that
 // goes end it too, and the port is closed on every path.
-UpdateOutcome updateFirmware(OperationContext& ctx, const LoadedImage& image, int serialNo,
+UpdateOutcome updateFirmware(OperationContext& ctx, const LoadedImage& image, SerialNo serialNo,
                              AddressAfterUpdate addressAfter);
 
 }  // namespace trovex

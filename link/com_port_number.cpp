@@ -1,8 +1,10 @@
 #include "link/com_port_number.h"
 
+#include "core/decimal.h"
+
 #include <algorithm>
 #include <cctype>
-#include <string>
+#include <optional>
 
 namespace trovex {
 
@@ -12,11 +14,9 @@ unsigned comPortNumber(std::string_view portName) {
     if (portName.size() <= prefix.size() || portName.size() > prefix.size() + maxDigits) return 0;
     const bool isCom = std::equal(prefix.begin(), prefix.end(), portName.begin(),
                                   [](char a, char b) { return a == std::toupper(static_cast<unsigned char>(b)); });
-    const std::string_view digits = portName.substr(prefix.size());
-    const bool allDigits =
-        std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-    if (!isCom || !allDigits) return 0;
-    return static_cast<unsigned>(std::stoul(std::string(digits)));
+    const std::optional<long long> number = readDecimal(portName.substr(prefix.size())).number();
+    if (!isCom || !number) return 0;
+    return static_cast<unsigned>(*number);
 }
 
 }  // namespace trovex

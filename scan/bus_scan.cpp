@@ -25,8 +25,7 @@ void reportNoisyLine(Operator& op) {
 // The converters found during a sub-network scan join the list and get theirs in turn.
 void scanSubnets(ScanState& scan) {
     for (std::size_t next = 0; next < scan.SubnetList.size() && !scan.ctx.portFailed; ++next) {
-        const std::uint16_t serialNo = scan.SubnetList[next];
-        ScanSubnet(scan, serialNo);
+        ScanSubnet(scan, scan.SubnetList[next]);
     }
 }
 

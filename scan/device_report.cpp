@@ -20,19 +20,20 @@ constexpr const char* kInfoLineIndent = "   ";
 
 std::string quoted(int value) { return std::string(" \"").append(std::to_string(value)).append("\"."); }
 
-std::string deviceLine(std::int32_t number, const DeviceInfo& info, std::uint16_t serialNo) {
+std::string deviceLine(std::int32_t number, const DeviceInfo& info, SerialNo serialNo) {
     std::string line = std::string("#").append(std::to_string(number));
     // A reply too short to hold the address is taken for a loader's.
     if (info.LoaderActive() || !info.NetAdr)
         line += kActiveBootloader;
     else
         line += kNetworkAddressIs + quoted(*info.NetAdr);
-    return line + kSerialNumberIs + quoted(serialNo);
+    return line + kSerialNumberIs + quoted(serialNo.value());
 }
 
-std::string foundLogLine(const Operator& op, const DeviceInfo& info, std::uint16_t serialNo) {
+std::string foundLogLine(const Operator& op, const DeviceInfo& info, SerialNo serialNo) {
     return op.text(TextId::detectedType) + hexByte(info.DevType) + op.text(TextId::detectedNetAdr) +
-           std::to_string(info.NetAdr.value_or(0)) + op.text(TextId::detectedSerialNo) + std::to_string(serialNo) + ".";
+           std::to_string(info.NetAdr.value_or(0)) + op.text(TextId::detectedSerialNo) +
+           std::to_string(serialNo.value()) + ".";
 }
 
 std::string typeLine(const Operator& op, const DeviceInfo& info) {
@@ -41,14 +42,15 @@ std::string typeLine(const Operator& op, const DeviceInfo& info) {
 }
 
 // Each once: a converter that lists itself, or two that list each other, would be scanned again and again.
-void recordTorvoNet(ScanState& scan, std::uint16_t serialNo) {
-    const bool kept = std::find(scan.SubnetList.begin(), scan.SubnetList.end(), serialNo) != scan.SubnetList.end();
-    if (!kept && scan.SubnetList.size() < kSubnetListCapacity) scan.SubnetList.push_back(serialNo);
+void recordTorvoNet(ScanState& scan, SerialNo serialNo) {
+    const bool kept =
+        std::find(scan.SubnetList.begin(), scan.SubnetList.end(), serialNo.value()) != scan.SubnetList.end();
+    if (!kept && scan.SubnetList.size() < kSubnetListCapacity) scan.SubnetList.push_back(serialNo.value());
 }
 
 }  // namespace
 
-void ReportDevice(ScanState& scan, std::uint16_t serialNo, std::optional<std::uint16_t> behindTorvoNet) {
+void ReportDevice(ScanState& scan, SerialNo serialNo, std::optional<SerialNo> behindTorvoNet) {
     OperationContext& ctx = scan.ctx;
     Operator& op = ctx.op;
     const auto info = readDeviceInfo(exchange(ctx, *scan.port, rqDevInfoSN(serialNo), kReplyWaitMs).reply);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/controller_numbers.h"
 #include "scan/scan_state.h"
 
-#include <cstdint>
 #include <optional>
 
 namespace trovex {
@@ -12,6 +12,6 @@ namespace trovex {
 // whose information does not come is neither reported nor counted. Torvo-Net converters whose
 // loader does not run are kept for their sub-network scans. A device a Torvo-Net converter listed
 // is recorded as behind that converter.
-void ReportDevice(ScanState& scan, std::uint16_t serialNo, std::optional<std::uint16_t> behindTorvoNet = std::nullopt);
+void ReportDevice(ScanState& scan, SerialNo serialNo, std::optional<SerialNo> behindTorvoNet = std::nullopt);
 
 }  // namespace trovex

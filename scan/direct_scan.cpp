@@ -18,7 +18,7 @@ constexpr const char* kBlankLine = " ";
 
 std::vector<std::uint8_t> netAdrsIn(NetAdrRange range) {
     std::vector<std::uint8_t> addresses;
-    for (int address = range.first; address <= range.last; ++address)
+    for (int address = range.first.value(); address <= range.last.value(); ++address)
         addresses.push_back(static_cast<std::uint8_t>(address));
     return addresses;
 }

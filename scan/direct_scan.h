@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/controller_numbers.h"
 #include "scan/scan_state.h"
 
 #include <cstddef>
@@ -12,8 +13,8 @@ namespace trovex {
 // Network addresses from `first` to `last`, both included; by default every one the direct scan
 // asks when the search found nobody.
 struct NetAdrRange {
-    std::uint8_t first = 1;
-    std::uint8_t last = 255;
+    NetAdr first = kNamedNetAdrs.first;
+    NetAdr last = kNamedNetAdrs.last;
 
     bool operator==(const NetAdrRange&) const = default;
 };

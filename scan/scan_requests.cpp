@@ -10,8 +10,8 @@ constexpr std::uint16_t kToEveryDevice = 0;
 constexpr std::uint8_t kSubnetStateEntry = 0x00;  // the entry number that asks for the state
 constexpr std::uint8_t kSubnetArgument = 0x01;
 
-Bytes toSubnet(std::uint16_t serialNo, std::uint8_t entry) {
-    return {kTorvoNetType, lowByte(serialNo), highByte(serialNo), cmdScan, entry, kSubnetArgument};
+Bytes toSubnet(SerialNo serialNo, std::uint8_t entry) {
+    return {kTorvoNetType, lowByte(serialNo.value()), highByte(serialNo.value()), cmdScan, entry, kSubnetArgument};
 }
 
 }  // namespace
@@ -23,8 +23,8 @@ Bytes rqRange(std::uint16_t low, std::uint16_t high) {
 
 Bytes rqQuietLine() { return rqRange(0xFFFF, 0x0000); }
 
-Bytes rqSubnetState(std::uint16_t serialNo) { return toSubnet(serialNo, kSubnetStateEntry); }
+Bytes rqSubnetState(SerialNo serialNo) { return toSubnet(serialNo, kSubnetStateEntry); }
 
-Bytes rqSubnetEntry(std::uint16_t serialNo, std::uint8_t entry) { return toSubnet(serialNo, entry); }
+Bytes rqSubnetEntry(SerialNo serialNo, std::uint8_t entry) { return toSubnet(serialNo, entry); }
 
 }  // namespace trovex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bytes.h"
+#include "core/controller_numbers.h"
 
 #include <cstdint>
 
@@ -19,8 +20,8 @@ Bytes rqRange(std::uint16_t low, std::uint16_t high);
 Bytes rqQuietLine();
 
 // Whether the Torvo-Net converter's list of controllers is ready, and how long it is.
-Bytes rqSubnetState(std::uint16_t serialNo);
+Bytes rqSubnetState(SerialNo serialNo);
 // Entry `entry` (1 upwards) of that list: a controller's serial number.
-Bytes rqSubnetEntry(std::uint16_t serialNo, std::uint8_t entry);
+Bytes rqSubnetEntry(SerialNo serialNo, std::uint8_t entry);
 
 }  // namespace trovex

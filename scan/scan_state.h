@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bytes.h"
+#include "core/controller_numbers.h"
 #include "device/replies.h"
 #include "link/operation_context.h"
 #include "link/serial_facility.h"
@@ -19,11 +20,11 @@ constexpr std::size_t kSubnetListCapacity = 200;
 
 // A device the scan reported, for callers that read the reports as data.
 struct FoundDevice {
-    std::uint16_t serialNo = 0;
+    SerialNo serialNo = 0;
     DeviceInfo info;
     std::optional<std::string> infoLine;  // its first information line, when asked for and shown
     // The Torvo-Net converter whose sub-network list named it; none for a device on the bus itself.
-    std::optional<std::uint16_t> behindTorvoNet;
+    std::optional<SerialNo> behindTorvoNet;
 };
 
 // What the routines of one scan share, from its start to its ending.

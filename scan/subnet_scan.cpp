@@ -27,7 +27,7 @@ constexpr const char* kNoControllers = " No controllers are connected to the";
 
 // The number of controllers once the list is ready; nothing when it never is, or the converter
 // stops answering, or a stop is requested while it gets ready.
-std::optional<int> readyControllerCount(ScanState& scan, std::uint16_t serialNo) {
+std::optional<int> readyControllerCount(ScanState& scan, SerialNo serialNo) {
     OperationContext& ctx = scan.ctx;
     for (int request = 1; request <= kStateRequests; ++request) {
         const Bytes reply = exchange(ctx, *scan.port, rqSubnetState(serialNo), kReplyWaitMs).reply;
@@ -41,15 +41,15 @@ std::optional<int> readyControllerCount(ScanState& scan, std::uint16_t serialNo)
 
 }  // namespace
 
-void ScanSubnet(ScanState& scan, std::uint16_t serialNo) {
+void ScanSubnet(ScanState& scan, SerialNo serialNo) {
     OperationContext& ctx = scan.ctx;
     Operator& op = ctx.op;
-    op.WriteLog(op.text(TextId::scanningSubnet) + std::to_string(serialNo));
+    op.WriteLog(op.text(TextId::scanningSubnet) + std::to_string(serialNo.value()));
 
     const std::optional<int> count = readyControllerCount(scan, serialNo);
     if (!count) return;
     if (*count == 0) {
-        op.addLine(kNoControllers + op.text(TextId::subnetLabel) + std::to_string(serialNo));
+        op.addLine(kNoControllers + op.text(TextId::subnetLabel) + std::to_string(serialNo.value()));
         return;
     }
     for (int entry = 1; entry <= *count; ++entry) {

@@ -1,6 +1,7 @@
 #include "tools/image_content_input.h"
 
 #include "core/code_page.h"
+#include "core/decimal.h"
 #include "firmware/image_reader.h"
 
 #include <charconv>
@@ -12,32 +13,34 @@ namespace {
 
 [[noreturn]] void refuse(const std::string& what) { throw std::invalid_argument(what); }
 
-// The whole of `text` as a number in `base` no larger than `max`.
-std::uint32_t number(std::string_view text, int base, std::uint32_t max, const std::string& what) {
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value > max)
-        refuse(what + ": \"" + std::string(text) + "\"");
-    return value;
+// The whole of `text` as a decimal number no larger than `max`.
+std::uint32_t number(std::string_view text, std::uint32_t max, const std::string& what) {
+    const std::optional<long long> value = readDecimal(text).number();
+    if (!value || *value > max) refuse(what + ": \"" + std::string(text) + "\"");
+    return static_cast<std::uint32_t>(*value);
 }
 
 std::uint8_t byteNumber(std::string_view text, const std::string& what) {
-    return static_cast<std::uint8_t>(number(text, 10, 0xFF, what));
+    return static_cast<std::uint8_t>(number(text, 0xFF, what));
 }
 
 std::uint8_t type(std::string_view text) {
     if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
-    return static_cast<std::uint8_t>(number(text, 16, 0xFF, "the type is one byte in hexadecimal"));
+    std::uint8_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        refuse("the type is one byte in hexadecimal: \"" + std::string(text) + "\"");
+    return value;
 }
 
 SerialRange serialRange(std::string_view text) {
     const std::string what = "a serial-number range is a-b or a, each 0 to 65535";
     const std::size_t dash = text.find('-');
     SerialRange range;
-    range.first = static_cast<std::uint16_t>(number(text.substr(0, dash), 10, 0xFFFF, what));
+    range.first = static_cast<std::uint16_t>(number(text.substr(0, dash), 0xFFFF, what));
     range.last = dash == std::string_view::npos
                      ? range.first
-                     : static_cast<std::uint16_t>(number(text.substr(dash + 1), 10, 0xFFFF, what));
+                     : static_cast<std::uint16_t>(number(text.substr(dash + 1), 0xFFFF, what));
     // The reader does not show such a pair.
     if (range.last == 0 || range.first == 0xFFFF)
         refuse("a range with last number 0 or first number 65535 is never shown: \"" + std::string(text) + "\"");

@@ -1,6 +1,7 @@
 // trovex-image: writes a firmware image file from a payload and a description,
 // and shows an image's description as the tool's "Load image" shows it.
 #include "core/catalogue/catalogue.h"
+#include "core/decimal.h"
 #include "core/shell/completion_script.h"
 #include "core/shell/program_version.h"
 #include "core/shell/terminal_text.h"
@@ -14,7 +15,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -35,10 +35,8 @@ constexpr std::uint64_t kLargestPattern = 16 * 1024 * 1024;
 // limit is refused before anything is allocated.
 const CLI::Validator kPatternSize(
     [](const std::string& text) -> std::string {
-        std::uint64_t size = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
-        if (text.empty() || error != std::errc{} || end != text.data() + text.size() || size < 1 ||
-            size > kLargestPattern)
+        const std::optional<long long> size = readDecimal(text).number();
+        if (!size || *size < 1 || static_cast<std::uint64_t>(*size) > kLargestPattern)
             return "SIZE is a number of bytes from 1 to " + std::to_string(kLargestPattern) + " (16 MiB), not " + text;
         return {};
     },
@@ -137,7 +135,9 @@ int main(int argc, char** argv) {
     makeCommand->add_option("--serials", makeOptions.description.serials, "Up to four serial-number ranges a-b");
     makeCommand->add_option("--line", makeOptions.description.lines, "A text line; repeat for more")
         ->allow_extra_args(false);
-    makeCommand->add_option("-o,--output", makeOptions.output, "The image file to write")->type_name("FILE")->required();
+    makeCommand->add_option("-o,--output", makeOptions.output, "The image file to write")
+        ->type_name("FILE")
+        ->required();
 
     std::string showFile;
     CLI::App* showCommand = app.add_subcommand("show", "Print an image's description as the tool shows it");

@@ -25,6 +25,11 @@ constexpr std::string_view windowName = "TfmMain";
 constexpr std::string_view netAdrButton = "btCheckNetAddr";
 constexpr std::string_view loadImageButton = "btLoadImage";
 
+// The number fields as the operations take them. A form keeps each field in its range, so a
+// value outside it is the form's fault, not one to bring into range.
+NetAdr netAdrOfField(int value) { return NetAdr::from(value, kNetAdrField).value(); }
+SerialNo serialNoOfField(int value) { return SerialNo::from(value, kSerialNoField).value(); }
+
 // The character set the charset table gives a control in `language`; the default where it has none.
 FontCharset charsetOf(std::string_view control, Language language) {
     for (const CharsetRow& row : catalogue::charsets())
@@ -138,29 +143,30 @@ void MainFormHandlers::btCheckNetAddrClick() {
         btScanCtrlClick();
         return;
     }
-    const auto report = runOperation([address](OperationContext& ctx) { return checkNetAddr(ctx, address); });
-    if (report && report->serialNo) form_.setSerialNo(*report->serialNo);
+    const NetAdr netAdr = netAdrOfField(address);
+    const auto report = runOperation([netAdr](OperationContext& ctx) { return checkNetAddr(ctx, netAdr); });
+    if (report && report->serialNo) form_.setSerialNo(report->serialNo->value());
     closeIfAsked();
 }
 
 void MainFormHandlers::btCheckSNClick() {
-    const int serial = form_.serialNo();
+    const SerialNo serial = serialNoOfField(form_.serialNo());
     const auto report = runOperation([serial](OperationContext& ctx) { return checkSN(ctx, serial); });
-    if (report && report->netAdr) form_.setNetAdr(*report->netAdr);
+    if (report && report->netAdr) form_.setNetAdr(report->netAdr->value());
     closeIfAsked();
 }
 
 void MainFormHandlers::btSetNewNAClick() {
-    const int serial = form_.serialNo();
-    const int shown = form_.netAdr();
+    const SerialNo serial = serialNoOfField(form_.serialNo());
+    const NetAdr shown = netAdrOfField(form_.netAdr());
     const AddressChangeOutcome outcome =
         runOperation([serial, shown](OperationContext& ctx) { return setNewNetAdrFromEntry(ctx, serial, shown); });
-    if (outcome.changedTo) form_.setNetAdr(*outcome.changedTo);
+    if (outcome.changedTo) form_.setNetAdr(outcome.changedTo->value());
     closeIfAsked();
 }
 
 void MainFormHandlers::btIdentifyClick() {
-    const int address = form_.netAdr();
+    const NetAdr address = netAdrOfField(form_.netAdr());
     runOperation([address](OperationContext& ctx) { return openDoor(ctx, address); });
     closeIfAsked();
 }
@@ -182,8 +188,8 @@ void MainFormHandlers::btLoadImageClick() {
 }
 
 void MainFormHandlers::btProgClick() {
-    const int serial = form_.serialNo();
-    const int address = form_.netAdr();
+    const SerialNo serial = serialNoOfField(form_.serialNo());
+    const NetAdr address = netAdrOfField(form_.netAdr());
     runOperation([this, serial, address](OperationContext& ctx) {
         if (!image_) {
             sayImageNotLoaded(ctx.op);

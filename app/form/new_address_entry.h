@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/controller_numbers.h"
 #include "device/address_change.h"
 #include "link/operation_context.h"
 
@@ -10,6 +11,6 @@ namespace trovex {
 // names), and gives what was typed to the controller `serialNo`. Cancelling the entry, like an
 // empty entry or "0", ends it without a word; an entry that is no such address starts the
 // operation and ends it with its error box.
-AddressChangeOutcome setNewNetAdrFromEntry(OperationContext& ctx, int serialNo, int shownNetAdr);
+AddressChangeOutcome setNewNetAdrFromEntry(OperationContext& ctx, SerialNo serialNo, NetAdr shownNetAdr);
 
 }  // namespace trovex

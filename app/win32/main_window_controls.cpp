@@ -221,11 +221,12 @@ void TfmMain::createPanelControls() {
 
 void TfmMain::createSpinEdit(std::string_view name, Placement placement) {
     if (name == "seNetAdr") {
-        seNetAdr = std::make_unique<SpinEdit>(Panel1, idSeNetAdr, idSeNetAdrArrows, placement, netAdrMin, netAdrMax,
-                                              skyBlue, [this](int value) { handlers_.seNetAdrChange(value); });
+        seNetAdr = std::make_unique<SpinEdit>(Panel1, idSeNetAdr, idSeNetAdrArrows, placement, kNetAdrField.first,
+                                              kNetAdrField.last, skyBlue,
+                                              [this](int value) { handlers_.seNetAdrChange(value); });
     } else {
-        seSN = std::make_unique<SpinEdit>(Panel1, idSeSN, idSeSNArrows, placement, serialNoMin, serialNoMax, moneyGreen,
-                                          [](int) {});
+        seSN = std::make_unique<SpinEdit>(Panel1, idSeSN, idSeSNArrows, placement, kSerialNoField.first,
+                                          kSerialNoField.last, moneyGreen, [](int) {});
     }
 }
 

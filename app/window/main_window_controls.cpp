@@ -1,10 +1,10 @@
 // The controls of the main window, placed in pixels as at 96 dpi.
 #include "app/window/main_window.h"
 
-#include "core/shell/field_rules.h"
 #include "app/window/log_view.h"
 #include "app/window/number_field.h"
 #include "app/window/port_box.h"
+#include "core/shell/field_rules.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -131,7 +131,7 @@ void TfmMain::createFirmwareGroup(QWidget* panel) {
 
 void TfmMain::createNetworkAddressGroup(QWidget* panel) {
     GroupBox1 = groupBox(panel, "GroupBox1", 239, 8, 161, 67);
-    seNetAdr = spinEdit(GroupBox1, "seNetAdr", 11, 22, netAdrMin, netAdrMax, skyBlue);
+    seNetAdr = spinEdit(GroupBox1, "seNetAdr", 11, 22, kNetAdrField.first, kNetAdrField.last, skyBlue);
     btCheckNetAddr = speedButton(GroupBox1, "btCheckNetAddr", 95, 19, 57, 25);
     btIdentify = speedButton(GroupBox1, "btIdentify", 95, 45, 57, 18);
     btIdentify->setFont(sizedFont(btIdentify, 11, false));
@@ -140,7 +140,7 @@ void TfmMain::createNetworkAddressGroup(QWidget* panel) {
 
 void TfmMain::createSerialNumberGroup(QWidget* panel) {
     GroupBox2 = groupBox(panel, "GroupBox2", 239, 81, 161, 104);
-    seSN = spinEdit(GroupBox2, "seSN", 11, 22, serialNoMin, serialNoMax, moneyGreen);
+    seSN = spinEdit(GroupBox2, "seSN", 11, 22, kSerialNoField.first, kSerialNoField.last, moneyGreen);
     btCheckSN = speedButton(GroupBox2, "btCheckSN", 96, 22, 57, 33);
     btSetNewNA = speedButton(GroupBox2, "btSetNewNA", 8, 64, 145, 33);
 }

@@ -8,11 +8,16 @@
 
 namespace trovex {
 
-// Ranges of the number fields seNetAdr and seSN.
-inline constexpr int netAdrMin = 0;
-inline constexpr int netAdrMax = 255;
-inline constexpr int serialNoMin = kSerialNos.first;
-inline constexpr int serialNoMax = kSerialNos.last;
+// Ranges of the number fields seNetAdr and seSN: every address (0 scans the bus), and the serial
+// numbers an operator names.
+inline constexpr NumberRange kNetAdrField = NetAdr::kWire;
+inline constexpr NumberRange kSerialNoField = kNamedSerialNos;
+
+// A serial number as seSN holds it once set to it: one below the field's range (0) reads back as
+// its first, which the query by network address then shows and asks the information lines with.
+constexpr SerialNo serialNoAsFieldHolds(SerialNo serialNo) {
+    return serialNo.in(kSerialNoField) ? serialNo : SerialNo(kSerialNoField.first);
+}
 
 // What a value of seNetAdr makes of btCheckNetAddr: address 0 scans the bus,
 // any other address is queried and can be sent "open door".

@@ -1,5 +1,7 @@
 #include "link/network/network_address.h"
 
+#include "core/decimal.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -20,16 +22,12 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     });
 }
 
-// A decimal number from `min` to `max`, digits only.
+// A decimal number from `min` to `max`, digits only, at most as many as a 32-bit number has.
 std::optional<std::uint32_t> decimalIn(std::string_view text, std::uint32_t min, std::uint32_t max) {
-    if (text.empty() || text.size() > 10) return std::nullopt;
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (value < min || value > max) return std::nullopt;
-    return static_cast<std::uint32_t>(value);
+    if (text.size() > 10) return std::nullopt;
+    const std::optional<long long> value = readDecimal(text).number();
+    if (!value || *value < min || *value > max) return std::nullopt;
+    return static_cast<std::uint32_t>(*value);
 }
 
 // A host name or IPv4 address: what getaddrinfo will judge, without what would make the name

@@ -19,8 +19,8 @@ class NetAdrFieldTyped : public testing::TestWithParam<TypedCase> {};
 
 TEST_P(NetAdrFieldTyped, TakesItsValue) {
     const TypedCase& typed = GetParam();
-    EXPECT_EQ(typedFieldValue(typed.typed, netAdrMin, netAdrMax), typed.whileTyped);
-    EXPECT_EQ(committedFieldValue(typed.typed, netAdrMin, netAdrMax, 7), typed.committed);
+    EXPECT_EQ(typedFieldValue(typed.typed, kNetAdrField.first, kNetAdrField.last), typed.whileTyped);
+    EXPECT_EQ(committedFieldValue(typed.typed, kNetAdrField.first, kNetAdrField.last, 7), typed.committed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, NetAdrFieldTyped,
@@ -34,9 +34,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, NetAdrFieldTyped,
                                          TypedCase{"+-3", std::nullopt, 7}, TypedCase{"0x10", std::nullopt, 7}));
 
 TEST(SerialNoField, StartsAtOne) {
-    EXPECT_EQ(typedFieldValue("0", serialNoMin, serialNoMax), std::nullopt);
-    EXPECT_EQ(committedFieldValue("0", serialNoMin, serialNoMax, 40), 1);
-    EXPECT_EQ(committedFieldValue("70000", serialNoMin, serialNoMax, 40), 65535);
+    EXPECT_EQ(typedFieldValue("0", kSerialNoField.first, kSerialNoField.last), std::nullopt);
+    EXPECT_EQ(committedFieldValue("0", kSerialNoField.first, kSerialNoField.last, 40), 1);
+    EXPECT_EQ(committedFieldValue("70000", kSerialNoField.first, kSerialNoField.last, 40), 65535);
 }
 
 }  // namespace

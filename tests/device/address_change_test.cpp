@@ -25,7 +25,7 @@ constexpr int kStartNetAdr = 0;
 struct AddressChangeFixture : ControllerFixture {
     AddressChangeFixture() : controller(addController(standardController())) { op.log = {"earlier"}; }
 
-    AddressChangeOutcome change(int shownNetAdr = 5) { return setNewNetAdrFromEntry(ctx, 4660, shownNetAdr); }
+    AddressChangeOutcome change(NetAdr shownNetAdr = 5) { return setNewNetAdrFromEntry(ctx, 4660, shownNetAdr); }
 
     void enter(std::optional<std::string> answer) { op.inputAnswers.push_back(std::move(answer)); }
 

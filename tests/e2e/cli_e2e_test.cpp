@@ -125,7 +125,7 @@ TEST_F(TrovexOnTheDemoBus, ScanReportsEveryControllerTheWindowsScanFindsInJson) 
     }
     std::vector<int> found;
     const Lines window = windowLines([&found](OperationContext& ctx) {
-        for (const FoundDevice& device : scanBus(ctx).found) found.push_back(device.serialNo);
+        for (const FoundDevice& device : scanBus(ctx).found) found.push_back(device.serialNo.value());
     });
     EXPECT_EQ(reported, found);
     EXPECT_EQ(reported, (std::vector<int>{1234, 3000, 4321, 5001, 5002}));

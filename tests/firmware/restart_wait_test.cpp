@@ -89,7 +89,7 @@ TEST(FirmwareUpdateRestart, AddressIsRestoredOnlyWhenTheFieldHoldsOneToBeGiven) 
         SCOPED_TRACE("field " + std::to_string(c.field) + ", restarted at " + std::to_string(c.restartedAt));
         UpdateFixture world;
         world.loader().restartNetAdr = c.restartedAt;
-        world.addressAfter = AddressAfterUpdate::named(c.field);
+        world.addressAfter = AddressAfterUpdate::named(static_cast<std::uint8_t>(c.field));
 
         const UpdateOutcome outcome = world.update();
 

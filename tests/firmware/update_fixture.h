@@ -25,7 +25,7 @@ struct UpdateWorld : ControllerFixture {
     UpdateOutcome update() { return updateFirmware(ctx, image, serialNo, addressAfter); }
 
     LoadedImage image;
-    int serialNo = kSerialNo;
+    SerialNo serialNo = kSerialNo;
     AddressAfterUpdate addressAfter = AddressAfterUpdate::named(0);  // the window's field at its scan setting
 };
 

@@ -43,7 +43,8 @@ using BehindTorvoNets = std::vector<std::optional<std::uint16_t>>;
 // The Torvo-Net converter each device found is behind, in the order found.
 BehindTorvoNets behindTorvoNets(const ScanOutcome& outcome) {
     BehindTorvoNets behind;
-    for (const FoundDevice& device : outcome.found) behind.push_back(device.behindTorvoNet);
+    for (const FoundDevice& device : outcome.found)
+        behind.push_back(device.behindTorvoNet ? std::optional(device.behindTorvoNet->value()) : std::nullopt);
     return behind;
 }
 
@@ -61,7 +62,7 @@ TEST(BusScan, ReportsTheBusThenTheSubNetworkAndCompletes) {
     EXPECT_TRUE(outcome.completed);
     EXPECT_FALSE(outcome.portFailed);
     std::vector<std::uint16_t> found;
-    for (const FoundDevice& device : outcome.found) found.push_back(device.serialNo);
+    for (const FoundDevice& device : outcome.found) found.push_back(device.serialNo.value());
     EXPECT_EQ(found, (std::vector<std::uint16_t>{1234, 3000, 4321, 5001, 5002}));
     EXPECT_EQ(outcome.found[0].infoLine, "Вход 1");
     EXPECT_EQ(outcome.found[0].info.NetAdr, 5);
