@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/form/form_dialogs.h"
 #include "core/catalogue/catalogue.h"
 
 #include <string>
@@ -8,11 +9,10 @@
 namespace trovex {
 
 // The controls of the main window as its handlers read and set them, whatever toolkit draws
-// them. Controls are named as the caption table names them; the window itself is "TfmMain".
-class MainForm {
+// them, and the window's boxes that ask for an input. Controls are named as the caption table
+// names them; the window itself is "TfmMain".
+class MainForm : public FormDialogs {
 public:
-    virtual ~MainForm() = default;
-
     // cbPort: its text names the port an operation opens.
     virtual std::string portName() const = 0;
     virtual void clearPorts() = 0;  // items and text

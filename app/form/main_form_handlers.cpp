@@ -1,5 +1,6 @@
 #include "app/form/main_form_handlers.h"
 
+#include "app/form/image_dialog_load.h"
 #include "app/form/new_address_entry.h"
 #include "core/shell/field_rules.h"
 #include "core/shell/image_folder.h"
@@ -153,8 +154,8 @@ void MainFormHandlers::btCheckSNClick() {
 void MainFormHandlers::btSetNewNAClick() {
     const int serial = form_.serialNo();
     const int shown = form_.netAdr();
-    const AddressChangeOutcome outcome =
-        runOperation([serial, shown](OperationContext& ctx) { return setNewNetAdrFromEntry(ctx, serial, shown); });
+    const AddressChangeOutcome outcome = runOperation(
+        [this, serial, shown](OperationContext& ctx) { return setNewNetAdrFromEntry(ctx, form_, serial, shown); });
     if (outcome.changedTo) form_.setNetAdr(*outcome.changedTo);
     closeIfAsked();
 }
@@ -171,7 +172,7 @@ void MainFormHandlers::btLoadImageClick() {
         showImageInfo(op_, imageInfo_);
         return;
     }
-    ImageLoadOutcome outcome = loadImage(op_, imageFolder());
+    ImageLoadOutcome outcome = loadImageFromDialog(op_, form_, imageFolder());
     if (!outcome.accepted) return;
     imageInfo_ = outcome.description;
     image_ = std::move(outcome.image);

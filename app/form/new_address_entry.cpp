@@ -28,10 +28,10 @@ int entryValue(std::string_view entry) {
 
 }  // namespace
 
-AddressChangeOutcome setNewNetAdrFromEntry(OperationContext& ctx, int serialNo, int shownNetAdr) {
+AddressChangeOutcome setNewNetAdrFromEntry(OperationContext& ctx, FormDialogs& dialogs, int serialNo, int shownNetAdr) {
     Operator& op = ctx.op;
-    const std::optional<std::string> entry =
-        op.inputBox(op.text(TextId::newAddressTitle), op.text(TextId::newAddressPrompt), std::to_string(shownNetAdr));
+    const std::optional<std::string> entry = dialogs.inputBox(
+        op.text(TextId::newAddressTitle), op.text(TextId::newAddressPrompt), std::to_string(shownNetAdr));
     if (!entry || entry->empty() || *entry == "0") return {};
 
     const int wanted = entryValue(*entry);

@@ -58,11 +58,13 @@ public:
 
     void showError(std::string_view text, std::string_view detail = {}) override;
     bool confirm(std::string_view text) override;
+
+    void processMessages() override;
+
+    // --- FormDialogs ---
     std::optional<std::string> inputBox(std::string_view caption, std::string_view prompt,
                                         std::string_view defaultText) override;
     std::optional<std::string> openFile(const OpenFileRequest& request) override;
-
-    void processMessages() override;
 
     // --- MainForm ---
     std::string portName() const override;

@@ -91,7 +91,7 @@ void TfmMain::showProgress(const Progress& progress) { showProgressLine(*this, p
 
 void TfmMain::WriteLog(std::string_view text) { handlers_.WriteLog(text); }
 
-// --- Operator: boxes and messages ---
+// --- Operator: boxes and messages; FormDialogs ---
 
 void TfmMain::showError(std::string_view text, std::string_view detail) {
     QMessageBox box(QMessageBox::Critical, toQString(catalogue::caption("TfmMain", language())),
