@@ -22,14 +22,10 @@
 namespace trovex {
 namespace {
 
-constexpr std::string_view windowName = "TfmMain";
-constexpr std::string_view netAdrButton = "btCheckNetAddr";
-constexpr std::string_view loadImageButton = "btLoadImage";
-
 // The character set the charset table gives a control in `language`; the default where it has none.
-FontCharset charsetOf(std::string_view control, Language language) {
+FontCharset charsetOf(FormControl control, Language language) {
     for (const CharsetRow& row : catalogue::charsets())
-        if (row.control == control) return catalogue::charset(row, language);
+        if (row.control == controlName(control)) return catalogue::charset(row, language);
     return FontCharset::Default;
 }
 
@@ -104,7 +100,7 @@ void MainFormHandlers::closeIfAsked() {
 
 void MainFormHandlers::seNetAdrChange(int value) {
     const NetAdrCaption rule = netAdrCaption(value);
-    form_.setCaption(netAdrButton, text(rule.caption));
+    form_.setCaption(FormControl::btCheckNetAddr, text(rule.caption));
     form_.setIdentifyVisible(rule.identifyVisible);
 }
 
@@ -176,9 +172,9 @@ void MainFormHandlers::btLoadImageClick() {
     if (!outcome.accepted) return;
     imageInfo_ = outcome.description;
     image_ = std::move(outcome.image);
-    form_.setCaption(windowName,
-                     form_.caption(windowName) + "  <" + std::filesystem::path(outcome.path).filename().string() + ">");
-    form_.setCaption(loadImageButton, text(TextId::viewInfoCaption));
+    form_.setCaption(FormControl::TfmMain, form_.caption(FormControl::TfmMain) + "  <" +
+                                               std::filesystem::path(outcome.path).filename().string() + ">");
+    form_.setCaption(FormControl::btLoadImage, text(TextId::viewInfoCaption));
     form_.enableProg();
 }
 
@@ -202,9 +198,9 @@ void MainFormHandlers::btScanCtrlClick() {
         (*scan)->stop.request();
         return;
     }
-    form_.setCaption(netAdrButton, text(TextId::stopCaption));
+    form_.setCaption(FormControl::btCheckNetAddr, text(TextId::stopCaption));
     runOperation([](OperationContext& ctx) { return scanBus(ctx); }, true);
-    form_.setCaption(netAdrButton, text(TextId::scanCaption));
+    form_.setCaption(FormControl::btCheckNetAddr, text(TextId::scanCaption));
     closeIfAsked();
 }
 
@@ -214,12 +210,15 @@ void MainFormHandlers::switchLanguage(Language language) {
     applyLanguage();
 }
 
+// Every name in the catalogue's tables is one of the window's controls (the form's tests hold it).
 void MainFormHandlers::applyLanguage() {
     for (const CaptionRow& row : catalogue::captions()) {
-        form_.setCaption(row.control, catalogue::textIn(row.english, row.russian, language_));
+        if (const auto control = formControlNamed(row.control))
+            form_.setCaption(*control, catalogue::textIn(row.english, row.russian, language_));
     }
     for (const FontRow& row : catalogue::fonts()) {
-        form_.setControlFont(row.control, row.font, charsetOf(row.control, language_));
+        if (const auto control = formControlNamed(row.control))
+            form_.setControlFont(*control, row.font, charsetOf(*control, language_));
     }
 }
 

@@ -10,7 +10,7 @@ namespace trovex::win32 {
 namespace {
 
 int showBox(HWND owner, const std::string& text, Language language, UINT style) {
-    const std::wstring caption = wideFromUtf8(catalogue::caption("TfmMain", language));
+    const std::wstring caption = wideFromUtf8(catalogue::caption(controlName(FormControl::TfmMain), language));
     return MessageBoxW(owner, wideFromUtf8(text).c_str(), caption.c_str(), style);
 }
 
