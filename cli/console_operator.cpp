@@ -67,10 +67,4 @@ bool ConsoleOperator::askOperator(std::string_view question) {
     return isYes(answer);
 }
 
-std::optional<std::string> ConsoleOperator::inputBox(std::string_view, std::string_view, std::string_view) {
-    return std::nullopt;
-}
-
-std::optional<std::string> ConsoleOperator::openFile(const OpenFileRequest&) { return std::nullopt; }
-
 }  // namespace trovex::cli

@@ -71,9 +71,6 @@ public:
 
     void showError(std::string_view text, std::string_view detail = {}) override;
     bool confirm(std::string_view text) override;
-    std::optional<std::string> inputBox(std::string_view caption, std::string_view prompt,
-                                        std::string_view defaultText) override;
-    std::optional<std::string> openFile(const OpenFileRequest& request) override;
 
     // Nothing waits for a console between the lines: a stop comes as a signal.
     void processMessages() override {}

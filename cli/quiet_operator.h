@@ -10,7 +10,7 @@ namespace trovex::cli {
 
 // An operator that shows nothing: for an operation whose lines are not the command's (the
 // discovery that picks the port). Its log view is kept, unseen. Texts come from `voice`, in its
-// language; a question is answered No and a box's input cancelled.
+// language; a question is answered No.
 class QuietOperator : public Operator {
 public:
     explicit QuietOperator(const Operator& voice) : voice_(voice) {}
@@ -32,10 +32,6 @@ public:
 
     void showError(std::string_view, std::string_view) override {}
     bool confirm(std::string_view) override { return false; }
-    std::optional<std::string> inputBox(std::string_view, std::string_view, std::string_view) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> openFile(const OpenFileRequest&) override { return std::nullopt; }
 
     void processMessages() override {}
 

@@ -3,21 +3,10 @@
 #include "core/text_id.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace trovex {
-
-// What the open-file dialog is asked to show.
-struct OpenFileRequest {
-    std::string title;
-    std::string filter;  // "Description|*.A;*.B|All files (*.*)|*.*"
-    std::string defaultExtension;
-    std::string initialName;
-    std::string initialFolder;
-    bool readOnly = false;  // the dialog changes nothing on disk
-};
 
 // How far an update's transfer has come, in bytes of the image's payload: a block request's
 // offset of the payload's length. `complete` when the loader asks for the file name: the
@@ -52,22 +41,20 @@ public:
     virtual void showError(std::string_view text, std::string_view detail = {}) = 0;
 };
 
-// What an operation asks the person, where its procedure asks.
+// What an operation asks the person, where its procedure asks: Yes or No. Inputs are not asked
+// for: an operation takes them as parameters.
 class OperatorQuestions {
 public:
     virtual ~OperatorQuestions() = default;
 
     virtual bool confirm(std::string_view text) = 0;
-    // The edited text, or nothing when the operator cancels.
-    virtual std::optional<std::string> inputBox(std::string_view caption, std::string_view prompt,
-                                                std::string_view defaultText) = 0;
-    virtual std::optional<std::string> openFile(const OpenFileRequest& request) = 0;
 };
 
 // The person at the front end, as an operation sees them: what it tells, what it asks, the
 // texts it tells in and a moment for the front end to breathe. Implemented by the windows, the
 // console and, in tests, a recorder; nothing here may need a toolkit. The form (fields,
-// captions, the port box) is not part of it: only the front end's own handlers touch that.
+// captions, the port box, the input box and the file dialog) is not part of it: only the front
+// end's own handlers touch that.
 class Operator : public OperationReport, public OperatorQuestions {
 public:
     // Catalogue text in the active language; English when the active one is empty,

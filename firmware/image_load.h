@@ -3,32 +3,25 @@
 #include "core/operator.h"
 #include "firmware/loaded_image.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
 namespace trovex {
 
-// What a "Load image" click came to before an image was accepted.
-struct ImageLoadOutcome {
-    // The operator said Yes: this is the run's image from now on, and its description is what
-    // "View info" shows, even when its firmware could not be read.
-    bool accepted = false;
-    std::string path;  // the accepted file, whose name the window caption shows
-    std::string description;
-    std::optional<LoadedImage> image;  // the firmware, when it could be read
-};
+// The image file at `path`; nothing, after its error box, when it cannot be read.
+std::optional<LoadedImage> readImageOrShowError(Operator& op, const std::string& path);
 
-// The window's "Load image" button until an image is accepted: asks for a file, starting in
-// `initialFolder`, reads and describes it, asks whether to use it, and on Yes logs it and
-// reads it again for the image it updates with. The log view then shows the description (an
-// empty line when the dialog was cancelled). One image per run: afterwards the front end shows
-// showImageInfo instead.
-ImageLoadOutcome loadImage(Operator& op, const std::filesystem::path& initialFolder);
+// The image file at `path` put to the operator with its description, read once: its error box
+// when it cannot be read, else the question whether to use it; on Yes, the log file's line.
+// Nothing after the box or a No.
+std::optional<LoadedImage> offerImage(Operator& op, const std::string& path);
 
-// The console's load of the image file at `path`, as the window's once a file is chosen, read
-// only once: its error box when it cannot be read, else the question whether to use it; on
-// Yes, the log file's line and the description alone in the log view.
+// What "View info" shows of `image`: a line naming the file, then its description, in the
+// operator's language.
+std::string imageInfo(const LoadedImage& image, const Operator& op);
+
+// The console's load of the image file at `path`, as the window's once a file is chosen:
+// offerImage, and on Yes the description alone in the log view.
 std::optional<LoadedImage> loadImageFrom(Operator& op, const std::string& path);
 
 // "View info": the accepted image's description, alone in the log view.

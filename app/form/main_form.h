@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/form/form_control.h"
+#include "app/form/form_dialogs.h"
 #include "core/catalogue/catalogue.h"
 
 #include <string>
@@ -8,17 +10,15 @@
 namespace trovex {
 
 // The controls of the main window as its handlers read and set them, whatever toolkit draws
-// them. Controls are named as the caption table names them; the window itself is "TfmMain".
-class MainForm {
+// them, and the window's boxes that ask for an input.
+class MainForm : public FormDialogs {
 public:
-    virtual ~MainForm() = default;
-
     // cbPort: its text names the port an operation opens.
     virtual std::string portName() const = 0;
-    virtual void clearPorts() = 0;  // items and text
+    virtual void clearPorts() = 0;                    // items and text
     virtual void addPort(std::string_view name) = 0;  // leaves the selection and the text alone
-    virtual void selectFirstPort() = 0;  // when there is one
-    virtual void focusPorts() = 0;  // only when the box can take the focus
+    virtual void selectFirstPort() = 0;               // when there is one
+    virtual void focusPorts() = 0;                    // only when the box can take the focus
 
     // seNetAdr (0..255) and seSN (1..65535). Reading brings what was typed into range first;
     // a change of seNetAdr's value, by either, reaches MainFormHandlers::seNetAdrChange.
@@ -27,15 +27,16 @@ public:
     virtual int serialNo() = 0;
     virtual void setSerialNo(int value) = 0;
 
-    // Caption of a group box, a button, the menu item or the window; an unknown name is ignored.
-    virtual std::string caption(std::string_view control) const = 0;
-    virtual void setCaption(std::string_view control, std::string_view caption) = 0;
-    virtual void setControlFont(std::string_view control, std::string_view family, FontCharset charset) = 0;
+    // Caption of a group box, a button, the menu item or the window; a control without one has
+    // none to read or set.
+    virtual std::string caption(FormControl control) const = 0;
+    virtual void setCaption(FormControl control, std::string_view caption) = 0;
+    virtual void setControlFont(FormControl control, std::string_view family, FontCharset charset) = 0;
 
-    virtual void setIdentifyVisible(bool visible) = 0;  // btIdentify
-    virtual void enableProg() = 0;  // btProg
+    virtual void setIdentifyVisible(bool visible) = 0;       // btIdentify
+    virtual void enableProg() = 0;                           // btProg
     virtual void setVersionText(std::string_view text) = 0;  // status-bar part 0
-    virtual bool writeLogInfoTicked() const = 0;  // ppmWriteLogInfo
+    virtual bool writeLogInfoTicked() const = 0;             // ppmWriteLogInfo
     // Closes the window as the operator would; MainFormHandlers::windowClosing decides.
     virtual void closeWindow() = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/form/main_form_handlers.h"
 
+#include "app/form/image_dialog_load.h"
 #include "app/form/new_address_entry.h"
 #include "core/shell/field_rules.h"
 #include "core/shell/image_folder.h"
@@ -21,19 +22,15 @@
 namespace trovex {
 namespace {
 
-constexpr std::string_view windowName = "TfmMain";
-constexpr std::string_view netAdrButton = "btCheckNetAddr";
-constexpr std::string_view loadImageButton = "btLoadImage";
-
 // The number fields as the operations take them. A form keeps each field in its range, so a
 // value outside it is the form's fault, not one to bring into range.
 NetAdr netAdrOfField(int value) { return NetAdr::from(value, kNetAdrField).value(); }
 SerialNo serialNoOfField(int value) { return SerialNo::from(value, kSerialNoField).value(); }
 
 // The character set the charset table gives a control in `language`; the default where it has none.
-FontCharset charsetOf(std::string_view control, Language language) {
+FontCharset charsetOf(FormControl control, Language language) {
     for (const CharsetRow& row : catalogue::charsets())
-        if (row.control == control) return catalogue::charset(row, language);
+        if (row.control == controlName(control)) return catalogue::charset(row, language);
     return FontCharset::Default;
 }
 
@@ -108,7 +105,7 @@ void MainFormHandlers::closeIfAsked() {
 
 void MainFormHandlers::seNetAdrChange(int value) {
     const NetAdrCaption rule = netAdrCaption(value);
-    form_.setCaption(netAdrButton, text(rule.caption));
+    form_.setCaption(FormControl::btCheckNetAddr, text(rule.caption));
     form_.setIdentifyVisible(rule.identifyVisible);
 }
 
@@ -159,8 +156,8 @@ void MainFormHandlers::btCheckSNClick() {
 void MainFormHandlers::btSetNewNAClick() {
     const SerialNo serial = serialNoOfField(form_.serialNo());
     const NetAdr shown = netAdrOfField(form_.netAdr());
-    const AddressChangeOutcome outcome =
-        runOperation([serial, shown](OperationContext& ctx) { return setNewNetAdrFromEntry(ctx, serial, shown); });
+    const AddressChangeOutcome outcome = runOperation(
+        [this, serial, shown](OperationContext& ctx) { return setNewNetAdrFromEntry(ctx, form_, serial, shown); });
     if (outcome.changedTo) form_.setNetAdr(outcome.changedTo->value());
     closeIfAsked();
 }
@@ -177,13 +174,13 @@ void MainFormHandlers::btLoadImageClick() {
         showImageInfo(op_, imageInfo_);
         return;
     }
-    ImageLoadOutcome outcome = loadImage(op_, imageFolder());
+    ImageLoadOutcome outcome = loadImageFromDialog(op_, form_, imageFolder());
     if (!outcome.accepted) return;
     imageInfo_ = outcome.description;
     image_ = std::move(outcome.image);
-    form_.setCaption(windowName,
-                     form_.caption(windowName) + "  <" + std::filesystem::path(outcome.path).filename().string() + ">");
-    form_.setCaption(loadImageButton, text(TextId::viewInfoCaption));
+    form_.setCaption(FormControl::TfmMain, form_.caption(FormControl::TfmMain) + "  <" +
+                                               std::filesystem::path(outcome.path).filename().string() + ">");
+    form_.setCaption(FormControl::btLoadImage, text(TextId::viewInfoCaption));
     form_.enableProg();
 }
 
@@ -207,9 +204,9 @@ void MainFormHandlers::btScanCtrlClick() {
         (*scan)->stop.request();
         return;
     }
-    form_.setCaption(netAdrButton, text(TextId::stopCaption));
+    form_.setCaption(FormControl::btCheckNetAddr, text(TextId::stopCaption));
     runOperation([](OperationContext& ctx) { return scanBus(ctx); }, true);
-    form_.setCaption(netAdrButton, text(TextId::scanCaption));
+    form_.setCaption(FormControl::btCheckNetAddr, text(TextId::scanCaption));
     closeIfAsked();
 }
 
@@ -219,12 +216,15 @@ void MainFormHandlers::switchLanguage(Language language) {
     applyLanguage();
 }
 
+// Every name in the catalogue's tables is one of the window's controls (the form's tests hold it).
 void MainFormHandlers::applyLanguage() {
     for (const CaptionRow& row : catalogue::captions()) {
-        form_.setCaption(row.control, catalogue::textIn(row.english, row.russian, language_));
+        if (const auto control = formControlNamed(row.control))
+            form_.setCaption(*control, catalogue::textIn(row.english, row.russian, language_));
     }
     for (const FontRow& row : catalogue::fonts()) {
-        form_.setControlFont(row.control, row.font, charsetOf(row.control, language_));
+        if (const auto control = formControlNamed(row.control))
+            form_.setControlFont(*control, row.font, charsetOf(*control, language_));
     }
 }
 

@@ -20,9 +20,10 @@ std::optional<NetAdr> givableEntry(std::string_view entry) {
 
 }  // namespace
 
-AddressChangeOutcome setNewNetAdrFromEntry(OperationContext& ctx, SerialNo serialNo, NetAdr shownNetAdr) {
+AddressChangeOutcome setNewNetAdrFromEntry(OperationContext& ctx, FormDialogs& dialogs, SerialNo serialNo,
+                                           NetAdr shownNetAdr) {
     Operator& op = ctx.op;
-    const std::optional<std::string> entry = op.inputBox(
+    const std::optional<std::string> entry = dialogs.inputBox(
         op.text(TextId::newAddressTitle), op.text(TextId::newAddressPrompt), std::to_string(shownNetAdr.value()));
     if (!entry || entry->empty() || *entry == "0") return {};
 

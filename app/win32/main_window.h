@@ -58,11 +58,13 @@ public:
 
     void showError(std::string_view text, std::string_view detail = {}) override;
     bool confirm(std::string_view text) override;
+
+    void processMessages() override;
+
+    // --- FormDialogs ---
     std::optional<std::string> inputBox(std::string_view caption, std::string_view prompt,
                                         std::string_view defaultText) override;
     std::optional<std::string> openFile(const OpenFileRequest& request) override;
-
-    void processMessages() override;
 
     // --- MainForm ---
     std::string portName() const override;
@@ -76,9 +78,9 @@ public:
     int serialNo() override;
     void setSerialNo(int value) override;
 
-    std::string caption(std::string_view control) const override;
-    void setCaption(std::string_view control, std::string_view caption) override;
-    void setControlFont(std::string_view control, std::string_view family, FontCharset charset) override;
+    std::string caption(FormControl control) const override;
+    void setCaption(FormControl control, std::string_view caption) override;
+    void setControlFont(FormControl control, std::string_view family, FontCharset charset) override;
 
     void setIdentifyVisible(bool visible) override;
     void enableProg() override;
@@ -87,10 +89,10 @@ public:
     void closeWindow() override;
 
 private:
-    // A control by the name the catalogue gives it, with the one its font follows.
+    // A control of the form, with the one its font follows.
     struct NamedControl {
-        std::string_view name;
-        std::string_view parent;
+        FormControl control;
+        FormControl parent;
         ControlKind kind;
         FontSize fontSize;
         HWND handle;
@@ -115,15 +117,15 @@ private:
     void createWindow();
     void createControls();
     void createPanelControls();
-    void createSpinEdit(std::string_view name, Placement placement);
+    void createSpinEdit(FormControl control, Placement placement);
     void createLogMenu();
     void layOut();
     void toggleWriteLogInfo();
-    const NamedControl* findControl(std::string_view name) const;
+    const NamedControl* findControl(FormControl control) const;
 
     // main_window_language.cpp
     void applyFonts();
-    FontChoice fontChoiceOf(std::string_view control) const;
+    FontChoice fontChoiceOf(FormControl control) const;
 
     MainFormHandlers handlers_;
     ProgressLines progressLines_;
@@ -142,7 +144,7 @@ private:
     bool writeLogInfo_ = true;
     HACCEL accelerators_ = nullptr;
     FontSet fonts_;
-    std::map<std::string, FontChoice, std::less<>> fontChoices_;
+    std::map<FormControl, FontChoice> fontChoices_;
 };
 
 }  // namespace trovex::win32

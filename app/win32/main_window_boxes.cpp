@@ -1,4 +1,4 @@
-// The operator's modal boxes: errors, questions, the input box and the open-file dialog.
+// The modal boxes: the operator's errors and questions, the form's input box and open-file dialog.
 #include "app/win32/input_box.h"
 #include "app/win32/main_window.h"
 #include "app/win32/open_file_dialog.h"
@@ -10,7 +10,7 @@ namespace trovex::win32 {
 namespace {
 
 int showBox(HWND owner, const std::string& text, Language language, UINT style) {
-    const std::wstring caption = wideFromUtf8(catalogue::caption("TfmMain", language));
+    const std::wstring caption = wideFromUtf8(catalogue::caption(controlName(FormControl::TfmMain), language));
     return MessageBoxW(owner, wideFromUtf8(text).c_str(), caption.c_str(), style);
 }
 

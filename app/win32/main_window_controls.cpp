@@ -33,9 +33,9 @@ constexpr FontSize logFont{12, false};
 // The controls on the panel, in the order a screen reader meets them: a group box before what
 // it holds, which it thus names.
 struct PanelControl {
-    std::string_view name;
+    FormControl control;
     int id;
-    std::string_view parent;  // "Panel1" or the group box it lies in
+    FormControl parent;  // Panel1 or the group box it lies in
     ControlKind kind;
     Placement placement;  // in its parent
     FontSize fontSize;
@@ -43,34 +43,48 @@ struct PanelControl {
     bool enabled = true;
 };
 
-constexpr std::array panelControls{
-    PanelControl{"GroupBox3", idGroupBox3, "Panel1", ControlKind::GroupBox, {9, 8, 190, 67}, groupFont},
-    PanelControl{"cbPort", idCbPort, "GroupBox3", ControlKind::PortBox, {9, 22, 88, portListHeight}, fieldFont},
-    PanelControl{"btCOMrescan", idBtCOMrescan, "GroupBox3", ControlKind::SpeedButton, {100, 22, 84, 31}, groupFont},
-    PanelControl{"Image", idImage, "Panel1", ControlKind::GroupBox, {9, 81, 190, 104}, groupFont},
-    PanelControl{"btLoadImage", idBtLoadImage, "Image", ControlKind::SpeedButton, {17, 20, 155, 33}, groupFont},
-    PanelControl{"btProg", idBtProg, "Image", ControlKind::SpeedButton, {17, 59, 155, 33}, groupFont, true, false},
-    PanelControl{"GroupBox1", idGroupBox1, "Panel1", ControlKind::GroupBox, {239, 8, 161, 67}, groupFont},
-    PanelControl{"seNetAdr", idSeNetAdr, "GroupBox1", ControlKind::SpinEdit, {11, 22, 78, 33}, fieldFont},
-    PanelControl{
-        "btCheckNetAddr", idBtCheckNetAddr, "GroupBox1", ControlKind::SpeedButton, {95, 19, 57, 25}, groupFont},
-    PanelControl{
-        "btIdentify", idBtIdentify, "GroupBox1", ControlKind::SpeedButton, {95, 45, 57, 18}, windowFont, false},
-    PanelControl{"GroupBox2", idGroupBox2, "Panel1", ControlKind::GroupBox, {239, 81, 161, 104}, groupFont},
-    PanelControl{"seSN", idSeSN, "GroupBox2", ControlKind::SpinEdit, {11, 22, 78, 33}, fieldFont},
-    PanelControl{"btCheckSN", idBtCheckSN, "GroupBox2", ControlKind::SpeedButton, {96, 22, 57, 33}, groupFont},
-    PanelControl{"btSetNewNA", idBtSetNewNA, "GroupBox2", ControlKind::SpeedButton, {8, 64, 145, 33}, groupFont},
-    PanelControl{"btnEnglish", idBtnEnglish, "Panel1", ControlKind::PushButton, {202, 19, 33, 22}, windowFont},
-    PanelControl{"btnRussian", idBtnRussian, "Panel1", ControlKind::PushButton, {202, 45, 33, 22}, windowFont},
-    // Below the panel's lower edge, so clipped: the scan starts from btCheckNetAddr.
-    PanelControl{"btScanCtrl", idBtScanCtrl, "Panel1", ControlKind::SpeedButton, {142, 199, 57, 31}, windowFont},
-};
+constexpr std::array panelControls = [] {
+    using enum FormControl;
+    return std::array{
+        PanelControl{GroupBox3, idGroupBox3, Panel1, ControlKind::GroupBox, {9, 8, 190, 67}, groupFont},
+        PanelControl{cbPort, idCbPort, GroupBox3, ControlKind::PortBox, {9, 22, 88, portListHeight}, fieldFont},
+        PanelControl{btCOMrescan, idBtCOMrescan, GroupBox3, ControlKind::SpeedButton, {100, 22, 84, 31}, groupFont},
+        PanelControl{Image, idImage, Panel1, ControlKind::GroupBox, {9, 81, 190, 104}, groupFont},
+        PanelControl{btLoadImage, idBtLoadImage, Image, ControlKind::SpeedButton, {17, 20, 155, 33}, groupFont},
+        PanelControl{btProg, idBtProg, Image, ControlKind::SpeedButton, {17, 59, 155, 33}, groupFont, true, false},
+        PanelControl{GroupBox1, idGroupBox1, Panel1, ControlKind::GroupBox, {239, 8, 161, 67}, groupFont},
+        PanelControl{seNetAdr, idSeNetAdr, GroupBox1, ControlKind::SpinEdit, {11, 22, 78, 33}, fieldFont},
+        PanelControl{
+            btCheckNetAddr, idBtCheckNetAddr, GroupBox1, ControlKind::SpeedButton, {95, 19, 57, 25}, groupFont},
+        PanelControl{
+            btIdentify, idBtIdentify, GroupBox1, ControlKind::SpeedButton, {95, 45, 57, 18}, windowFont, false},
+        PanelControl{GroupBox2, idGroupBox2, Panel1, ControlKind::GroupBox, {239, 81, 161, 104}, groupFont},
+        PanelControl{seSN, idSeSN, GroupBox2, ControlKind::SpinEdit, {11, 22, 78, 33}, fieldFont},
+        PanelControl{btCheckSN, idBtCheckSN, GroupBox2, ControlKind::SpeedButton, {96, 22, 57, 33}, groupFont},
+        PanelControl{btSetNewNA, idBtSetNewNA, GroupBox2, ControlKind::SpeedButton, {8, 64, 145, 33}, groupFont},
+        PanelControl{btnEnglish, idBtnEnglish, Panel1, ControlKind::PushButton, {202, 19, 33, 22}, windowFont},
+        PanelControl{btnRussian, idBtnRussian, Panel1, ControlKind::PushButton, {202, 45, 33, 22}, windowFont},
+        // Below the panel's lower edge, so clipped: the scan starts from btCheckNetAddr.
+        PanelControl{btScanCtrl, idBtScanCtrl, Panel1, ControlKind::SpeedButton, {142, 199, 57, 31}, windowFont},
+    };
+}();
+
+// The controls the window makes itself, beside the panel's: with them every control of the form
+// has its window.
+constexpr std::array windowOwnControls{FormControl::TfmMain, FormControl::Panel1, FormControl::Memo1,
+                                       FormControl::sbBar, FormControl::ppmWriteLogInfo};
+
+constexpr bool madeByTheWindow(FormControl control) {
+    return std::ranges::find(windowOwnControls, control) != windowOwnControls.end() ||
+           std::ranges::find(panelControls, control, &PanelControl::control) != panelControls.end();
+}
+static_assert(std::ranges::all_of(formControls, madeByTheWindow), "every control of the form has its window");
 
 // Where a control lies on the panel: its group box's place and its own.
 Placement onPanel(const PanelControl& control) {
     Placement placement = control.placement;
     for (const PanelControl& group : panelControls) {
-        if (group.name == control.parent) {
+        if (group.control == control.parent) {
             placement.left += group.placement.left;
             placement.top += group.placement.top;
         }
@@ -183,18 +197,18 @@ void TfmMain::createControls() {
     // Its controls paint over its background, the group boxes' insides being the panel's own; a
     // control beyond its edges, as btScanCtrl, is clipped by it.
     Panel1 = createChild(panelClass, WS_VISIBLE, window_, idPanel, {0, 0, clientWidth, panelHeight});
-    controls_.push_back({"Panel1", "TfmMain", ControlKind::Panel, windowFont, Panel1});
+    controls_.push_back({FormControl::Panel1, FormControl::TfmMain, ControlKind::Panel, windowFont, Panel1});
     createPanelControls();
 
     Memo1 = std::make_unique<LogView>(window_, idMemo1, cream, [this] { handlers_.Memo1DblClick(); });
-    controls_.push_back({"Memo1", "TfmMain", ControlKind::LogView, logFont, Memo1->handle()});
+    controls_.push_back({FormControl::Memo1, FormControl::TfmMain, ControlKind::LogView, logFont, Memo1->handle()});
 
     // Placed by the window, at the height it is given.
     sbBar = createChild(STATUSCLASSNAMEW, WS_VISIBLE | SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN, window_,
                         idStatusBar, {0, 0, clientWidth, statusBarHeight});
     const std::array<int, 2> partRightEdges{100, 150};
     SendMessageW(sbBar, SB_SETPARTS, partRightEdges.size(), reinterpret_cast<LPARAM>(partRightEdges.data()));
-    controls_.push_back({"sbBar", "TfmMain", ControlKind::StatusBar, windowFont, sbBar});
+    controls_.push_back({FormControl::sbBar, FormControl::TfmMain, ControlKind::StatusBar, windowFont, sbBar});
 
     createLogMenu();
     layOut();
@@ -204,23 +218,23 @@ void TfmMain::createPanelControls() {
     for (const PanelControl& control : panelControls) {
         HWND handle = nullptr;
         if (control.kind == ControlKind::SpinEdit) {
-            createSpinEdit(control.name, onPanel(control));
-            handle = (control.name == "seNetAdr" ? seNetAdr : seSN)->edit();
+            createSpinEdit(control.control, onPanel(control));
+            handle = (control.control == FormControl::seNetAdr ? seNetAdr : seSN)->edit();
             SetWindowSubclass(handle, panelEditProc, subclassId, 0);
         } else {
             handle = createPanelChild(control, Panel1);
         }
-        controls_.push_back({control.name, control.parent, control.kind, control.fontSize, handle});
+        controls_.push_back({control.control, control.parent, control.kind, control.fontSize, handle});
     }
-    cbPort = findControl("cbPort")->handle;
+    cbPort = findControl(FormControl::cbPort)->handle;
     SendMessageW(cbPort, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"COM1"));
     SendMessageW(cbPort, CB_SETCURSEL, 0, 0);
-    btIdentify = findControl("btIdentify")->handle;
-    btProg = findControl("btProg")->handle;
+    btIdentify = findControl(FormControl::btIdentify)->handle;
+    btProg = findControl(FormControl::btProg)->handle;
 }
 
-void TfmMain::createSpinEdit(std::string_view name, Placement placement) {
-    if (name == "seNetAdr") {
+void TfmMain::createSpinEdit(FormControl control, Placement placement) {
+    if (control == FormControl::seNetAdr) {
         seNetAdr = std::make_unique<SpinEdit>(Panel1, idSeNetAdr, idSeNetAdrArrows, placement, kNetAdrField.first,
                                               kNetAdrField.last, skyBlue,
                                               [this](int value) { handlers_.seNetAdrChange(value); });
@@ -254,9 +268,9 @@ void TfmMain::layOut() {
     MoveWindow(sbBar, 0, height - statusBarHeight, width, statusBarHeight, TRUE);
 }
 
-const TfmMain::NamedControl* TfmMain::findControl(std::string_view name) const {
-    for (const NamedControl& control : controls_)
-        if (control.name == name) return &control;
+const TfmMain::NamedControl* TfmMain::findControl(FormControl control) const {
+    for (const NamedControl& named : controls_)
+        if (named.control == control) return &named;
     return nullptr;
 }
 

@@ -7,26 +7,23 @@
 namespace trovex::win32 {
 namespace {
 
-constexpr std::string_view windowName = "TfmMain";
-constexpr std::string_view writeLogInfoName = "ppmWriteLogInfo";
-
 bool hasCaption(ControlKind kind) {
     return kind == ControlKind::GroupBox || kind == ControlKind::SpeedButton || kind == ControlKind::PushButton;
 }
 
 }  // namespace
 
-std::string TfmMain::caption(std::string_view control) const {
-    if (control == windowName) return windowText(window_);
-    if (control == writeLogInfoName) return writeLogInfoCaption_;
+std::string TfmMain::caption(FormControl control) const {
+    if (control == FormControl::TfmMain) return windowText(window_);
+    if (control == FormControl::ppmWriteLogInfo) return writeLogInfoCaption_;
     const NamedControl* named = findControl(control);
     return named != nullptr && hasCaption(named->kind) ? windowText(named->handle) : std::string{};
 }
 
-void TfmMain::setCaption(std::string_view control, std::string_view caption) {
-    if (control == windowName) {
+void TfmMain::setCaption(FormControl control, std::string_view caption) {
+    if (control == FormControl::TfmMain) {
         setWindowText(window_, caption);
-    } else if (control == writeLogInfoName) {
+    } else if (control == FormControl::ppmWriteLogInfo) {
         writeLogInfoCaption_ = caption;
         std::wstring item = wideFromUtf8(caption) + L"\tCtrl+L";
         MENUITEMINFOW info{};
@@ -41,12 +38,12 @@ void TfmMain::setCaption(std::string_view control, std::string_view caption) {
 
 // A control without a font of its own takes its parent's family and character set, as the
 // catalogue's font table expects; its size and weight are its own.
-void TfmMain::setControlFont(std::string_view control, std::string_view family, FontCharset charset) {
-    fontChoices_.insert_or_assign(std::string(control), FontChoice{std::string(family), charset});
+void TfmMain::setControlFont(FormControl control, std::string_view family, FontCharset charset) {
+    fontChoices_.insert_or_assign(control, FontChoice{std::string(family), charset});
     applyFonts();
 }
 
-TfmMain::FontChoice TfmMain::fontChoiceOf(std::string_view control) const {
+TfmMain::FontChoice TfmMain::fontChoiceOf(FormControl control) const {
     if (const auto chosen = fontChoices_.find(control); chosen != fontChoices_.end()) return chosen->second;
     if (const NamedControl* named = findControl(control)) return fontChoiceOf(named->parent);
     return {"Tahoma", FontCharset::Default};  // the window's, until the catalogue gives one
@@ -54,7 +51,7 @@ TfmMain::FontChoice TfmMain::fontChoiceOf(std::string_view control) const {
 
 void TfmMain::applyFonts() {
     for (const NamedControl& control : controls_) {
-        const FontChoice choice = fontChoiceOf(control.name);
+        const FontChoice choice = fontChoiceOf(control.control);
         HFONT font = fonts_.font(choice.family, control.fontSize, choice.charset);
         if (reinterpret_cast<HFONT>(SendMessageW(control.handle, WM_GETFONT, 0, 0)) != font)
             SendMessageW(control.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);

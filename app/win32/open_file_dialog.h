@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/operator.h"
+#include "app/form/form_dialogs.h"
 
 #include <windows.h>
 

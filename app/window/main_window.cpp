@@ -91,10 +91,10 @@ void TfmMain::showProgress(const Progress& progress) { showProgressLine(*this, p
 
 void TfmMain::WriteLog(std::string_view text) { handlers_.WriteLog(text); }
 
-// --- Operator: boxes and messages ---
+// --- Operator: boxes and messages; FormDialogs ---
 
 void TfmMain::showError(std::string_view text, std::string_view detail) {
-    QMessageBox box(QMessageBox::Critical, toQString(catalogue::caption("TfmMain", language())),
+    QMessageBox box(QMessageBox::Critical, toQString(catalogue::caption(controlName(FormControl::TfmMain), language())),
                     toQString(boxText(text)), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(toQString(boxText(detail)));
@@ -102,7 +102,7 @@ void TfmMain::showError(std::string_view text, std::string_view detail) {
 }
 
 bool TfmMain::confirm(std::string_view text) {
-    QMessageBox box(QMessageBox::Question, toQString(catalogue::caption("TfmMain", language())),
+    QMessageBox box(QMessageBox::Question, toQString(catalogue::caption(controlName(FormControl::TfmMain), language())),
                     toQString(boxText(text)), QMessageBox::Yes | QMessageBox::No, this);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;

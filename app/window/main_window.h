@@ -54,11 +54,13 @@ public:
 
     void showError(std::string_view text, std::string_view detail = {}) override;
     bool confirm(std::string_view text) override;
+
+    void processMessages() override;
+
+    // --- FormDialogs ---
     std::optional<std::string> inputBox(std::string_view caption, std::string_view prompt,
                                         std::string_view defaultText) override;
     std::optional<std::string> openFile(const OpenFileRequest& request) override;
-
-    void processMessages() override;
 
     // --- MainForm ---
     std::string portName() const override;
@@ -72,10 +74,10 @@ public:
     int serialNo() override;
     void setSerialNo(int value) override;
 
-    std::string caption(std::string_view control) const override;
-    void setCaption(std::string_view control, std::string_view caption) override;
+    std::string caption(FormControl control) const override;
+    void setCaption(FormControl control, std::string_view caption) override;
     // Qt shows Cyrillic in any font, so the character set needs nothing here.
-    void setControlFont(std::string_view control, std::string_view family, FontCharset charset) override;
+    void setControlFont(FormControl control, std::string_view family, FontCharset charset) override;
 
     void setIdentifyVisible(bool visible) override;
     void enableProg() override;
@@ -97,6 +99,8 @@ private:
     void createLogMenu(QWidget* panel);
     void createStatusBar();
     void connectHandlers();
+    // The widget or menu item that is `control`.
+    QObject* controlObject(FormControl control) const;
 
     SerialFacility& serial_;
     MainFormHandlers handlers_;

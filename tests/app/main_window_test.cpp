@@ -144,6 +144,15 @@ TEST_F(MainWindow, ControlsHaveTheirKindsPlacesAndSizes) {
     EXPECT_FALSE(control("btIdentify")->font().bold());
 }
 
+// The font table reaches each control it names, whatever family its neighbours have.
+TEST_F(MainWindow, FontTableGivesEachControlItsFamily) {
+    for (const FontRow& row : catalogue::fonts()) {
+        const QWidget* widget = row.control == "TfmMain" ? fmMain.get() : control(std::string(row.control).c_str());
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->font().family().toStdString(), row.font) << row.control;
+    }
+}
+
 TEST_F(MainWindow, CarriesTheProjectIconInTheSizesPanelsAndTitleBarsUse) {
     QList<QSize> sizes = fmMain->windowIcon().availableSizes();
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
@@ -315,7 +324,7 @@ TEST_F(MainWindow, LanguageRoundTripRestoresEveryCaption) {
 TEST_F(MainWindow, LanguageSwitchOverwritesStateCaptionsAndNothingElse) {
     fmMain->setNetAdr(5);
     control<QToolButton>("btLoadImage")->setText("View info");
-    fmMain->setCaption("TfmMain", "Trovex update V1.7  <fw.rom>");
+    fmMain->setCaption(FormControl::TfmMain, "Trovex update V1.7  <fw.rom>");
     control("btProg")->setEnabled(true);
     fmMain->addLine("Available 1 converter(s).");
     control<QComboBox>("cbPort")->setEditText("ttyUSB3");
@@ -325,7 +334,7 @@ TEST_F(MainWindow, LanguageSwitchOverwritesStateCaptionsAndNothingElse) {
 
     EXPECT_EQ(caption("btCheckNetAddr"), "Поиск");
     EXPECT_EQ(caption("btLoadImage"), "Загрузить ROM");
-    EXPECT_EQ(fmMain->caption("TfmMain"), "Trovex update V1.7");
+    EXPECT_EQ(fmMain->caption(FormControl::TfmMain), "Trovex update V1.7");
     EXPECT_FALSE(control("btIdentify")->isHidden());
     EXPECT_TRUE(control("btProg")->isEnabled());
     EXPECT_EQ(fmMain->netAdr(), 5);

@@ -162,15 +162,6 @@ TEST(ConsoleOperator, ConfirmationIsAnsweredByYesByTheOperatorOrRefused) {
     }
 }
 
-// The commands take the address and the file as arguments: a box that asks for them is cancelled.
-TEST(ConsoleOperator, InputBoxAndOpenFileDialogAreCancelledWithoutAWord) {
-    Console console(false);
-    EXPECT_EQ(console.window.inputBox("Setting a new network address", "Enter a new address (1-254):", "5"),
-              std::nullopt);
-    EXPECT_EQ(console.window.openFile({}), std::nullopt);
-    EXPECT_EQ(console.err.str(), "");
-}
-
 TEST(ConsoleOperator, WriteLogAppendsTimeStampedLinesOnlyWithALogFile) {
     test::FreshFolder folder("trovex-cli-test");
     const std::filesystem::path logFile = folder.path() / "site.log";

@@ -3,6 +3,7 @@
 
 #include "device/requests.h"
 #include "tests/device/controller_fixture.h"
+#include "tests/support/recording_dialogs.h"
 
 #include <gmock/gmock.h>
 
@@ -25,9 +26,11 @@ constexpr int kStartNetAdr = 0;
 struct AddressChangeFixture : ControllerFixture {
     AddressChangeFixture() : controller(addController(standardController())) { op.log = {"earlier"}; }
 
-    AddressChangeOutcome change(NetAdr shownNetAdr = 5) { return setNewNetAdrFromEntry(ctx, 4660, shownNetAdr); }
+    AddressChangeOutcome change(NetAdr shownNetAdr = 5) {
+        return setNewNetAdrFromEntry(ctx, dialogs, 4660, shownNetAdr);
+    }
 
-    void enter(std::optional<std::string> answer) { op.inputAnswers.push_back(std::move(answer)); }
+    void enter(std::optional<std::string> answer) { dialogs.inputAnswers.push_back(std::move(answer)); }
 
     std::vector<std::string> errorBoxes() const {
         std::vector<std::string> texts;
@@ -38,6 +41,7 @@ struct AddressChangeFixture : ControllerFixture {
     }
 
     sim::Controller& controller;
+    RecordingDialogs dialogs{op};
 };
 
 class AddressChange : public ::testing::Test, public AddressChangeFixture {};
@@ -103,10 +107,11 @@ TEST_F(AddressChange, EntriesThatEndSilently) {
         ControllerFixture world;
         world.addController(standardController());
         world.op.log = {"earlier"};
-        world.op.inputAnswers.push_back(entry);
+        RecordingDialogs dialogs(world.op);
+        dialogs.inputAnswers.push_back(entry);
 
         // Cancel must not go on with the address offered.
-        const auto outcome = setNewNetAdrFromEntry(world.ctx, 4660, 7);
+        const auto outcome = setNewNetAdrFromEntry(world.ctx, dialogs, 4660, 7);
 
         EXPECT_THAT(world.op.log, ElementsAre("earlier"));
         EXPECT_EQ(world.op.boxes.size(), 1u);  // the input box alone
@@ -124,9 +129,10 @@ TEST_F(AddressChange, InvalidEntriesGiveTheErrorBoxAndSendNothing) {
         ControllerFixture world;
         world.addController(standardController());
         world.op.log = {"earlier"};
-        world.op.inputAnswers.push_back(entry);
+        RecordingDialogs dialogs(world.op);
+        dialogs.inputAnswers.push_back(entry);
 
-        setNewNetAdrFromEntry(world.ctx, kStartSerialNo, kStartNetAdr);
+        setNewNetAdrFromEntry(world.ctx, dialogs, kStartSerialNo, kStartNetAdr);
 
         ASSERT_EQ(world.op.boxes.size(), 2u);
         EXPECT_EQ(world.op.boxes[1].kind, Box::Error);
@@ -141,9 +147,10 @@ TEST_F(AddressChange, ValidEntriesAtTheEdgesGoAhead) {
     for (const char* entry : {"1", "254", "007", " 7", "+7"}) {
         SCOPED_TRACE(entry);
         ControllerFixture world;
-        world.op.inputAnswers.push_back(entry);
+        RecordingDialogs dialogs(world.op);
+        dialogs.inputAnswers.push_back(entry);
 
-        setNewNetAdrFromEntry(world.ctx, kStartSerialNo, kStartNetAdr);
+        setNewNetAdrFromEntry(world.ctx, dialogs, kStartSerialNo, kStartNetAdr);
 
         EXPECT_THAT(world.op.log, ElementsAre("Not answer"));
         EXPECT_EQ(world.written().size(), 3u);

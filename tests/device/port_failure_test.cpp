@@ -6,6 +6,7 @@
 
 #include "device/requests.h"
 #include "tests/device/controller_fixture.h"
+#include "tests/support/recording_dialogs.h"
 
 #include <gmock/gmock.h>
 
@@ -29,27 +30,38 @@ bool run(OperationContext& ctx) {
 constexpr int kNetAdr = 5;
 constexpr int kSerialNo = 1;
 
+// The operations as the window's handlers run them: only the address change asks its input box.
+using Handler = bool (*)(OperationContext&, FormDialogs&);
+template <auto operation, auto... inputs>
+bool handle(OperationContext& ctx, FormDialogs&) {
+    return run<operation, inputs...>(ctx);
+}
+bool changeAddress(OperationContext& ctx, FormDialogs& dialogs) {
+    return succeeded(setNewNetAdrFromEntry(ctx, dialogs, kSerialNo, kNetAdr));
+}
+
 // Every operation that cannot open the port ends with the opening's box alone.
 TEST(DeviceOperations, PortThatWillNotOpenEndsWithItsBox) {
     struct Case {
         const char* name;
-        bool (*operation)(OperationContext&);
+        Handler operation;
         std::optional<std::string> entry;
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"query by address", run<checkNetAddr, kNetAdr>, std::nullopt, {"Checking ..."}},
-        {"query by serial number", run<checkSN, kSerialNo>, std::nullopt, {"Checking ..."}},
-        {"address change", run<setNewNetAdrFromEntry, kSerialNo, kNetAdr>, "7", {}},
-        {"door opening", run<openDoor, kNetAdr>, std::nullopt, {"Identify ..."}},
+        {"query by address", handle<checkNetAddr, kNetAdr>, std::nullopt, {"Checking ..."}},
+        {"query by serial number", handle<checkSN, kSerialNo>, std::nullopt, {"Checking ..."}},
+        {"address change", changeAddress, "7", {}},
+        {"door opening", handle<openDoor, kNetAdr>, std::nullopt, {"Identify ..."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ControllerFixture world;
         world.port.setAbsent(true);
-        if (c.entry) world.op.inputAnswers.push_back(c.entry);
+        RecordingDialogs dialogs(world.op);
+        if (c.entry) dialogs.inputAnswers.push_back(c.entry);
 
-        EXPECT_FALSE(c.operation(world.ctx));
+        EXPECT_FALSE(c.operation(world.ctx, dialogs));
 
         ASSERT_FALSE(world.op.boxes.empty());
         EXPECT_EQ(world.op.boxes.back().text, "Not possible to open a port \"COM1\"!");
@@ -63,22 +75,23 @@ TEST(DeviceOperations, PortThatWillNotOpenEndsWithItsBox) {
 TEST(DeviceOperations, UnpluggedAdapterNeverEscapesNorLeavesThePortOpen) {
     struct Case {
         const char* name;
-        bool (*operation)(OperationContext&);
+        Handler operation;
     };
     const Case cases[] = {
-        {"query by address", run<checkNetAddr, kNetAdr>},
-        {"query by serial number", run<checkSN, kSerialNo>},
-        {"address change", run<setNewNetAdrFromEntry, kSerialNo, kNetAdr>},
-        {"door opening", run<openDoor, kNetAdr>},
+        {"query by address", handle<checkNetAddr, kNetAdr>},
+        {"query by serial number", handle<checkSN, kSerialNo>},
+        {"address change", changeAddress},
+        {"door opening", handle<openDoor, kNetAdr>},
     };
     for (const auto& c : cases) {
         for (int ioCalls = 1; ioCalls <= 30; ++ioCalls) {
             SCOPED_TRACE(std::string(c.name) + ", unplugged after " + std::to_string(ioCalls) + " calls");
             ControllerFixture world;
             world.port.unplugAfter(ioCalls);
-            world.op.inputAnswers.push_back("7");
+            RecordingDialogs dialogs(world.op);
+            dialogs.inputAnswers.push_back("7");
 
-            EXPECT_NO_THROW(c.operation(world.ctx));
+            EXPECT_NO_THROW(c.operation(world.ctx, dialogs));
         }
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/form/image_dialog_load.h"
 #include "core/bytes.h"
 #include "firmware/image_load.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_folder.h"
 #include "tests/support/held_file.h"
+#include "tests/support/recording_dialogs.h"
 #include "tests/support/recording_operator.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +39,13 @@ struct LoadState {
     }
 };
 
-// Loading an image with the recording operator, with image files in a fresh folder.
+// Loading an image with the recording operator and the window's scripted dialog, with image
+// files in a fresh folder.
 class ImageLoadFixture {
 protected:
     test::FreshFolder folder{"trovex-image-test"};
     RecordingOperator op;
+    RecordingDialogs dialogs{op};
     ImageLoadOutcome loaded;  // what the last load came to
 
     std::string writeFile(const std::string& name, const Bytes& bytes) {
@@ -52,9 +56,9 @@ protected:
 
     // A "Load image" that chooses `path` in the dialog and answers the question.
     void load(const std::string& path, bool yes = true) {
-        op.openFileAnswers.push_back(path);
+        dialogs.openFileAnswers.push_back(path);
         op.confirmAnswers.push_back(yes);
-        loaded = loadImage(op, folder.path());
+        loaded = loadImageFromDialog(op, dialogs, folder.path());
     }
 
     LoadState loadState() const {

@@ -88,10 +88,10 @@ TEST_F(ImageLoad, DoorImageLoadsByteForByte) {
 }
 
 TEST_F(ImageLoad, DialogAsksForAnImageInTheExecutablesFolder) {
-    loadImage(op, "/opt/trovex");
+    loadImageFromDialog(op, dialogs, "/opt/trovex");
 
-    ASSERT_EQ(op.openFileRequests.size(), 1u);
-    const OpenFileRequest& request = op.openFileRequests[0];
+    ASSERT_EQ(dialogs.openFileRequests.size(), 1u);
+    const OpenFileRequest& request = dialogs.openFileRequests[0];
     EXPECT_EQ(request.title, "Selecting a file with firmware");
     EXPECT_EQ(request.filter, "File with firmware (*.rom)|*.ROM;*.BIN|All files (*.*)|*.*");
     EXPECT_EQ(request.defaultExtension, "rom");
@@ -104,7 +104,7 @@ TEST_F(ImageLoad, CancelLeavesOneEmptyLineAndNothingElse) {
     LoadState expected = loadState();
     expected.log = {""};
 
-    loaded = loadImage(op, folder.path());
+    loaded = loadImageFromDialog(op, dialogs, folder.path());
 
     EXPECT_EQ(op.boxes.size(), 1u);
     EXPECT_EQ(loadState(), expected);
@@ -163,7 +163,7 @@ TEST_F(ImageLoad, FromAPathReadsTheFileOnceAndAsksAsAfterTheDialog) {
 
     const std::optional<LoadedImage> image = loadImageFrom(op, path);
 
-    EXPECT_TRUE(op.openFileRequests.empty());
+    EXPECT_TRUE(dialogs.openFileRequests.empty());
     ASSERT_EQ(op.boxes.size(), 1u);
     EXPECT_EQ(op.boxes[0].kind, RecordingOperator::BoxKind::Confirm);
     EXPECT_EQ(op.boxes[0].text, kDoorQuestion);
@@ -278,7 +278,7 @@ TEST_P(ImageSecondReadFailure, KeepsTheLoadButNoFirmware) {
 
     showImageInfo(op, loaded.description);
     EXPECT_EQ(op.log, kDoorInfoLines);
-    EXPECT_EQ(op.openFileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.openFileRequests.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, ImageSecondReadFailure,

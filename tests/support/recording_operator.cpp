@@ -1,19 +1,8 @@
 #include "tests/support/recording_operator.h"
 
+#include "tests/support/scripted_answer.h"
+
 namespace trovex {
-namespace {
-
-template <typename Answer>
-Answer takeAnswer(std::deque<Answer>& answers, Answer whenEmpty) {
-    if (answers.empty()) {
-        return whenEmpty;
-    }
-    Answer answer = std::move(answers.front());
-    answers.pop_front();
-    return answer;
-}
-
-}  // namespace
 
 std::string RecordingOperator::text(TextId id) const { return std::string(catalogue::message(id, language_)); }
 
@@ -57,19 +46,7 @@ bool RecordingOperator::confirm(std::string_view text) {
     if (onConfirm) {
         onConfirm();
     }
-    return takeAnswer(confirmAnswers, false);
-}
-
-std::optional<std::string> RecordingOperator::inputBox(std::string_view caption, std::string_view prompt,
-                                                       std::string_view defaultText) {
-    boxes.push_back({BoxKind::Input, std::string(prompt), std::string(defaultText), std::string(caption)});
-    return takeAnswer(inputAnswers, std::optional<std::string>{});
-}
-
-std::optional<std::string> RecordingOperator::openFile(const OpenFileRequest& request) {
-    boxes.push_back({BoxKind::OpenFile, request.title, request.filter, {}});
-    openFileRequests.push_back(request);
-    return takeAnswer(openFileAnswers, std::optional<std::string>{});
+    return test::takeAnswer(confirmAnswers, false);
 }
 
 void RecordingOperator::processMessages() {

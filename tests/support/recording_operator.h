@@ -7,13 +7,12 @@
 
 #include <deque>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace trovex {
 
-// An Operator for tests: records what the operations show and answers boxes from a script.
+// An Operator for tests: records what the operations show and answers questions from a script.
 class RecordingOperator : public Operator {
 public:
     RecordingOperator() = default;
@@ -21,6 +20,8 @@ public:
     RecordingOperator(const RecordingOperator&) = delete;
     RecordingOperator& operator=(const RecordingOperator&) = delete;
 
+    // Input and OpenFile are the form's boxes, which RecordingDialogs records here too: one list
+    // holds every box in the order the person meets them.
     enum class BoxKind { Error, Confirm, Input, OpenFile };
 
     struct Box {
@@ -46,12 +47,9 @@ public:
     std::vector<std::string> logFile;  // texts given to WriteLog while logSwitch is on
     bool logSwitch = true;             // the check mark of "Write Log Info"
     std::vector<Box> boxes;
-    std::vector<OpenFileRequest> openFileRequests;
 
-    // Answers, taken front first. An empty queue answers Cancel / No.
-    std::deque<std::optional<std::string>> inputAnswers;
+    // Answers, taken front first. An empty queue answers No.
     std::deque<bool> confirmAnswers;
-    std::deque<std::optional<std::string>> openFileAnswers;
 
     int processMessagesCount = 0;
     std::function<void()> onProcessMessages;  // runs inside processMessages, e.g. a click
@@ -81,9 +79,6 @@ public:
 
     void showError(std::string_view text, std::string_view detail = {}) override;
     bool confirm(std::string_view text) override;
-    std::optional<std::string> inputBox(std::string_view caption, std::string_view prompt,
-                                        std::string_view defaultText) override;
-    std::optional<std::string> openFile(const OpenFileRequest& request) override;
 
     void processMessages() override;
 

@@ -160,7 +160,7 @@ TEST_F(Win32Window, RussianSwitchesCaptionsAndTheCatalogueCharacterSets) {
     EXPECT_EQ(text(idGroupBox2), "Заводской №");
     EXPECT_EQ(text(idBtCOMrescan), "Обновить");
     EXPECT_EQ(text(idBtCheckNetAddr), "Поиск");
-    EXPECT_EQ(fmMain.caption("ppmWriteLogInfo"), "Вести LOG");
+    EXPECT_EQ(fmMain.caption(FormControl::ppmWriteLogInfo), "Вести LOG");
 
     struct Font {
         int id;
