@@ -6,9 +6,9 @@
 #include "bench/benchmark_main.h"
 #include "bench/system_serial.h"
 #include "device/requests.h"
-#include "link/exchange.h"
+#include "operation/exchange.h"
 #include "link/link_mode.h"
-#include "link/port_access.h"
+#include "operation/port_access.h"
 #include "tests/support/recording_operator.h"
 
 #include <algorithm>

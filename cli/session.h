@@ -5,7 +5,7 @@
 #include "cli/stop_announcement.h"
 #include "core/stop_request.h"
 #include "link/bus_session.h"
-#include "link/operation_context.h"
+#include "operation/operation_context.h"
 #include "link/serial_facility.h"
 
 #include <nlohmann/json.hpp>

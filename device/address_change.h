@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "link/operation_context.h"
+#include "operation/operation_context.h"
 
 namespace trovex {
 

@@ -3,7 +3,7 @@
 #include "device/field_bytes.h"
 #include "device/operation_start.h"
 #include "device/requests.h"
-#include "link/exchange.h"
+#include "operation/exchange.h"
 
 namespace trovex {
 

@@ -3,8 +3,8 @@
 #include "device/controller_query.h"
 #include "device/field_bytes.h"
 #include "device/requests.h"
-#include "link/port_access.h"
-#include "link/port_failure.h"
+#include "operation/port_access.h"
+#include "operation/port_failure.h"
 
 #include <limits>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/controller_report.h"
-#include "link/operation_context.h"
+#include "operation/operation_context.h"
 
 #include <optional>
 

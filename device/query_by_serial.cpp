@@ -4,7 +4,7 @@
 #include "device/field_bytes.h"
 #include "device/replies.h"
 #include "device/requests.h"
-#include "link/port_access.h"
+#include "operation/port_access.h"
 
 #include <string>
 

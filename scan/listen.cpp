@@ -2,7 +2,7 @@
 
 #include "link/framing.h"
 #include "link/link_mode.h"
-#include "link/port_failure.h"
+#include "operation/port_failure.h"
 #include "link/port_round.h"
 #include "scan/scan_requests.h"
 

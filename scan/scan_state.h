@@ -2,7 +2,7 @@
 
 #include "core/bytes.h"
 #include "device/replies.h"
-#include "link/operation_context.h"
+#include "operation/operation_context.h"
 #include "link/serial_facility.h"
 
 #include <cstddef>

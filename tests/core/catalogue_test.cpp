@@ -17,8 +17,8 @@ TEST(Catalogue, EveryKeyHasTextsInBothLanguages) {
         EXPECT_FALSE(row.english.empty()) << "IDS_" << row.key;
         EXPECT_FALSE(row.russian.empty()) << "IDS_" << row.key;
     }
-    // The 107 message keys up to IDS_142; texts of our own are numbered from IDS_200.
-    EXPECT_EQ(std::distance(keys.begin(), keys.lower_bound(200)), 107);
+    // The 104 message keys up to IDS_142; texts of our own are numbered from IDS_200.
+    EXPECT_EQ(std::distance(keys.begin(), keys.lower_bound(200)), 104);
     EXPECT_EQ(*std::prev(keys.lower_bound(200)), 142);
 }
 
@@ -39,7 +39,6 @@ const ExactText exactTexts[] = {
     {TextId::imageFileFilter, Language::Russian, " (*.rom)|*.ROM;*.BIN|All files (*.*)|*.*"},
     {TextId::stopBanner, Language::Russian, "------ Stop program  ------"},
     {TextId::bootKeyword, Language::Russian, "BOOT"},
-    {TextId::converterIdWord, Language::Russian, "K640-Torvo S/N:"},
     {TextId::exchangeFailed, Language::Russian, "Except"},
     {TextId::availableConverters, Language::Russian, "Доступно конвертеров - "},
     {TextId::availableConvertersEnd, Language::Russian, "."},
@@ -72,7 +71,8 @@ TEST(Catalogue, LookupFallsBackToEnglishAndGivesNothingForUnknownKeys) {
     EXPECT_EQ(catalogue::textIn("Scan", "", Language::Russian), "Scan");
     EXPECT_EQ(catalogue::textIn("Scan", "Поиск", Language::Russian), "Поиск");
     EXPECT_EQ(catalogue::textIn("Scan", "Поиск", Language::English), "Scan");
-    for (const int unknown : {-1, 6, 19, 143}) {
+    // The converter's answer words and the fallback port marker are the link's, not texts.
+    for (const int unknown : {-1, 6, 19, 85, 89, 90, 143}) {
         EXPECT_EQ(catalogue::message(static_cast<TextId>(unknown), Language::English), "") << unknown;
         EXPECT_EQ(catalogue::message(static_cast<TextId>(unknown), Language::Russian), "") << unknown;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/port_failure.h"
+#include "operation/port_failure.h"
 #include "link/serial_facility.h"
 #include "tests/support/recording_operator.h"
 

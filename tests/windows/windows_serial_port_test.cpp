@@ -1,5 +1,5 @@
 // The Win32 serial port under Wine, on a COM port that leads to trovex-sim's pseudo-terminal.
-#include "link/exchange.h"
+#include "operation/exchange.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/windows/windows_serial_facility.h"
