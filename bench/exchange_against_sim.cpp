@@ -6,8 +6,8 @@
 #include "bench/benchmark_main.h"
 #include "bench/system_serial.h"
 #include "device/requests.h"
-#include "operation/exchange.h"
 #include "link/link_mode.h"
+#include "operation/exchange.h"
 #include "operation/port_access.h"
 #include "tests/support/recording_operator.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/operator.h"
-#include "operation/operation_context.h"
 #include "link/serial_facility.h"
+#include "operation/operation_context.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 
 #include "core/bytes.h"
 #include "device/replies.h"
-#include "operation/operation_context.h"
 #include "link/serial_facility.h"
+#include "operation/operation_context.h"
 
 #include <cstddef>
 #include <cstdint>

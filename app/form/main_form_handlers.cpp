@@ -10,8 +10,8 @@
 #include "device/query_by_serial.h"
 #include "firmware/image_load.h"
 #include "firmware/update.h"
-#include "operation/converter_discovery.h"
 #include "link/network/network_address.h"
+#include "operation/converter_discovery.h"
 #include "operation/operation_context.h"
 #include "scan/bus_scan.h"
 

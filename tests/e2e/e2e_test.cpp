@@ -1,9 +1,9 @@
 // Discovery and exchanges through the Linux backend against trovex-sim on a pseudo-terminal.
 #include "device/replies.h"
 #include "device/requests.h"
+#include "link/link_mode.h"
 #include "operation/converter_discovery.h"
 #include "operation/exchange.h"
-#include "link/link_mode.h"
 #include "operation/port_access.h"
 #include "tests/e2e/simulated_bus.h"
 #include "tests/support/recording_operator.h"

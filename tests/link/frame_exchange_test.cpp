@@ -34,10 +34,13 @@ TEST(FrameExchange, GivesWhatCameOfIt) {
     };
     // One answered attempt makes five I/O calls: write, clear errors, wait, bytes waiting, read.
     const Case cases[] = {
-        {"a long reply", [](auto&, auto& device) { device.then(normalReply(kNineBytes)); }, Kind::Answered,
-         kNineBytes, 1},
-        {"a bad frame three times", [](auto&, auto& device) { device.then({0xF5}).then({0xF5}).then({0xF5}); },
-         Kind::Answered, {}, 3},
+        {"a long reply", [](auto&, auto& device) { device.then(normalReply(kNineBytes)); }, Kind::Answered, kNineBytes,
+         1},
+        {"a bad frame three times",
+         [](auto&, auto& device) { device.then({0xF5}).then({0xF5}).then({0xF5}); },
+         Kind::Answered,
+         {},
+         3},
         {"silence", [](auto&, auto& device) { device.faults().silent = true; }, Kind::TimedOut, {}, 3},
         {"unplugged in the first wait", [](auto& port, auto&) { port.unplugAfter(2); }, Kind::PortFailed, {}, 1},
         {"unplugged in the second attempt",
