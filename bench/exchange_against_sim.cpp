@@ -7,9 +7,9 @@
 #include "bench/system_serial.h"
 #include "core/decimal.h"
 #include "device/requests.h"
-#include "link/exchange.h"
 #include "link/link_mode.h"
-#include "link/port_access.h"
+#include "operation/exchange.h"
+#include "operation/port_access.h"
 #include "tests/support/recording_operator.h"
 
 #include <algorithm>

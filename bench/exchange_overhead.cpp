@@ -4,10 +4,10 @@
 #include "bench/benchmark_main.h"
 #include "bench/in_process_bus.h"
 #include "device/requests.h"
-#include "link/exchange.h"
 #include "link/link_mode.h"
 #include "link/linux/linux_serial_facility.h"
-#include "link/port_access.h"
+#include "operation/exchange.h"
+#include "operation/port_access.h"
 #include "tests/support/fresh_folder.h"
 #include "tests/support/recording_operator.h"
 

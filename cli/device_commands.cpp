@@ -5,7 +5,7 @@
 #include "device/door_opening.h"
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
-#include "link/converter_discovery.h"
+#include "operation/converter_discovery.h"
 
 #include <string>
 

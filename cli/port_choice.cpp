@@ -1,7 +1,7 @@
 #include "cli/port_choice.h"
 
 #include "cli/quiet_operator.h"
-#include "link/converter_discovery.h"
+#include "operation/converter_discovery.h"
 
 namespace trovex::cli {
 

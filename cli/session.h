@@ -5,8 +5,8 @@
 #include "cli/stop_announcement.h"
 #include "core/stop_request.h"
 #include "link/bus_session.h"
-#include "link/operation_context.h"
 #include "link/serial_facility.h"
+#include "operation/operation_context.h"
 
 #include <nlohmann/json.hpp>
 

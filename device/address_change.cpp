@@ -3,8 +3,8 @@
 #include "device/operation_start.h"
 #include "device/replies.h"
 #include "device/requests.h"
-#include "link/exchange.h"
-#include "link/port_access.h"
+#include "operation/exchange.h"
+#include "operation/port_access.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 
 #include "core/bytes.h"
 #include "device/controller_report.h"
-#include "link/exchange.h"
-#include "link/operation_context.h"
 #include "link/serial_facility.h"
+#include "operation/exchange.h"
+#include "operation/operation_context.h"
 
 #include <functional>
 #include <memory>

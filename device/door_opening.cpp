@@ -2,7 +2,7 @@
 
 #include "device/operation_start.h"
 #include "device/requests.h"
-#include "link/exchange.h"
+#include "operation/exchange.h"
 
 namespace trovex {
 

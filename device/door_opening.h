@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/controller_numbers.h"
-#include "link/operation_context.h"
+#include "operation/operation_context.h"
 
 namespace trovex {
 

@@ -1,6 +1,6 @@
 #include "device/operation_start.h"
 
-#include "link/port_access.h"
+#include "operation/port_access.h"
 
 namespace trovex {
 

@@ -4,8 +4,8 @@
 #include "core/text_id.h"
 #include "link/bus_session.h"
 #include "link/link_mode.h"
-#include "link/operation_context.h"
 #include "link/serial_facility.h"
+#include "operation/operation_context.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 #include "core/shell/field_rules.h"
 #include "device/controller_query.h"
 #include "device/requests.h"
-#include "link/port_access.h"
-#include "link/port_failure.h"
+#include "operation/port_access.h"
+#include "operation/port_failure.h"
 
 #include <limits>
 #include <string>

@@ -3,7 +3,7 @@
 #include "device/controller_query.h"
 #include "device/replies.h"
 #include "device/requests.h"
-#include "link/port_access.h"
+#include "operation/port_access.h"
 
 #include <string>
 

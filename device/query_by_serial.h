@@ -2,7 +2,7 @@
 
 #include "core/controller_numbers.h"
 #include "device/controller_report.h"
-#include "link/operation_context.h"
+#include "operation/operation_context.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/exchange.h"
+#include "operation/exchange.h"
 
 #include <cstdint>
 

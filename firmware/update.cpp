@@ -11,9 +11,9 @@
 #include "firmware/loader_protocol.h"
 #include "firmware/loader_replies.h"
 #include "firmware/loader_requests.h"
-#include "link/exchange.h"
-#include "link/port_access.h"
-#include "link/port_failure.h"
+#include "operation/exchange.h"
+#include "operation/port_access.h"
+#include "operation/port_failure.h"
 
 #include <filesystem>
 #include <memory>

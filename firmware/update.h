@@ -4,7 +4,7 @@
 #include "device/replies.h"
 #include "firmware/address_after_update.h"
 #include "firmware/loaded_image.h"
-#include "link/operation_context.h"
+#include "operation/operation_context.h"
 
 #include <cstdint>
 #include <optional>

@@ -13,7 +13,7 @@
 namespace trovex {
 
 // Why the system refused a port, opening or configuring it or driving it once open. The
-// operator reads each reason in the window's language (port_failure.h); an error we have no
+// operator reads each reason in the window's language (operation/port_failure.h); an error we have no
 // words of our own for keeps the system's text.
 struct PortFailure {
     enum class Reason {
@@ -56,8 +56,8 @@ struct PortFailure {
 
 // A port the system refused: opening or configuring it (absent, held, a speed not taken) or
 // driving it once open (an adapter unplugged, a read or write error). what() names the port;
-// failure() says why. Opening and configuring are caught where the port is opened (port
-// access, discovery); I/O only by the request exchange, the discovery probe and the query by
+// failure() says why. Opening and configuring are caught where the port is opened
+// (port_opening.h); I/O only by the request exchange, the converter probe and the query by
 // address (around its purge).
 class SerialError : public std::runtime_error {
 public:

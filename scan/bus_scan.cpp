@@ -2,7 +2,7 @@
 
 #include "device/operation_start.h"
 #include "link/link_mode.h"
-#include "link/port_access.h"
+#include "operation/port_access.h"
 #include "scan/direct_scan.h"
 #include "scan/listen.h"
 #include "scan/range_search.h"

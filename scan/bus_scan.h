@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/operation_context.h"
+#include "operation/operation_context.h"
 #include "scan/bootloader_seek.h"
 #include "scan/scan_state.h"
 

@@ -3,7 +3,7 @@
 #include "device/replies.h"
 #include "device/report_lines.h"
 #include "device/requests.h"
-#include "link/exchange.h"
+#include "operation/exchange.h"
 #include "scan/scan_requests.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "device/replies.h"
 #include "device/requests.h"
-#include "link/exchange.h"
-#include "link/port_access.h"
+#include "operation/exchange.h"
+#include "operation/port_access.h"
 #include "scan/device_report.h"
 
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "link/framing.h"
 #include "link/link_mode.h"
-#include "link/port_failure.h"
 #include "link/port_round.h"
+#include "operation/port_failure.h"
 #include "scan/scan_requests.h"
 
 namespace trovex {

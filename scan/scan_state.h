@@ -3,8 +3,8 @@
 #include "core/bytes.h"
 #include "core/controller_numbers.h"
 #include "device/replies.h"
-#include "link/operation_context.h"
 #include "link/serial_facility.h"
+#include "operation/operation_context.h"
 
 #include <cstddef>
 #include <cstdint>

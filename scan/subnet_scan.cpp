@@ -2,7 +2,7 @@
 
 #include "core/little_endian.h"
 #include "device/requests.h"
-#include "link/exchange.h"
+#include "operation/exchange.h"
 #include "scan/device_report.h"
 #include "scan/scan_requests.h"
 

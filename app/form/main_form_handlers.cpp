@@ -11,9 +11,9 @@
 #include "device/query_by_serial.h"
 #include "firmware/image_load.h"
 #include "firmware/update.h"
-#include "link/converter_discovery.h"
 #include "link/network/network_address.h"
-#include "link/operation_context.h"
+#include "operation/converter_discovery.h"
+#include "operation/operation_context.h"
 #include "scan/bus_scan.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "app/form/form_dialogs.h"
 #include "core/controller_numbers.h"
 #include "device/address_change.h"
-#include "link/operation_context.h"
+#include "operation/operation_context.h"
 
 namespace trovex {
 

@@ -2,7 +2,7 @@
 // shows the lines the window shows.
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
-#include "link/converter_discovery.h"
+#include "operation/converter_discovery.h"
 #include "scan/bus_scan.h"
 #include "tests/e2e/simulated_bus.h"
 #include "tests/e2e/trovex_program.h"

@@ -1,10 +1,10 @@
 // Discovery and exchanges through the Linux backend against trovex-sim on a pseudo-terminal.
 #include "device/replies.h"
 #include "device/requests.h"
-#include "link/converter_discovery.h"
-#include "link/exchange.h"
 #include "link/link_mode.h"
-#include "link/port_access.h"
+#include "operation/converter_discovery.h"
+#include "operation/exchange.h"
+#include "operation/port_access.h"
 #include "tests/e2e/simulated_bus.h"
 #include "tests/support/recording_operator.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/bus_session.h"
-#include "link/operation_context.h"
+#include "operation/operation_context.h"
 #include "tests/support/child_process.h"
 #include "tests/support/recording_operator.h"
 

@@ -1,11 +1,11 @@
 #include "link/tracing_serial.h"
 
-#include "link/exchange.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/normal_frame_codec.h"
-#include "link/port_access.h"
 #include "link/wire_trace.h"
+#include "operation/exchange.h"
+#include "operation/port_access.h"
 #include "sim/controller.h"
 #include "sim/scripted_device.h"
 #include "sim/virtual_serial.h"

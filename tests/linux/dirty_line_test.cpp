@@ -3,7 +3,7 @@
 #include "link/link_mode.h"
 #include "link/linux/linux_serial_facility.h"
 #include "link/linux/termios2_line.h"
-#include "link/port_access.h"
+#include "operation/port_access.h"
 #include "pty_pair.h"
 #include "tests/support/recording_operator.h"
 

@@ -3,7 +3,7 @@
 #include "core/bytes.h"
 #include "link/loader_frame_codec.h"
 #include "link/normal_frame_codec.h"
-#include "link/port_access.h"
+#include "operation/port_access.h"
 #include "scan/bus_scan.h"
 #include "scan/scan_state.h"
 #include "sim/sim_device.h"

@@ -5,7 +5,7 @@
 #include "link/bus_session.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
-#include "link/operation_context.h"
+#include "operation/operation_context.h"
 #include "sim/virtual_serial.h"
 #include "tests/support/recording_operator.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/port_failure.h"
 #include "link/serial_facility.h"
+#include "operation/port_failure.h"
 #include "tests/support/recording_operator.h"
 
 #include <optional>

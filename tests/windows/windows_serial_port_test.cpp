@@ -1,8 +1,8 @@
 // The Win32 serial port under Wine, on a COM port that leads to trovex-sim's pseudo-terminal.
-#include "link/exchange.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/windows/windows_serial_facility.h"
+#include "operation/exchange.h"
 #include "tests/support/port_failure_text.h"
 #include "tests/support/recording_operator.h"
 #include "tests/windows/simulated_com_port.h"

@@ -1,4 +1,4 @@
-#include "link/port_failure.h"
+#include "operation/port_failure.h"
 
 #include "tests/support/operation_fixture.h"
 

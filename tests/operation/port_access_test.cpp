@@ -1,4 +1,4 @@
-#include "link/port_access.h"
+#include "operation/port_access.h"
 
 #include "link/link_mode.h"
 #include "tests/support/operation_fixture.h"

@@ -1,4 +1,4 @@
-#include "link/converter_discovery.h"
+#include "operation/converter_discovery.h"
 
 #include "sim/converter.h"
 #include "tests/support/operation_fixture.h"

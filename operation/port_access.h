@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/operation_context.h"
 #include "link/serial_facility.h"
+#include "operation/operation_context.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
-#include "link/exchange.h"
+#include "operation/exchange.h"
 
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "link/loader_frame_codec.h"
 #include "link/normal_frame_codec.h"
-#include "link/port_access.h"
+#include "operation/port_access.h"
 #include "sim/scripted_device.h"
 #include "tests/support/operation_fixture.h"
 

@@ -1,9 +1,12 @@
-#include "link/port_access.h"
+#include "operation/port_access.h"
 
 #include "link/link_mode.h"
-#include "link/port_failure.h"
+#include "link/port_opening.h"
+#include "operation/port_failure.h"
 
 #include <string>
+#include <utility>
+#include <variant>
 
 namespace trovex {
 namespace {
@@ -16,6 +19,19 @@ constexpr const char* kSpeedFor = " port speed for";
 constexpr const char* kTimeoutsFor = " timeouts for";
 
 std::string quotedPort(const std::string& portName) { return " \"" + portName + "\"!"; }
+
+// The box names the step that failed.
+std::string refusedText(OpenStep step, const std::string& portName) {
+    switch (step) {
+        case OpenStep::Open:
+            return kCannotOpen + quotedPort(portName);
+        case OpenStep::SetLine:
+            return kCannotConfigure + std::string(kSpeedFor) + quotedPort(portName);
+        case OpenStep::SetReadsReturnAtOnce:
+            break;
+    }
+    return kCannotConfigure + std::string(kTimeoutsFor) + quotedPort(portName);
+}
 
 void showOpenError(OperationContext& ctx, const std::string& text, const std::string& detail = {}) {
     ctx.openError = text;
@@ -32,20 +48,12 @@ std::unique_ptr<SerialPort> openInLinkMode(OperationContext& ctx) {
     }
 
     const LinkMode mode = ctx.bus.linkMode;
-    const LineSettings settings{linkBaud(mode), replyEndByte(mode)};
-    // The box names the step that failed; a port opened on the way is closed again.
-    std::string failedStep = kCannotOpen + quotedPort(portName);
-    try {
-        std::unique_ptr<SerialPort> port = ctx.serial.open(portName);
-        failedStep = kCannotConfigure + std::string(kSpeedFor) + quotedPort(portName);
-        port->setLine(settings);
-        failedStep = kCannotConfigure + std::string(kTimeoutsFor) + quotedPort(portName);
-        port->setReadsReturnAtOnce();
-        return port;
-    } catch (const SerialError& error) {
-        showOpenError(ctx, failedStep, reasonText(ctx.op, error.failure()));
+    PortOpening opening = openPort(ctx.serial, portName, {linkBaud(mode), replyEndByte(mode)});
+    if (const auto* refused = std::get_if<PortRefused>(&opening)) {
+        showOpenError(ctx, refusedText(refused->step, portName), reasonText(ctx.op, refused->reason));
         return nullptr;
     }
+    return std::move(std::get<std::unique_ptr<SerialPort>>(opening));
 }
 
 bool reopenInLoaderLink(OperationContext& ctx, std::unique_ptr<SerialPort>& port, int pauseMs) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/operator.h"
-#include "link/operation_context.h"
 #include "link/serial_facility.h"
+#include "operation/operation_context.h"
 
 #include <string>
 
@@ -16,6 +16,9 @@ std::string reasonText(const Operator& op, const PortFailure& failure);
 // notes it here; the first note of an operation shows the port and the reason in the log view.
 // The operations test ctx.portFailed to end their loops, and the exchange sends nothing once
 // it is set.
-void notePortFailure(OperationContext& ctx, const SerialError& error);
+void notePortFailure(OperationContext& ctx, const std::string& port, const PortFailure& failure);
+inline void notePortFailure(OperationContext& ctx, const SerialError& error) {
+    notePortFailure(ctx, error.port(), error.failure());
+}
 
 }  // namespace trovex

@@ -1,4 +1,4 @@
-#include "link/port_failure.h"
+#include "operation/port_failure.h"
 
 namespace trovex {
 
@@ -39,10 +39,10 @@ std::string reasonText(const Operator& op, const PortFailure& failure) {
     return failure.systemText;
 }
 
-void notePortFailure(OperationContext& ctx, const SerialError& error) {
+void notePortFailure(OperationContext& ctx, const std::string& port, const PortFailure& failure) {
     if (ctx.portFailed) return;
     ctx.portFailed = true;
-    ctx.op.addLine(error.port() + ": " + reasonText(ctx.op, error.failure()));
+    ctx.op.addLine(port + ": " + reasonText(ctx.op, failure));
 }
 
 }  // namespace trovex

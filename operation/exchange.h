@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/bytes.h"
-#include "link/operation_context.h"
 #include "link/serial_facility.h"
+#include "operation/operation_context.h"
 
 namespace trovex {
 
@@ -22,13 +22,10 @@ struct ExchangeResult {
     bool portFailed() const { return status == Status::PortFailed; }
 };
 
-// Sends the payload framed in the bus's link mode over `port` (opened in that mode) and
-// gives the reply. Up to three attempts, each waiting at most `waitMs` for the reply's end
-// byte; a reply longer than 4 bytes ends them. Any failure on the way is absorbed: a
-// SerialError from writing, waiting or reading, or any other std::exception from framing or
-// unframing (running out of memory, say) adds the exchangeFailed line to the log view and gives the
-// last finished attempt's result. A SerialError also fails the port for the operation
-// (port_failure.h); on a failed port nothing is sent.
+// The request exchange as operations make it (link/frame_exchange.h) over `port`, opened in the
+// bus's link mode. A failing port adds the exchangeFailed line to the log view, fails the port for
+// the operation (port_failure.h) and gives the last finished attempt's reply; on a failed port
+// nothing is sent.
 ExchangeResult exchange(OperationContext& ctx, SerialPort& port, const Bytes& payload, int waitMs);
 
 }  // namespace trovex

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "link/serial_facility.h"
+
+#include <string>
+#include <vector>
+
+namespace trovex {
+
+// A port to probe: its name in the list it came from, and the name it opens by.
+struct ProbedPort {
+    std::string listedAs;
+    std::string name;
+};
+
+// The system's ports, or COM1 to COM16 when it lists none, then each of `named` the system does
+// not list under another name: ports the operator named, local or on the network.
+std::vector<ProbedPort> portsToProbe(SerialFacility& serial, const std::vector<std::string>& named);
+
+}  // namespace trovex
