@@ -128,6 +128,7 @@ private:
         return State::transfer;
     }
 
+    // Each action carried out over the port or through the operator; a state leaves the turn.
     std::optional<State> act(const loader_action::Send& request) {
         if (send(request.payload)) return std::nullopt;
         return State::end;
