@@ -4,9 +4,9 @@
 // request's nine bytes and exactly the image bytes it asked for; and no reply or image is read
 // past its end (bounds-checked containers abort).
 //
-// Input (up to 16 replies are played): a payload length byte and that many payload bytes (its last four, as in an
-// image, say how long it is, rightly or not); then replies, each a flags byte and a length byte followed by that many
-// bytes. Flags bit 0 makes the reply a timeout; bit 1 asks for a stop.
+// Input: a payload length byte and that many payload bytes (its last four, as in an image, say
+// how long it is, rightly or not); then up to 16 replies, each a flags byte and a length byte
+// followed by that many bytes. Flags bit 0 makes the reply a timeout; bit 1 asks for a stop.
 #include "firmware/firmware_payload.h"
 #include "firmware/loader_conversation.h"
 #include "firmware/loader_protocol.h"
