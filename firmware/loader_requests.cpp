@@ -4,31 +4,39 @@
 #include "firmware/loader_protocol.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace trovex {
 namespace {
 
-Bytes echoedRequest(const Bytes& request) {
-    return Bytes(request.begin(),
-                 request.begin() + static_cast<std::ptrdiff_t>(std::min(request.size(), kEchoedRequestLength)));
+// The request's echoed bytes, with room for what follows them.
+Bytes echoedRequest(const Bytes& request, std::size_t followedBy) {
+    const std::size_t echoed = std::min(request.size(), kEchoedRequestLength);
+    Bytes answer;
+    answer.reserve(echoed + followedBy);
+    answer.insert(answer.end(), request.begin(), request.begin() + static_cast<std::ptrdiff_t>(echoed));
+    return answer;
 }
 
 }  // namespace
 
 Bytes rqLoaderKeyword(SerialNo serialNo, std::string_view keyword) {
-    Bytes request(keyword.begin(), keyword.end());
-    request.insert(request.begin(), {kBySerialNo, lowByte(serialNo.value()), highByte(serialNo.value()), cmdLoader});
+    const std::uint8_t header[] = {kBySerialNo, lowByte(serialNo.value()), highByte(serialNo.value()), cmdLoader};
+    Bytes request;
+    request.reserve(std::size(header) + keyword.size());
+    request.insert(request.end(), std::begin(header), std::end(header));
+    request.insert(request.end(), keyword.begin(), keyword.end());
     return request;
 }
 
 Bytes rqBlockData(const Bytes& blockRequest, std::span<const std::uint8_t> block) {
-    Bytes request = echoedRequest(blockRequest);
+    Bytes request = echoedRequest(blockRequest, block.size());
     request.insert(request.end(), block.begin(), block.end());
     return request;
 }
 
 Bytes rqFileName(const Bytes& nameRequest, const Bytes& fileName) {
-    Bytes request = echoedRequest(nameRequest);
+    Bytes request = echoedRequest(nameRequest, fileName.size());
     request.insert(request.end(), fileName.begin(), fileName.end());
     return request;
 }

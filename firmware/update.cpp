@@ -7,9 +7,8 @@
 #include "device/report_lines.h"
 #include "device/requests.h"
 #include "firmware/end_status.h"
-#include "firmware/firmware_payload.h"
+#include "firmware/loader_conversation.h"
 #include "firmware/loader_protocol.h"
-#include "firmware/loader_replies.h"
 #include "firmware/loader_requests.h"
 #include "operation/exchange.h"
 #include "operation/port_access.h"
@@ -17,14 +16,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 
 namespace trovex {
 namespace {
 
 constexpr int kDeviceCheckAttempts = 3;
 constexpr int kActivationPauseMs = 100;  // lets the loader start before its answers are awaited
-constexpr int kLoaderWaitMs = 120;       // what a wait request asks for
 constexpr int kStartupPauseMs = 1000;    // the new firmware needs this long at least
 constexpr int kRestartPolls = 21;
 constexpr int kRestartPollPauseMs = 200;
@@ -35,7 +35,12 @@ enum class State { deviceCheck, loaderActivation, transferStart, transfer, finis
 class FirmwareUpdate {
 public:
     FirmwareUpdate(OperationContext& ctx, const LoadedImage& image, SerialNo serialNo, AddressAfterUpdate addressAfter)
-        : ctx_(ctx), op_(ctx.op), image_(image), serialNo_(serialNo.value()), addressAfter_(addressAfter) {}
+        : ctx_(ctx),
+          op_(ctx.op),
+          image_(image),
+          serialNo_(serialNo),
+          addressAfter_(addressAfter),
+          conversation_(serialNo_, image, imageFileName()) {}
 
     UpdateOutcome run() {
         keepLoaderElseNormal(ctx_.bus);
@@ -108,51 +113,54 @@ private:
         return State::transferStart;
     }
 
-    State transferStart() {
-        if (!send(keyword(kProgKeyword))) return State::end;
-        op_.WriteLog(op_.text(TextId::uploadToSerialNo) + std::to_string(serialNo_));
+    State transferStart() { return carryOut(conversation_.start()); }
+
+    State transfer() { return carryOut(conversation_.answer(lastReply_, ctx_.stop.requested())); }
+
+    // One turn of the loader conversation, done in its order; a request that does not go
+    // through ends the update before the rest of the turn.
+    State carryOut(const LoaderActions& actions) {
+        for (const LoaderAction& action : actions) {
+            const std::optional<State> next = std::visit([this](const auto& each) { return act(each); }, action);
+            if (next) return *next;
+        }
         return State::transfer;
     }
 
-    // One request of the loader, answered. Every answer is a send, so no reply is looked at twice.
-    State transfer() {
-        const LoaderReply request = readLoaderReply(lastReply_);
-        switch (request.kind) {
-            case LoaderReply::Kind::silent:
-                return endWith(TextId::wrongAnswer);
-            case LoaderReply::Kind::unusable:
-                // Between blocks, so the only place a stop can end the transfer; it ends as silence does.
-                if (ctx_.stop.requested()) return endWith(TextId::wrongAnswer);
-                if (!send(keyword(kNextKeyword))) return State::end;
-                addLine(TextId::synchronization);
-                return State::transfer;
-            case LoaderReply::Kind::bootNotice:
-                addLine(TextId::updateStarted);
-                return send(keyword(kNextKeyword)) ? State::transfer : State::end;
-            case LoaderReply::Kind::block:
-                return serveBlock(request);
-            case LoaderReply::Kind::name:
-                op_.showProgress({image_.payloadLength, image_.payloadLength, true});
-                return send(rqFileName(lastReply_.reply, imageFileName())) ? State::transfer : State::end;
-            case LoaderReply::Kind::wait:
-                ctx_.serial.sleep(kLoaderWaitMs);
-                return send(keyword(kNextKeyword)) ? State::transfer : State::end;
-            case LoaderReply::Kind::end:
-                outcome_.endStatus = request.endStatus;
-                return State::finish;
-        }
+    // Each action carried out over the port or through the operator; a state leaves the turn.
+    std::optional<State> act(const loader_action::Send& request) {
+        if (send(request.payload)) return std::nullopt;
         return State::end;
     }
-
-    State serveBlock(const LoaderReply& request) {
-        const std::uint32_t payloadSize = image_.payloadLength;
-        const std::uint64_t blockEnd = std::uint64_t{request.blockOffset} + request.blockCount;
-        const auto block = blockEnd <= payloadSize
-                               ? payloadBytes(image_.firmware, request.blockOffset, request.blockCount)
-                               : std::nullopt;
-        if (!block) return endWith(op_.text(TextId::fileSizeError) + image_.path + op_.text(TextId::fileSizeMismatch));
-        op_.showProgress({request.blockOffset, payloadSize});
-        return send(rqBlockData(lastReply_.reply, *block)) ? State::transfer : State::end;
+    std::optional<State> act(const loader_action::Pause& pause) {
+        ctx_.serial.sleep(pause.ms);
+        return std::nullopt;
+    }
+    std::optional<State> act(const loader_action::AddLine& line) {
+        addLine(line.text);
+        return std::nullopt;
+    }
+    std::optional<State> act(const loader_action::LogFileLine& line) {
+        op_.WriteLog(op_.text(line.text) + std::to_string(line.number));
+        return std::nullopt;
+    }
+    std::optional<State> act(const Progress& progress) {
+        op_.showProgress(progress);
+        return std::nullopt;
+    }
+    std::optional<State> act(const loader_action::End& end) {
+        using Kind = loader_action::End::Kind;
+        switch (end.kind) {
+            case Kind::reported:
+                outcome_.endStatus = end.endStatus;
+                return State::finish;
+            case Kind::silent:
+            case Kind::stopped:
+                return endWith(TextId::wrongAnswer);
+            case Kind::beyondPayload:
+                return endWith(op_.text(TextId::fileSizeError) + image_.path + op_.text(TextId::fileSizeMismatch));
+        }
+        return State::end;
     }
 
     State finish() {
@@ -222,8 +230,9 @@ private:
     OperationContext& ctx_;
     Operator& op_;
     const LoadedImage& image_;
-    const std::uint16_t serialNo_;
+    const SerialNo serialNo_;
     const AddressAfterUpdate addressAfter_;
+    const LoaderConversation conversation_;
     std::unique_ptr<SerialPort> port_;  // closed when the update goes
     ExchangeResult lastReply_;
     UpdateOutcome outcome_;

@@ -40,7 +40,8 @@ echo "== Fuzzing for ${fuzz_seconds}s"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTROVEX_BUILD_TESTS=OFF -DTROVEX_BUILD_FUZZ=ON
 # Each target with its seed corpus; the time is shared out evenly.
-fuzzers=(unpack_fuzzer:corpus image_fuzzer:image_corpus transfer_fuzzer:transfer_corpus telnet_fuzzer:telnet_corpus)
+fuzzers=(unpack_fuzzer:corpus image_fuzzer:image_corpus transfer_fuzzer:transfer_corpus
+    loader_conversation_fuzzer:loader_conversation_corpus telnet_fuzzer:telnet_corpus)
 cmake --build "$root/build-fuzz" --target "${fuzzers[@]%%:*}"
 per_fuzzer=$((fuzz_seconds / ${#fuzzers[@]} > 0 ? fuzz_seconds / ${#fuzzers[@]} : 1))
 artifacts="$root/build-fuzz/fuzz-artifacts"
