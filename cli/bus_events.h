@@ -73,6 +73,9 @@ public:
     // One whole line of the bus's log, final, without its line end: an implementation shows it
     // (above a live view, or headed with the bus's name) or drops it, but never splits it.
     virtual void busLine(std::size_t bus, std::string_view line) = 0;
+    // One whole line of the program's own about the bus, or an error box's text with its reason:
+    // what a single-bus run writes on standard error. Shown or dropped as busLine, never split.
+    virtual void busNote(std::size_t bus, std::string_view line) = 0;
     // The bus's phase is over; no further call names it until the next begin.
     virtual void busFinished(std::size_t bus, const BusOutcome& outcome) = 0;
     // Every bus thread of the phase has ended; called on the command's thread, after which the
