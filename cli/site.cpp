@@ -9,15 +9,18 @@ Site::Site(const Session& session, std::vector<BusName> buses, const FacilityOfB
         BusSerial& bus = serials_[i];
         SerialFacility& inner = facilityOf(buses_[i].port);
         bus.serial = &inner;
-        if (i < traceFiles.size()) {
-            bus.traceFile = std::move(traceFiles[i]);
-            bus.traced = std::make_unique<TracingSerialFacility>(inner, *bus.traceFile);
-        } else if (sinks.hasTrace()) {
+        // The shared trace and the bus's own file each hear every frame.
+        if (sinks.hasTrace()) {
             bus.sharedTrace = std::make_unique<LineStream>(
                 [&sinks, port = buses_[i].port](std::string_view line) { sinks.traceLine(port, line); });
-            bus.traced = std::make_unique<TracingSerialFacility>(inner, *bus.sharedTrace);
+            bus.traced.push_back(std::make_unique<TracingSerialFacility>(*bus.serial, *bus.sharedTrace));
+            bus.serial = bus.traced.back().get();
         }
-        if (bus.traced) bus.serial = bus.traced.get();
+        if (i < traceFiles.size()) {
+            bus.traceFile = std::move(traceFiles[i]);
+            bus.traced.push_back(std::make_unique<TracingSerialFacility>(*bus.serial, *bus.traceFile));
+            bus.serial = bus.traced.back().get();
+        }
     }
 }
 

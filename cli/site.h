@@ -59,7 +59,7 @@ private:
     struct BusSerial {
         std::unique_ptr<std::ostream> traceFile;
         std::unique_ptr<LineStream> sharedTrace;
-        std::unique_ptr<TracingSerialFacility> traced;
+        std::vector<std::unique_ptr<TracingSerialFacility>> traced;
         SerialFacility* serial = nullptr;
     };
 

@@ -193,23 +193,23 @@ TEST_F(SiteUpdate, CtrlCLetsEveryBusFinishTheControllerItIsUpdating) {
     addController("COM1", 1500, 7);
     sim::Controller& first2 = addController("COM2", 2001, 5);
     addController("COM2", 2002, 6);
-    // Both buses have begun their first transfer before the stop comes.
+    // Both buses have begun their first transfer before the stop comes: the second to begin
+    // raises it while the first waits.
     std::mutex mutex;
     std::condition_variable bothStarted;
     int started = 0;
-    const auto startAndWaitForTheOther = [&](bool raises) {
+    const auto startedTransfer = [&](int timesHeard) {
+        if (timesHeard != 1) return;
         std::unique_lock lock(mutex);
-        ++started;
-        bothStarted.notify_all();
-        bothStarted.wait_for(lock, std::chrono::seconds(10), [&] { return started >= 2; });
-        if (raises) std::raise(SIGINT);
+        if (++started == 2) {
+            std::raise(SIGINT);
+            bothStarted.notify_all();
+        } else {
+            bothStarted.wait_for(lock, std::chrono::seconds(10), [&] { return started == 2; });
+        }
     };
-    buses.at("COM1")->port.attach<test::FrameListener>(sim::kFirmwareBaud, prog(1234), [&](int timesHeard) {
-        if (timesHeard == 1) startAndWaitForTheOther(true);
-    });
-    buses.at("COM2")->port.attach<test::FrameListener>(sim::kFirmwareBaud, prog(2001), [&](int timesHeard) {
-        if (timesHeard == 1) startAndWaitForTheOther(false);
-    });
+    buses.at("COM1")->port.attach<test::FrameListener>(sim::kFirmwareBaud, prog(1234), startedTransfer);
+    buses.at("COM2")->port.attach<test::FrameListener>(sim::kFirmwareBaud, prog(2001), startedTransfer);
 
     const TrovexRun run = runOnSite(updateAll({"COM1", "COM2"}, {"--yes"}));
 
