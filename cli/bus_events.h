@@ -67,7 +67,8 @@ public:
     // One whole line of the program's own about the bus, or an error box's text with its reason:
     // what a single-bus run writes on standard error. Shown or dropped as busLine, never split.
     virtual void busNote(std::size_t bus, std::string_view line) = 0;
-    // The bus's phase is over; no further call names it until the next begin.
+    // The bus's phase is over; no further call names it until the next begin. A bus still waiting
+    // for its turn when a stop came is finished (Stopped) without having started.
     virtual void busFinished(std::size_t bus, const BusOutcome& outcome) = 0;
     // Every bus thread of the phase has ended; called on the command's thread, after which the
     // command writes its tables and questions to the streams itself: nothing live may be left drawn.
