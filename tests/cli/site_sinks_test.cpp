@@ -83,7 +83,7 @@ TEST(SiteSinks, TraceAndResultsTakeWholeLinesFromConcurrentBuses) {
     std::istringstream objects(results.str());
     const std::vector<std::string> resultLines = linesIn(objects);
     EXPECT_EQ(resultLines.size(), static_cast<std::size_t>(kBuses * kLinesEach));
-    for (const std::string& line : resultLines) EXPECT_NO_THROW((void)nlohmann::json::parse(line)) << line;
+    for (const std::string& line : resultLines) EXPECT_TRUE(nlohmann::json::accept(line)) << line;
 }
 
 TEST(TaggedBusLines, HeadsEachLineWithItsBusOnTheStreamOfItsKind) {
