@@ -124,7 +124,7 @@ ExitStatus runSiteUpdate(const Session& session, const SiteSetup& setup) {
     if (planned > 0 && !invocation.dryRun && !session.stop.requested()) {
         op.answers.yes = invocation.yes;
         if (op.confirm(op.text(TextId::confirmUpdate))) {
-            session.announceStop("stopping every bus after the controller it is updating; Ctrl+C again ends now");
+            session.announceStop(kStoppingEveryBus);
             const std::vector<BusEnd> ends = site.eachBus([&](const BusWork& bus) {
                 BusUpdate& update = updates[bus.index];
                 if (update.end.status != kSuccess) return update.end;

@@ -45,6 +45,10 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
     std::ofstream(portsTwice) << "COM1\n\nCOM1\tAgain\n";
     const std::string noPorts = (folder.path() / "none.ports").string();
     std::ofstream(noPorts) << "# nothing yet\n\n";
+    const std::string labelAlone = (folder.path() / "label.ports").string();
+    std::ofstream(labelAlone) << "COM1\n\tEast\n";
+    const std::string twoTabs = (folder.path() / "tabs.ports").string();
+    std::ofstream(twoTabs) << "COM1\tEast\tWing\n";
     struct Case {
         Arguments arguments;
         std::string named;
@@ -115,6 +119,8 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
         {{"scan", "--ports", badPorts}, badPorts + " line 3: rfc2217://127.0.0.1:99999 is not a network port"},
         {{"scan", "--ports", portsTwice}, portsTwice + " line 3: COM1 is named on line 1 already"},
         {{"ports", "--ports", noPorts}, noPorts + " names no port"},
+        {{"ports", "--ports", labelAlone}, labelAlone + " line 2: an empty name names no port"},
+        {{"ports", "--ports", twoTabs}, twoTabs + " line 1: more than one tab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
