@@ -86,25 +86,17 @@ TEST_F(SiteUpdate, JobsCapsTheBusesWorkedAtOnce) {
 
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     const Lines lines = linesOf(run.out);
-    const auto firstOf = [&](const std::string& bus) {
-        return std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(bus); });
-    };
-    const auto lastOf = [&](const std::string& bus) {
-        return std::find_if(lines.rbegin(), lines.rend(),
-                            [&](const std::string& line) { return line.starts_with(bus + '\t'); })
-            .base();
-    };
-    // Within each phase: the scans, then the updates.
     const auto plan = std::find(lines.begin(), lines.end(), "To update: 2 of 2 controllers on 2 buses.");
-    ASSERT_NE(plan, lines.end());
-    EXPECT_LT(std::find_if(lines.begin(), plan, [](const std::string& l) { return l.starts_with("COM2\t"); }), plan);
-    EXPECT_LT(firstOf("COM1\t"), firstOf("COM2\t"));
-    const auto com1Updates =
-        std::find_if(plan, lines.end(), [](const std::string& line) { return line.starts_with("COM1\t"); });
-    const auto com2Updates =
-        std::find_if(plan, lines.end(), [](const std::string& line) { return line.starts_with("COM2\t"); });
-    EXPECT_LT(com1Updates, com2Updates);
-    EXPECT_LT(lastOf("COM1"), com2Updates + 1);
+    ASSERT_NE(plan, lines.end()) << run.out;
+    // In the scans and in the updates alike, the buses' tags never go back from COM2 to COM1.
+    for (const auto& [from, to] : {std::pair{lines.begin(), plan}, std::pair{plan, lines.end()}}) {
+        std::string tags;
+        for (auto line = from; line != to; ++line)
+            if (line->find('\t') != std::string::npos) tags += line->substr(0, line->find('\t')) == "COM1" ? '1' : '2';
+        EXPECT_TRUE(std::is_sorted(tags.begin(), tags.end())) << tags;
+        EXPECT_NE(tags.find('1'), std::string::npos);
+        EXPECT_NE(tags.find('2'), std::string::npos);
+    }
 }
 
 // A port the system refuses ends its bus alone: the others are scanned and updated, the summary
