@@ -1,20 +1,24 @@
 #include "cli/command_line.h"
 
 #include "cli/exit_status.h"
+#include "cli/port_list_file.h"
+#include "cli/port_name_check.h"
+#include "cli/small_file.h"
 #include "core/controller_numbers.h"
 #include "core/decimal.h"
 #include "core/shell/completion_script.h"
 #include "core/shell/program_version.h"
 #include "core/utf8_path.h"
-#include "link/network/network_address.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace trovex::cli {
 namespace {
@@ -30,13 +34,24 @@ constexpr const char* kEnvironment =
 constexpr const char* kCommonOptions =
     "Every command also takes --port, --lang, --log, --json, --trace and --port-folder (see trovex --help).";
 
-// A controller number written in decimal and lying in `range`, or why the text is none.
+// `value` as a `Number` when `range` holds it: a controller number, or a plain count.
+template <typename Number>
+std::optional<Number> numberIn(long long value, NumberRange range) {
+    if constexpr (std::is_integral_v<Number>) {
+        if (!range.holds(value)) return std::nullopt;
+        return static_cast<Number>(value);
+    } else {
+        return Number::from(value, range);
+    }
+}
+
+// A number written in decimal and lying in `range`, or why the text is none.
 template <typename Number>
 std::variant<Number, std::string> decimalIn(const std::string& text, NumberRange range) {
     const DecimalReading number = readDecimal(text);
     if (number.kind == DecimalReading::Kind::NotDecimal) return "Value " + text + " is not a decimal number";
     if (const auto value = number.number()) {
-        if (const std::optional<Number> checked = Number::from(*value, range)) return *checked;
+        if (const std::optional<Number> checked = numberIn<Number>(*value, range)) return *checked;
     }
     return "Value " + text + " not in range " + std::to_string(range.first) + " to " + std::to_string(range.last);
 }
@@ -105,16 +120,10 @@ const CLI::Validator kNetAdrRange = CLI::Validator(
 
 const CLI::Validator kExistingFile = CLI::Validator(CLI::ExistingFile).description("");
 
-// A network port's name is checked before anything is sent; a local name is the system's to judge.
-const CLI::Validator kPortName = CLI::Validator(
-    [](const std::string& name) -> std::string {
-        if (name.empty()) return "an empty name names no port";
-        if (!namesNetworkPort(name) || parseNetworkAddress(name)) return {};
-        return name +
-               " is not a network port: rfc2217://HOST:PORT or tcp://HOST:PORT[?baud=N&rtt=MS], the port "
-               "from 1 to 65535";
-    },
-    "");
+const CLI::Validator kPortName = CLI::Validator(whyNotAPortName, "");
+
+// The buses worked at once: at least one; no bound but the count of buses.
+constexpr NumberRange kJobs{1, std::numeric_limits<int>::max()};
 
 Language languageNamed(const std::string& name) { return name == "ru" ? Language::Russian : Language::English; }
 
@@ -126,12 +135,33 @@ CLI::Option* addPathOption(CLI::App& app, const std::string& name, std::optional
 }
 
 void addCommonOptions(CLI::App& app, CommonOptions& common) {
-    app.add_option("--port", common.port,
-                   "Port of the converter: a name under /dev, a path, or COMn (/dev/ttyS(n-1)); a server on the\n"
-                   "network: rfc2217://HOST:PORT, or tcp://HOST:PORT[?baud=N&rtt=MS] for a raw TCP port;\n"
-                   "default: the first port discovery lists, named on standard error")
-        ->type_name("NAME")
-        ->check(kPortName);
+    CLI::Option* port =
+        app.add_option_function<std::vector<std::string>>(
+               "--port",
+               [&common](const std::vector<std::string>& names) {
+                   for (const std::string& name : names) common.buses.push_back({name, std::nullopt});
+               },
+               "Port of the converter: a name under /dev, a path, or COMn (/dev/ttyS(n-1)); a server on the\n"
+               "network: rfc2217://HOST:PORT, or tcp://HOST:PORT[?baud=N&rtt=MS] for a raw TCP port;\n"
+               "default: the first port discovery lists, named on standard error. Repeat it for several\n"
+               "buses at once (scan, update --all, ports)")
+            ->type_name("NAME")
+            ->check(kPortName);
+    CLI::Option* portsFile =
+        addPathOption(app, "--ports", common.portsFile,
+                      "Work every bus FILE names at once (scan, update --all, ports): a port name a line,\n"
+                      "then optionally a tab and a label; # starts a comment")
+            ->type_name("FILE")
+            ->check(kExistingFile);
+    app.add_flag("--all-ports", common.allPorts,
+                 "Work every port discovery lists as leading to a converter at once\n(scan, update --all, ports)")
+        ->excludes(port)
+        ->excludes(portsFile);
+    addNumberOption(app, "--jobs", common.jobs, kJobs, "With several buses: work at most N at once (default: all)")
+        ->type_name("N");
+    addPathOption(app, "--trace-dir", common.traceDir,
+                  "Record every frame of each bus in a file of its own in DIR (scan, update --all, ports)")
+        ->type_name("DIR");
     app.add_option_function<std::string>(
            "--lang", [&common](const std::string& language) { common.language = languageNamed(language); },
            "Language of the texts (default en)")
@@ -140,7 +170,10 @@ void addCommonOptions(CLI::App& app, CommonOptions& common) {
     addPathOption(app, "--log", common.logFile, "Append the log file's time-stamped lines to FILE")->type_name("FILE");
     app.add_flag("--json", common.json,
                  "One JSON object per result on standard output;\nthe log lines go to standard error then");
-    addPathOption(app, "--trace", common.traceFile, "Record every frame on the serial line in FILE")->type_name("FILE");
+    addPathOption(app, "--trace", common.traceFile,
+                  "Record every frame on the serial line in FILE; with several buses, each line tagged\n"
+                  "with its port")
+        ->type_name("FILE");
     addPathOption(app, "--port-folder", common.portFolder,
                   "Offer only the links to pseudo-terminals in DIR\n(a bus that trovex-sim simulates)")
         ->type_name("DIR");
@@ -151,7 +184,7 @@ void addCommonOptions(CLI::App& app, CommonOptions& common) {
 std::optional<std::string> takeEnvironment(const CLI::App& app, const EnvironmentLookup& environment,
                                            CommonOptions& common) {
     if (!environment) return std::nullopt;
-    if (app.count("--port") == 0) {
+    if (app.count("--port") == 0 && !common.manyBuses()) {
         if (std::optional<std::string> port = environment(kPortVariable)) {
             if (std::string why = kPortName(*port); !why.empty()) return std::string(kPortVariable) + ": " + why;
             common.port = std::move(port);
@@ -164,6 +197,57 @@ std::optional<std::string> takeEnvironment(const CLI::App& app, const Environmen
                 return std::string(kLanguageVariable) + ": " + *language + " is not en or ru";
             common.language = languageNamed(*language);
         }
+    }
+    return std::nullopt;
+}
+
+// A --ports file is a line a bus; anything this large is something else.
+constexpr std::uintmax_t kLargestPortList = 1024 * 1024;
+
+// The commands that work several buses at once.
+bool takesManyBuses(const Invocation& invocation) {
+    return invocation.command == Command::Scan || invocation.command == Command::Ports ||
+           (invocation.command == Command::Update && invocation.wholeBus);
+}
+
+// The option that names several buses, or what goes with them only, when one is given.
+std::optional<std::string> manyBusOption(const CommonOptions& common) {
+    if (common.buses.size() > 1) return "--port given more than once";
+    if (common.portsFile) return "--ports";
+    if (common.allPorts) return "--all-ports";
+    if (common.jobs) return "--jobs";
+    if (common.traceDir) return "--trace-dir";
+    return std::nullopt;
+}
+
+// The --ports file's buses after those --port named; the message that refuses the file otherwise.
+std::optional<std::string> addPortList(CommonOptions& common) {
+    const std::string named = "--ports: " + common.portsFile->string();
+    const auto text = smallFileText(*common.portsFile, kLargestPortList);
+    if (const FileRefusal* refusal = std::get_if<FileRefusal>(&text)) return named + " " + refusal->why;
+    auto list = readPortList(std::get<std::string>(text));
+    if (const PortListFault* fault = std::get_if<PortListFault>(&list))
+        return named + " line " + std::to_string(fault->line) + ": " + fault->why;
+    std::vector<BusName>& buses = std::get<std::vector<BusName>>(list);
+    if (buses.empty()) return named + " names no port";
+    for (BusName& bus : buses) common.buses.push_back(std::move(bus));
+    return std::nullopt;
+}
+
+// The buses the command works, refused when the command works one bus only or a port is named twice.
+std::optional<std::string> finishBuses(Invocation& invocation, const char* commandName) {
+    CommonOptions& common = invocation.common;
+    if (!takesManyBuses(invocation)) {
+        if (const std::optional<std::string> option = manyBusOption(common))
+            return std::string(commandName) + ": " + *option +
+                   ": several buses go with scan, update --all and ports only";
+        return std::nullopt;
+    }
+    if (common.portsFile)
+        if (std::optional<std::string> refused = addPortList(common)) return refused;
+    for (auto bus = common.buses.begin(); bus != common.buses.end(); ++bus) {
+        if (std::any_of(common.buses.begin(), bus, [&](const BusName& other) { return other.port == bus->port; }))
+            return bus->port + " is named twice";
     }
     return std::nullopt;
 }
@@ -382,6 +466,9 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
         return kBadUsage;
     }
 
+    // One --port names the one bus of the commands that work one.
+    if (invocation.common.buses.size() == 1 && !invocation.common.manyBuses())
+        invocation.common.port = invocation.common.buses.front().port;
     if (const std::optional<std::string> refused = takeEnvironment(app, environment, invocation.common)) {
         err << "trovex: " << *refused << '\n';
         return kBadUsage;
@@ -399,6 +486,10 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
             err << "trovex: " << chosen.entry->name << ": " << *refused << '\n';
             return kBadUsage;
         }
+    }
+    if (const std::optional<std::string> refused = finishBuses(invocation, chosen.entry->name)) {
+        err << "trovex: " << *refused << '\n';
+        return kBadUsage;
     }
     return invocation;
 }

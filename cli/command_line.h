@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/bus_name.h"
 #include "core/catalogue/catalogue.h"
 #include "core/controller_numbers.h"
 #include "scan/direct_scan.h"
@@ -26,6 +27,19 @@ struct CommonOptions {
     std::optional<std::filesystem::path> traceFile;
     // Offer only the links to pseudo-terminals in this folder, as for a simulated bus.
     std::optional<std::filesystem::path> portFolder;
+
+    // Many buses at once, for scan, update --all and ports: every bus named, each --port and then
+    // the --ports file's, in order; --all-ports (every converter discovery lists); --jobs, the
+    // buses worked at once (none: all); --trace-dir, one trace file per bus.
+    std::vector<BusName> buses;
+    std::optional<std::filesystem::path> portsFile;
+    bool allPorts = false;
+    std::optional<int> jobs;
+    std::optional<std::filesystem::path> traceDir;
+
+    // More than one bus is named, or a list of them, or a trace file each: each bus then runs on a
+    // thread of its own, its lines headed with its name.
+    bool manyBuses() const { return buses.size() > 1 || portsFile || allPorts || traceDir; }
 };
 
 struct Invocation {

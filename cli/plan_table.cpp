@@ -6,19 +6,21 @@
 
 namespace trovex::cli {
 
+std::vector<std::string> planHeader() { return {"S/N", "Address", "Type", "Firmware", "Plan"}; }
+
+std::vector<std::string> planCells(const PlanRow& row, const std::string& newVersion) {
+    const ScannedController& controller = row.controller;
+    const std::string firmware = versionText(controller.fwMajor, controller.fwMinor);
+    return {
+        std::to_string(controller.serialNo),   controller.netAdr ? std::to_string(*controller.netAdr) : "bootloader",
+        "0x" + hexByte(controller.type),       row.planned() ? firmware + " → " + newVersion : firmware,
+        row.leftOutBecause.value_or("update"),
+    };
+}
+
 std::string planTable(const std::vector<PlanRow>& rows, const std::string& newVersion) {
-    std::vector<std::vector<std::string>> cells{{"S/N", "Address", "Type", "Firmware", "Plan"}};
-    for (const PlanRow& row : rows) {
-        const ScannedController& controller = row.controller;
-        const std::string firmware = versionText(controller.fwMajor, controller.fwMinor);
-        cells.push_back({
-            std::to_string(controller.serialNo),
-            controller.netAdr ? std::to_string(*controller.netAdr) : "bootloader",
-            "0x" + hexByte(controller.type),
-            row.planned() ? firmware + " → " + newVersion : firmware,
-            row.leftOutBecause.value_or("update"),
-        });
-    }
+    std::vector<std::vector<std::string>> cells{planHeader()};
+    for (const PlanRow& row : rows) cells.push_back(planCells(row, newVersion));
     return textTable(cells);
 }
 

@@ -12,4 +12,8 @@ namespace trovex::cli {
 // why it is left out.
 std::string planTable(const std::vector<PlanRow>& rows, const std::string& newVersion);
 
+// Its header's cells, and one controller's.
+std::vector<std::string> planHeader();
+std::vector<std::string> planCells(const PlanRow& row, const std::string& newVersion);
+
 }  // namespace trovex::cli

@@ -8,6 +8,10 @@
 #include "cli/interrupt.h"
 #include "cli/port_choice.h"
 #include "cli/scan_command.h"
+#include "cli/site_ports_command.h"
+#include "cli/site_scan_command.h"
+#include "cli/site_update_command.h"
+#include "cli/tagged_bus_lines.h"
 #include "cli/update_command.h"
 #include "link/tracing_serial.h"
 
@@ -37,9 +41,32 @@ ExitStatus runCommand(const Session& session) {
     return kBadUsage;
 }
 
+// The commands that work several buses at once, each bus's lines headed with its name.
+ExitStatus runSiteCommand(const Session& session, const FacilityOfBus& facilityOf, std::ostream& logStream,
+                          std::ostream* trace) {
+    const Console& console = session.console;
+    const CommonOptions& common = session.invocation.common;
+    TaggedBusLines lines(logStream, console.err);
+    SiteSinks sinks(console.out, common.json, common.logFile, session.op.text(TextId::logTimeFormat), trace);
+    const SiteSetup setup{
+        facilityOf ? facilityOf : [&session](const std::string&) -> SerialFacility& { return session.serial; }, lines,
+        sinks};
+    switch (session.invocation.command) {
+        case Command::Ports:
+            return runSitePorts(session, setup);
+        case Command::Scan:
+            return runSiteScan(session, setup);
+        case Command::Update:
+            return runSiteUpdate(session, setup);
+        default:
+            return kBadUsage;  // the command line takes several buses for these only
+    }
+}
+
 }  // namespace
 
-int runInvocation(const Invocation& invocation, const Console& console, SerialFacility& platform) {
+int runInvocation(const Invocation& invocation, const Console& console, SerialFacility& platform,
+                  const FacilityOfBus& facilityOf) {
     if (invocation.listPortCandidates) {
         for (const PortCandidate& candidate : platform.portCandidates()) console.out << candidate.data << '\n';
         return kSuccess;
@@ -61,7 +88,8 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
             console.err << "trovex: --trace: cannot write " << common.traceFile->string() << '\n';
             return kBadUsage;
         }
-        traced.emplace(platform, traceFile);
+        // Several buses trace each through a facility of its own, its lines tagged with its port.
+        if (!common.manyBuses()) traced.emplace(platform, traceFile);
     }
     SerialFacility& serial = traced ? static_cast<SerialFacility&>(*traced) : platform;
 
@@ -70,12 +98,14 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
     const bool logIsTerminal = common.json ? console.errIsTerminal : console.outIsTerminal;
     ConsoleOperator op({logStream, logIsTerminal, console.err, console.in, console.inIsTerminal}, common.language,
                        common.logFile);
-    Session session{invocation, console, op, serial, stop, {}};
+    Session session{invocation, console, op, serial, stop, {}, nullptr, nullptr};
     session.announceStop(kStoppingTheCommand);
 
     op.WriteLog(op.text(TextId::startBanner));
     ExitStatus status = kFailure;
-    if (!choosesPortFirst(invocation.command)) {
+    if (common.manyBuses()) {
+        status = runSiteCommand(session, facilityOf, logStream, common.traceFile ? &traceFile : nullptr);
+    } else if (!choosesPortFirst(invocation.command)) {
         status = runCommand(session);
     } else if (const std::optional<std::string> port = choosePort(session)) {
         session.port = *port;

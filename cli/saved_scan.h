@@ -1,8 +1,10 @@
 #pragma once
 
+#include "cli/bus_name.h"
 #include "cli/scanned_controller.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -21,5 +23,22 @@ struct SavedScanError {
 
 // The controllers of a saved scan's text, or why it is not one.
 std::variant<std::vector<ScannedController>, SavedScanError> readSavedScan(const std::string& text);
+
+}  // namespace trovex::cli
+
+namespace trovex::cli {
+
+// The scan of one bus of a site as a saved scan keeps it; a scan of one bus saved alone names no port.
+struct SavedBus {
+    std::optional<BusName> bus;
+    std::vector<ScannedController> controllers;
+};
+
+// The scans of several buses in one file: the same format, version 2, with a list of buses, each
+// naming its port (and label) beside its controllers.
+std::string savedSiteText(const std::vector<SavedBus>& buses);
+
+// The buses of a saved scan's text, either version, or why it is not one.
+std::variant<std::vector<SavedBus>, SavedScanError> readSavedSite(const std::string& text);
 
 }  // namespace trovex::cli

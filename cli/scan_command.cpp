@@ -6,8 +6,7 @@
 #include "cli/replace_file.h"
 #include "cli/saved_scan.h"
 #include "cli/scan_changes.h"
-#include "cli/small_file.h"
-#include "cli/writable_file.h"
+#include "cli/scan_file_steps.h"
 #include "scan/bus_scan.h"
 
 #include <filesystem>
@@ -18,46 +17,17 @@
 namespace trovex::cli {
 namespace {
 
-// A saved scan is a few hundred bytes a controller; anything this large is something else.
-constexpr std::uintmax_t kLargestSavedScan = 4 * 1024 * 1024;
-
 // The scan to compare with, or nothing after a line naming the file and why it is not one.
 std::optional<std::vector<ScannedController>> readScanToCompare(const Session& session,
                                                                 const std::filesystem::path& path) {
-    const auto text = smallFileText(path, kLargestSavedScan);
-    if (const FileRefusal* refusal = std::get_if<FileRefusal>(&text)) {
-        session.op.note("--compare: " + path.string() + " " + refusal->why);
-        return std::nullopt;
-    }
-    auto saved = readSavedScan(std::get<std::string>(text));
+    const std::optional<std::string> text = savedScanFileText(session, path);
+    if (!text) return std::nullopt;
+    auto saved = readSavedScan(*text);
     if (const SavedScanError* error = std::get_if<SavedScanError>(&saved)) {
-        session.op.note("--compare: " + path.string() +
-                        (error->parses ? " is not a saved scan: " : " does not parse: ") + error->why);
+        noteNotASavedScan(session, path, *error);
         return std::nullopt;
     }
     return std::get<std::vector<ScannedController>>(std::move(saved));
-}
-
-// Why `path` cannot take a saved scan, tried before anything is sent. Only a regular file is
-// replaced: never a device or a FIFO.
-std::optional<std::string> unwritableBecause(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return path.string() + " is not a regular file";
-    if (!canAppendTo(path)) return "cannot write " + path.string();
-    return std::nullopt;
-}
-
-// The changes, one line each on the log's stream and one object each for scripts.
-void reportChanges(const Session& session, const std::filesystem::path& since, const std::vector<ScanChange>& changes) {
-    std::string lines = "\n";
-    if (changes.empty()) lines += "Nothing changed since " + since.string() + ".\n";
-    for (const ScanChange& change : changes) {
-        lines += changeLine(change) + '\n';
-        session.result(scanChangeJson(change));
-    }
-    session.op.aside(lines);
 }
 
 // What a completed scan comes to with --save and --compare: a failure when the file could not be

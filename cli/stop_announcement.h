@@ -16,6 +16,8 @@ std::string_view preparedStopAnnouncement() noexcept;
 // What a stop does, by the step it comes in.
 inline constexpr std::string_view kStoppingTheCommand = "stopping; Ctrl+C again ends now";
 inline constexpr std::string_view kStoppingTheScan = "stopping the scan; Ctrl+C again ends now";
+inline constexpr std::string_view kStoppingEveryBus =
+    "stopping every bus after the controller it is updating; Ctrl+C again ends now";
 inline std::string stoppingAfterTheUpdateOf(int serialNo) {
     return "stopping after S/N " + std::to_string(serialNo) + "; Ctrl+C again ends now and leaves it in its bootloader";
 }

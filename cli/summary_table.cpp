@@ -20,11 +20,16 @@ std::string netAdrText(std::optional<std::uint8_t> netAdr) { return netAdr ? std
 
 }  // namespace
 
+std::vector<std::string> summaryHeader() { return {"S/N", "Old", "New", "Was at", "Now at", "Result", "Time"}; }
+
+std::vector<std::string> summaryCells(const UpdateRow& row) {
+    return {std::to_string(row.serialNo), row.oldVersion, row.newVersion,          netAdrText(row.netAdrBefore),
+            netAdrText(row.netAdrAfter),  row.result,     secondsText(row.seconds)};
+}
+
 std::string summaryTable(const std::vector<UpdateRow>& rows) {
-    std::vector<std::vector<std::string>> cells{{"S/N", "Old", "New", "Was at", "Now at", "Result", "Time"}};
-    for (const UpdateRow& row : rows)
-        cells.push_back({std::to_string(row.serialNo), row.oldVersion, row.newVersion, netAdrText(row.netAdrBefore),
-                         netAdrText(row.netAdrAfter), row.result, secondsText(row.seconds)});
+    std::vector<std::vector<std::string>> cells{summaryHeader()};
+    for (const UpdateRow& row : rows) cells.push_back(summaryCells(row));
     return textTable(cells);
 }
 

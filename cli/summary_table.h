@@ -23,4 +23,8 @@ struct UpdateRow {
 // The summary as text: a header line, then one line per controller, the columns aligned.
 std::string summaryTable(const std::vector<UpdateRow>& rows);
 
+// Its header's cells, and one controller's.
+std::vector<std::string> summaryHeader();
+std::vector<std::string> summaryCells(const UpdateRow& row);
+
 }  // namespace trovex::cli

@@ -37,9 +37,21 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
     const test::FreshFolder folder{"trovex-command-line"};
     const std::string existing = (folder.path() / "door.rom").string();
     std::ofstream(existing) << "x";
+    const std::string ports = (folder.path() / "site.ports").string();
+    std::ofstream(ports) << "COM1\tEast\nCOM2\n";
+    const std::string badPorts = (folder.path() / "bad.ports").string();
+    std::ofstream(badPorts) << "COM1\n# the far building\nrfc2217://127.0.0.1:99999\tFar\n";
+    const std::string portsTwice = (folder.path() / "twice.ports").string();
+    std::ofstream(portsTwice) << "COM1\n\nCOM1\tAgain\n";
+    const std::string noPorts = (folder.path() / "none.ports").string();
+    std::ofstream(noPorts) << "# nothing yet\n\n";
+    const std::string labelAlone = (folder.path() / "label.ports").string();
+    std::ofstream(labelAlone) << "COM1\n\tEast\n";
+    const std::string twoTabs = (folder.path() / "tabs.ports").string();
+    std::ofstream(twoTabs) << "COM1\tEast\tWing\n";
     struct Case {
         Arguments arguments;
-        const char* named;
+        std::string named;
     };
     const Case cases[] = {
         {{}, "a command is required"},
@@ -91,6 +103,24 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
         {{"query", "--address", "5", "--port", "rfc2217://host:70000"}, "rfc2217://host:70000"},
         {{"ports", "--port", "telnet://host:23"}, "telnet://host:23"},
         {{"scan", "--port", "tcp://host:4001?baud=fast"}, "tcp://host:4001?baud=fast"},
+        // Several buses go with scan, update --all and ports only.
+        {{"query", "--address", "5", "--port", "COM1", "--port", "COM2"}, "query: --port given more than once"},
+        {{"set-address", "--serial", "1234", "--to", "7", "--all-ports"}, "set-address: --all-ports"},
+        {{"open-door", "--address", "5", "--ports", ports}, "open-door: --ports"},
+        {{"update", "--image", existing, "--serial", "1234", "--port", "COM1", "--port", "COM2"}, "update: --port"},
+        {{"update", "--image", existing, "--serial", "1234", "--jobs", "2"}, "update: --jobs"},
+        {{"query", "--address", "5", "--trace-dir", "traces"}, "query: --trace-dir"},
+        {{"scan", "--jobs", "0"}, "--jobs"},
+        {{"scan", "--jobs", "many"}, "--jobs"},
+        {{"scan", "--port", "COM1", "--port", "COM1"}, "COM1 is named twice"},
+        {{"scan", "--port", "COM2", "--ports", ports}, "COM2 is named twice"},
+        {{"scan", "--all-ports", "--port", "COM1"}, "--all-ports"},
+        {{"scan", "--ports", "/nonexistent/site.ports"}, "/nonexistent/site.ports"},
+        {{"scan", "--ports", badPorts}, badPorts + " line 3: rfc2217://127.0.0.1:99999 is not a network port"},
+        {{"scan", "--ports", portsTwice}, portsTwice + " line 3: COM1 is named on line 1 already"},
+        {{"ports", "--ports", noPorts}, noPorts + " names no port"},
+        {{"ports", "--ports", labelAlone}, labelAlone + " line 2: an empty name names no port"},
+        {{"ports", "--ports", twoTabs}, twoTabs + " line 1: more than one tab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -155,6 +185,32 @@ TEST(CommandLine, WholeBusUpdateAndSavedScansAreAskedForByTheirOptions) {
     EXPECT_EQ(std::get<Invocation>(parsed.result).bootloaderSeek, (NetAdrRange{9, 200}));
 }
 
+// Several ports, in the order named: each --port, then the --ports file's with their labels. One
+// --port alone is the one bus of today's commands.
+TEST(CommandLine, SeveralPortsNameTheBusesOfASite) {
+    const test::FreshFolder folder{"trovex-command-line"};
+    const std::string ports = (folder.path() / "site.ports").string();
+    std::ofstream(ports) << "# the site\nrfc2217://127.0.0.1:4001\tWest wing  # by the lifts\n\n  COM3\n";
+
+    Parsed parsed = parse({"scan", "--port", "COM1", "--ports", ports, "--jobs", "2", "--port", "COM2"});
+
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+    const CommonOptions& site = std::get<Invocation>(parsed.result).common;
+    EXPECT_TRUE(site.manyBuses());
+    EXPECT_EQ(site.port, std::nullopt);
+    EXPECT_EQ(site.jobs, 2);
+    EXPECT_EQ(site.buses, (std::vector<BusName>{{"COM1", std::nullopt},
+                                                {"COM2", std::nullopt},
+                                                {"rfc2217://127.0.0.1:4001", "West wing"},
+                                                {"COM3", std::nullopt}}));
+
+    parsed = parse({"update", "--all", "--image", ports, "--port", "COM1"});
+
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+    EXPECT_FALSE(std::get<Invocation>(parsed.result).common.manyBuses());
+    EXPECT_EQ(std::get<Invocation>(parsed.result).common.port, "COM1");
+}
+
 TEST(CommandLine, APortIsALocalNameOrANetworkPortAsTyped) {
     for (const char* port :
          {"/dev/ttyUSB0", "COM3", "rfc2217://[::1]:4001", "tcp://server.site:4001?baud=19200&rtt=30"}) {
@@ -178,14 +234,25 @@ TEST(CommandLine, PortAndLanguageComeFromTheEnvironmentWhenNotGiven) {
     };
     const Case cases[] = {
         {{"ports"}, {}, std::nullopt, false, Language::English, nullptr},
-        {{"ports"}, {{"TROVEX_PORT", "rfc2217://127.0.0.1:4001"}, {"TROVEX_LANG", "ru"}}, "rfc2217://127.0.0.1:4001",
-         true, Language::Russian, nullptr},
-        {{"ports", "--port", "ttyUSB1", "--lang", "en"}, {{"TROVEX_PORT", "ttyUSB0"}, {"TROVEX_LANG", "ru"}},
-         "ttyUSB1", false, Language::English, nullptr},
-        {{"ports", "--port", "ttyUSB1"}, {{"TROVEX_PORT", "tcp://nowhere"}}, "ttyUSB1", false, Language::English,
+        {{"ports"},
+         {{"TROVEX_PORT", "rfc2217://127.0.0.1:4001"}, {"TROVEX_LANG", "ru"}},
+         "rfc2217://127.0.0.1:4001",
+         true,
+         Language::Russian,
          nullptr},
-        {{"ports"}, {{"TROVEX_PORT", "tcp://127.0.0.1:99999"}}, std::nullopt, false, Language::English,
-         "TROVEX_PORT"},
+        {{"ports", "--port", "ttyUSB1", "--lang", "en"},
+         {{"TROVEX_PORT", "ttyUSB0"}, {"TROVEX_LANG", "ru"}},
+         "ttyUSB1",
+         false,
+         Language::English,
+         nullptr},
+        {{"ports", "--port", "ttyUSB1"},
+         {{"TROVEX_PORT", "tcp://nowhere"}},
+         "ttyUSB1",
+         false,
+         Language::English,
+         nullptr},
+        {{"ports"}, {{"TROVEX_PORT", "tcp://127.0.0.1:99999"}}, std::nullopt, false, Language::English, "TROVEX_PORT"},
         {{"ports"}, {{"TROVEX_LANG", "de"}}, std::nullopt, false, Language::English, "TROVEX_LANG"},
     };
     for (const Case& c : cases) {

@@ -19,13 +19,16 @@ struct TrovexRun {
     std::string err;
 };
 
-inline TrovexRun runTrovex(SerialFacility& serial, const std::vector<std::string>& arguments) {
+// Several buses at once each work through the facility `facilityOf` gives for their port.
+inline TrovexRun runTrovex(SerialFacility& serial, const std::vector<std::string>& arguments,
+                           const FacilityOfBus& facilityOf = {}) {
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
     const auto parsed = parseCommandLine(arguments, out, err);
     if (const int* status = std::get_if<int>(&parsed)) return {*status, out.str(), err.str()};
-    const int status = runInvocation(std::get<Invocation>(parsed), {in, out, err, false, false, false}, serial);
+    const int status =
+        runInvocation(std::get<Invocation>(parsed), {in, out, err, false, false, false}, serial, facilityOf);
     return {status, out.str(), err.str()};
 }
 

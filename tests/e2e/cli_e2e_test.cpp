@@ -22,6 +22,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -178,6 +180,76 @@ TEST_F(TrovexOnTheDemoBus, UpdateAllUpdatesWhatTheImageIsForAndASecondRunPlansNo
     EXPECT_NE(std::find(lines.begin(), lines.end(), "1234  5           0x31  2.16      already at 2.16"), lines.end())
         << again.out;
     EXPECT_EQ(lines.back(), "No controller needs this image.");
+}
+
+// A site of three demo buses, each served by its own trovex-sim, updated by one command: the
+// buses named in a --ports file with labels, their lines headed with the label, one plan, one
+// summary grouped by port. A bus whose simulator has gone fails alone.
+class TrovexOnThreeDemoBuses : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& bus : buses) ASSERT_TRUE(bus->waitUntilReady()) << bus->trace();
+        std::ofstream(ports) << "# the demo site\n"
+                             << buses[0]->linkPath() << "\tNorth\n"
+                             << buses[1]->linkPath() << "\tSouth\n"
+                             << buses[2]->linkPath() << "\tWest\n";
+    }
+
+    static std::unique_ptr<test::SimulatedBus> demoBus() {
+        std::ifstream file(TROVEX_DEMO_BUS);
+        return std::make_unique<test::SimulatedBus>(std::string{std::istreambuf_iterator<char>(file), {}},
+                                                    std::vector<std::filesystem::path>{TROVEX_DEMO_IMAGE});
+    }
+
+    // The summary's line of `port`'s controller 1234, without its time.
+    static std::string summaryOf1234(const Lines& lines, const std::string& port) {
+        const Lines summary = withoutTimes(lines);
+        for (auto line = summary.rbegin(); line != summary.rend(); ++line)
+            if (line->starts_with(port) && line->find("  1234  ") != std::string::npos) return *line;
+        return {};
+    }
+
+    std::unique_ptr<test::SimulatedBus> buses[3]{demoBus(), demoBus(), demoBus()};
+    test::FreshFolder folder{"trovex-site-e2e"};
+    const std::filesystem::path ports = folder.path() / "site.ports";
+};
+
+TEST_F(TrovexOnThreeDemoBuses, UpdateAllUpdatesEveryBusAtOnceAndSumsThemUpByPort) {
+    const test::TrovexRun run =
+        test::runTrovex({"update", "--image", TROVEX_DEMO_IMAGE, "--all", "--yes", "--ports", ports.string()});
+
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const Lines lines = linesOf(run.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "To update: 3 of 15 controllers on 3 buses."), lines.end())
+        << run.out;
+    for (const char* label : {"North", "South", "West"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(label) + "\tFirmware started successfully."),
+                  lines.end())
+            << label;
+    const std::regex updated(
+        " +(North|South|West) +1234  2\\.15  2\\.16  5 +5 +Firmware program successfully completed");
+    for (const auto& bus : buses) {
+        const std::string line = summaryOf1234(lines, bus->linkPath());
+        EXPECT_TRUE(std::regex_match(line.substr(std::min(line.size(), bus->linkPath().size())), updated))
+            << line << "\n"
+            << run.out;
+    }
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(TrovexOnThreeDemoBuses, BusWhoseSimulatorIsGoneFailsWhileTheOthersAreScanned) {
+    buses[1]->unplug();
+
+    const test::TrovexRun run = test::runTrovex({"scan", "--ports", ports.string(), "--json"});
+
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    std::map<std::string, bool> scanned;
+    for (const std::string& line : linesOf(run.out)) {
+        const nlohmann::json result = nlohmann::json::parse(line);
+        if (result.contains("ok")) scanned[result["label"]] = result["ok"];
+    }
+    EXPECT_EQ(scanned, (std::map<std::string, bool>{{"North", true}, {"South", false}, {"West", true}})) << run.out;
+    EXPECT_NE(run.err.find("West\tScan completed."), std::string::npos) << run.err;
 }
 
 // Three controllers on one command: 1234 runs its firmware, 4321's bootloader does not start

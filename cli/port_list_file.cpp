@@ -1,0 +1,62 @@
+#include "cli/port_list_file.h"
+
+#include "cli/port_name_check.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string_view>
+
+namespace trovex::cli {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r";
+
+// Without the blanks at its ends; a leading tab stays, as the end of an empty name.
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(kBlanks);
+    if (first == std::string_view::npos || last == std::string_view::npos || last < first) return {};
+    return text.substr(first, last - first + 1);
+}
+
+// The bus on one line with its comment cut off, or the fault; none for a blank line.
+std::variant<std::optional<BusName>, std::string> busOnLine(std::string_view line) {
+    line = trimmed(line.substr(0, line.find('#')));
+    if (line.empty()) return std::optional<BusName>{};
+    const std::size_t tab = line.find('\t');
+    BusName bus{std::string(trimmed(line.substr(0, tab))), std::nullopt};
+    if (const std::string why = whyNotAPortName(bus.port); !why.empty()) return why;
+    if (tab != std::string_view::npos) {
+        const std::string_view label = trimmed(line.substr(tab + 1));
+        if (label.find('\t') != std::string_view::npos) return "more than one tab: NAME, a tab, then a label";
+        bus.label = std::string(label);
+    }
+    return std::optional<BusName>(std::move(bus));
+}
+
+}  // namespace
+
+std::variant<std::vector<BusName>, PortListFault> readPortList(const std::string& text) {
+    std::vector<BusName> buses;
+    std::vector<std::size_t> namedOn;  // the line of each bus
+    std::istringstream lines(text);
+    std::size_t number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        auto bus = busOnLine(line);
+        if (const std::string* why = std::get_if<std::string>(&bus)) return PortListFault{number, *why};
+        std::optional<BusName>& named = std::get<std::optional<BusName>>(bus);
+        if (!named) continue;
+        const auto same =
+            std::find_if(buses.begin(), buses.end(), [&](const BusName& other) { return other.port == named->port; });
+        if (same != buses.end())
+            return PortListFault{number, named->port + " is named on line " +
+                                             std::to_string(namedOn[static_cast<std::size_t>(same - buses.begin())]) +
+                                             " already"};
+        buses.push_back(std::move(*named));
+        namedOn.push_back(number);
+    }
+    return buses;
+}
+
+}  // namespace trovex::cli

@@ -1,0 +1,52 @@
+#include "cli/scan_file_steps.h"
+
+#include "cli/json_results.h"
+#include "cli/small_file.h"
+#include "cli/writable_file.h"
+
+#include <cstdint>
+#include <system_error>
+#include <variant>
+
+namespace trovex::cli {
+namespace {
+
+// A saved scan is a few hundred bytes a controller; anything this large is something else.
+constexpr std::uintmax_t kLargestSavedScan = 4 * 1024 * 1024;
+
+}  // namespace
+
+std::optional<std::string> savedScanFileText(const Session& session, const std::filesystem::path& path) {
+    auto text = smallFileText(path, kLargestSavedScan);
+    if (const FileRefusal* refusal = std::get_if<FileRefusal>(&text)) {
+        session.op.note("--compare: " + path.string() + " " + refusal->why);
+        return std::nullopt;
+    }
+    return std::get<std::string>(std::move(text));
+}
+
+void noteNotASavedScan(const Session& session, const std::filesystem::path& path, const SavedScanError& error) {
+    session.op.note("--compare: " + path.string() + (error.parses ? " is not a saved scan: " : " does not parse: ") +
+                    error.why);
+}
+
+std::optional<std::string> unwritableBecause(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return path.string() + " is not a regular file";
+    if (!canAppendTo(path)) return "cannot write " + path.string();
+    return std::nullopt;
+}
+
+void reportChanges(const Session& session, const std::filesystem::path& since, const std::vector<ScanChange>& changes) {
+    std::string lines = "\n";
+    if (changes.empty()) lines += "Nothing changed since " + since.string() + ".\n";
+    for (const ScanChange& change : changes) {
+        lines += changeLine(change) + '\n';
+        session.result(scanChangeJson(change));
+    }
+    session.op.aside(lines);
+}
+
+}  // namespace trovex::cli

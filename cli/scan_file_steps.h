@@ -1,0 +1,28 @@
+#pragma once
+
+#include "cli/saved_scan.h"
+#include "cli/scan_changes.h"
+#include "cli/session.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trovex::cli {
+
+// What `scan --save` and `--compare` do with their files, for one bus or a site's.
+
+// The text of the saved scan to compare with, or nothing after a line naming the file and why.
+std::optional<std::string> savedScanFileText(const Session& session, const std::filesystem::path& path);
+// The line saying the file at `path` is not a saved scan, and why.
+void noteNotASavedScan(const Session& session, const std::filesystem::path& path, const SavedScanError& error);
+
+// Why `path` cannot take a saved scan, tried before anything is sent. Only a regular file is
+// replaced: never a device or a FIFO.
+std::optional<std::string> unwritableBecause(const std::filesystem::path& path);
+
+// The changes, one line each on the log's stream and one object each for scripts.
+void reportChanges(const Session& session, const std::filesystem::path& since, const std::vector<ScanChange>& changes);
+
+}  // namespace trovex::cli
