@@ -1,0 +1,72 @@
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace trovex::bench {
+
+// What one run of a program cost: its wall time, the processor time it used (user and system)
+// and its peak resident memory, as the kernel accounts for that process alone.
+struct ProgramCost {
+    int status = -1;  // exit status; -1 when it did not exit by itself in time
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+    long peakKiB = 0;
+
+    double cpuShare() const { return wallSeconds > 0 ? cpuSeconds / wallSeconds : 0; }
+};
+
+// Runs `program` to its end with its output in `out` and `err` and nothing to read, timed from
+// its start until the kernel reports its exit (a pidfd, so no polling stretches the time).
+inline ProgramCost runTimed(const std::string& program, std::vector<std::string> arguments,
+                            const std::filesystem::path& out, const std::filesystem::path& err,
+                            std::chrono::seconds limit) {
+    posix_spawn_file_actions_t streams;
+    ::posix_spawn_file_actions_init(&streams);
+    ::posix_spawn_file_actions_addopen(&streams, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&streams, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::posix_spawn_file_actions_addopen(&streams, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &streams, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&streams);
+    if (spawned != 0) throw std::runtime_error("cannot start " + program);
+
+    ProgramCost cost;
+    const int exit = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    pollfd ended{exit, POLLIN, 0};
+    const auto limitMs = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
+    const bool inTime = exit >= 0 && ::poll(&ended, 1, static_cast<int>(limitMs)) == 1;
+    if (!inTime) ::kill(pid, SIGKILL);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    cost.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (exit >= 0) ::close(exit);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    cost.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    cost.peakKiB = usage.ru_maxrss;
+    if (inTime && WIFEXITED(status)) cost.status = WEXITSTATUS(status);
+    return cost;
+}
+
+}  // namespace trovex::bench
