@@ -43,20 +43,22 @@ void BusBoard::begin(const std::vector<BusName>& buses) {
     redraw();
 }
 
-void BusBoard::busStarted(std::size_t bus) { show(bus, BusStarting{}); }
+void BusBoard::busStarted(std::size_t bus) {
+    const std::lock_guard lock(mutex_);
+    show(bus, BusStarting{});
+}
 
-void BusBoard::busStatus(std::size_t bus, const BusStatus& status) { show(bus, status); }
+void BusBoard::busStatus(std::size_t bus, const BusStatus& status) {
+    const std::lock_guard lock(mutex_);
+    show(bus, status);
+}
 
 void BusBoard::busProgress(std::size_t bus, const BusTransfer& transfer) {
-    double seconds = 0;
-    {
-        const std::lock_guard lock(mutex_);
-        std::optional<TransferStart>& start = transfers_.at(bus);
-        if (!start || start->serialNo != transfer.serialNo || start->position != transfer.position)
-            start = TransferStart{transfer.serialNo, transfer.position, transfer.at};
-        seconds = std::chrono::duration<double>(transfer.at - start->at).count();
-    }
-    show(bus, BusTransferPace{transfer, seconds});
+    const std::lock_guard lock(mutex_);
+    std::optional<TransferStart>& start = transfers_.at(bus);
+    if (!start || start->serialNo != transfer.serialNo || start->position != transfer.position)
+        start = TransferStart{transfer.serialNo, transfer.position, transfer.at};
+    show(bus, BusTransferPace{transfer, std::chrono::duration<double>(transfer.at - start->at).count()});
 }
 
 void BusBoard::busLine(std::size_t bus, std::string_view line) {
@@ -69,28 +71,34 @@ void BusBoard::busNote(std::size_t bus, std::string_view line) { busLine(bus, li
 void BusBoard::busFinished(std::size_t bus, const BusOutcome& outcome) {
     const std::lock_guard lock(mutex_);
     states_.at(bus) = outcome;
-    std::string block;
-    if (!held_[bus].empty()) {
-        block = names_[bus] + ":\n";
-        for (const std::string& line : held_[bus]) block += std::string(kHeldIndent) + line + "\n";
-        held_[bus].clear();
-    }
-    redraw(block);
+    redraw(takeHeld(bus));
 }
 
 void BusBoard::end() {
     const std::lock_guard lock(mutex_);
-    redraw();
+    // A bus that never said it finished still has its lines printed.
+    std::string above;
+    for (std::size_t bus = 0; bus < held_.size(); ++bus) above += takeHeld(bus);
+    redraw(above);
     drawnLines_ = 0;
     drawnAt_.reset();
 }
 
 void BusBoard::show(std::size_t bus, BusState state) {
-    const std::lock_guard lock(mutex_);
     const bool moveOnly = sameStep(states_.at(bus), state);
     states_[bus] = std::move(state);
     if (moveOnly && drawnAt_ && now_() - *drawnAt_ < kRedrawEvery) return;
     redraw();
+}
+
+// The bus's held lines as one block under its name, and none held any more.
+std::string BusBoard::takeHeld(std::size_t bus) {
+    std::string block;
+    if (held_[bus].empty()) return block;
+    block = names_[bus] + ":\n";
+    for (const std::string& line : held_[bus]) block += std::string(kHeldIndent) + line + "\n";
+    held_[bus].clear();
+    return block;
 }
 
 // From the top of the live lines: the block above, when there is one, then every live line.

@@ -46,7 +46,9 @@ private:
         SerialFacility::Clock::time_point at;
     };
 
+    // These run with the mutex held.
     void show(std::size_t bus, BusState state);
+    std::string takeHeld(std::size_t bus);
     void redraw(std::string_view above = {});
     std::vector<std::string> liveLines() const;
 

@@ -105,19 +105,22 @@ TEST(BusBoard, ProgressRedrawsAreSpacedAndChangesOfStepAreNot) {
     EXPECT_THAT(test::screenAfter(out.str()), ElementsAre("/dev/ttyUSB0  done", "1 bus: 1 done"));
 }
 
-// Live lines keep off the terminal's last column; a bus's finished lines are printed whole.
-TEST(BusBoard, LiveLinesAreCutToTheWidthAndFinishedLinesAreNot) {
+// Live lines keep off the terminal's last column; a bus's lines are printed whole, those of a bus
+// that never finished at the end.
+TEST(BusBoard, LiveLinesAreCutToTheWidthAndHeldLinesAreNot) {
     std::ostringstream out;
     BusBoard board(out, 20);
     board.begin({{"rfc2217://127.0.0.1:4001", "Главный вход"}, {"/dev/ttyUSB1", std::nullopt}});
     board.busStatus(0, {BusStatus::Phase::SeekingBootloaders, 40, 255});
     board.busLine(0, "#1 S/N 1234 at address 5, firmware 2.15");
+    board.busNote(1, "trovex: port /dev/ttyUSB1 is held by another program");
     board.busFinished(0, {});
     board.end();
 
     EXPECT_THAT(test::screenAfter(out.str()),
-                ElementsAre("Главный вход:", "  #1 S/N 1234 at address 5, firmware 2.15", "Главный вход  done",
-                            "/dev/ttyUSB1  waiti", "2 buses: 1 waiting,"));
+                ElementsAre("Главный вход:", "  #1 S/N 1234 at address 5, firmware 2.15",
+                            "/dev/ttyUSB1:", "  trovex: port /dev/ttyUSB1 is held by another program",
+                            "Главный вход  done", "/dev/ttyUSB1  waiti", "2 buses: 1 waiting,"));
 }
 
 }  // namespace
