@@ -52,16 +52,19 @@ inline ProgramCost runTimed(const std::string& program, std::vector<std::string>
     if (spawned != 0) throw std::runtime_error("cannot start " + program);
 
     ProgramCost cost;
-    const int exit = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    pollfd ended{exit, POLLIN, 0};
-    const auto limitMs = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
-    const bool inTime = exit >= 0 && ::poll(&ended, 1, static_cast<int>(limitMs)) == 1;
+    // Without pidfds (a kernel before 5.3) it is waited for without a limit.
+    bool inTime = true;
+    if (const int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); exited >= 0) {
+        pollfd ended{exited, POLLIN, 0};
+        const auto limitMs = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
+        inTime = ::poll(&ended, 1, static_cast<int>(limitMs)) == 1;
+        ::close(exited);
+    }
     if (!inTime) ::kill(pid, SIGKILL);
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
     cost.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (exit >= 0) ::close(exit);
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     cost.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     cost.peakKiB = usage.ru_maxrss;
