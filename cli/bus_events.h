@@ -1,24 +1,15 @@
 #pragma once
 
+#include "cli/bus_name.h"
 #include "core/operator.h"
 #include "link/serial_facility.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace trovex::cli {
-
-// A bus of a site as the command line named it: its port, and the label a --ports file gave it.
-struct BusName {
-    std::string port;
-    std::optional<std::string> label;
-
-    // What its lines and its status line are headed with: the label, else the port.
-    const std::string& shown() const { return label ? *label : port; }
-};
 
 // What a bus is busy with, for its status line ("scanning", "seeking bootloaders 40/255").
 struct BusStatus {
