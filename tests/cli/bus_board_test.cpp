@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <latch>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -59,8 +60,14 @@ TEST(BusBoard, BusesTellingAtOnceLeaveWholeBlocksAboveTheirFinalLiveLines) {
     std::ostringstream out;
     BusBoard board(out, 120);
     board.begin(kSite);
+    // The buses start together, so that their calls overlap.
+    std::latch started(static_cast<std::ptrdiff_t>(kSite.size()));
     std::vector<std::thread> buses;
-    for (std::size_t bus = 0; bus < kSite.size(); ++bus) buses.emplace_back([&board, bus] { runBus(board, bus); });
+    for (std::size_t bus = 0; bus < kSite.size(); ++bus)
+        buses.emplace_back([&board, &started, bus] {
+            started.arrive_and_wait();
+            runBus(board, bus);
+        });
     for (std::thread& bus : buses) bus.join();
     board.end();
 
