@@ -172,6 +172,7 @@ bool measureBestOf(const Scenario& scenario, int runs) {
     const std::optional<std::filesystem::path> image =
         scenario.updates ? std::optional(writeSiteImage(folder.path())) : std::nullopt;
     std::printf("%d buses, %s (load average %s):\n", scenario.buses, scenario.name, loadAverage().c_str());
+    std::fflush(stdout);
     std::optional<Measurement> best;
     for (int run = 1; run <= runs; ++run) {
         const Measurement m = measure(scenario, folder.path(), image);
