@@ -82,7 +82,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<test::SimProcess>> sims_;
-    std::vector<std::unique_ptr<test::Ser2netServer>> ser2nets_;  // declared last: gone before the sims
+    std::vector<std::unique_ptr<test::Ser2netServer>> ser2nets_;  // after the sims: gone before them
     std::vector<std::string> ports_;
 };
 
