@@ -84,6 +84,11 @@ void BusBoard::end() {
     drawnAt_.reset();
 }
 
+void BusBoard::aside(std::string_view line) {
+    const std::lock_guard lock(mutex_);
+    redraw(terminalText(line) + "\n");
+}
+
 void BusBoard::show(std::size_t bus, BusState state) {
     const bool moveOnly = sameStep(states_.at(bus), state);
     states_[bus] = std::move(state);

@@ -38,6 +38,10 @@ public:
     // The last state stays on the screen as plain lines.
     void end() override;
 
+    // A whole line of the program's own, about no bus in particular (a stop announced), printed
+    // above the live lines at once: while they are drawn, nothing else may write to the terminal.
+    void aside(std::string_view line);
+
 private:
     // Where the transfer being shown started, on its bus's serial clock.
     struct TransferStart {

@@ -112,8 +112,8 @@ TEST(BusBoard, ProgressRedrawsAreSpacedAndChangesOfStepAreNot) {
     EXPECT_THAT(test::screenAfter(out.str()), ElementsAre("/dev/ttyUSB0  done", "1 bus: 1 done"));
 }
 
-// Live lines keep off the terminal's last column; a bus's lines are printed whole, those of a bus
-// that never finished at the end.
+// Live lines keep off the terminal's last column; a bus's lines and the program's own are printed
+// whole, those of a bus that never finished at the end.
 TEST(BusBoard, LiveLinesAreCutToTheWidthAndHeldLinesAreNot) {
     std::ostringstream out;
     BusBoard board(out, 20);
@@ -122,10 +122,12 @@ TEST(BusBoard, LiveLinesAreCutToTheWidthAndHeldLinesAreNot) {
     board.busLine(0, "#1 S/N 1234 at address 5, firmware 2.15");
     board.busNote(1, "trovex: port /dev/ttyUSB1 is held by another program");
     board.busFinished(0, {});
+    board.aside("trovex: Ctrl+C: every bus stops at its next safe point");
     board.end();
 
     EXPECT_THAT(test::screenAfter(out.str()),
                 ElementsAre("Главный вход:", "  #1 S/N 1234 at address 5, firmware 2.15",
+                            "trovex: Ctrl+C: every bus stops at its next safe point",
                             "/dev/ttyUSB1:", "  trovex: port /dev/ttyUSB1 is held by another program",
                             "Главный вход  done", "/dev/ttyUSB1  waiti", "2 buses: 1 waiting,"));
 }
