@@ -167,6 +167,18 @@ std::string loadAverage() {
     return text.substr(0, text.find(' ', text.find(' ', text.find(' ') + 1) + 1));
 }
 
+// "1.20 % of one core, 0.40 % once settled".
+std::string cpuShares(const bench::ProgramCost& cost) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%.2f %% of one core", 100 * cost.cpuShare());
+    std::string shares = text;
+    if (cost.settledCpuShare) {
+        std::snprintf(text, sizeof text, ", %.2f %% once settled", 100 * *cost.settledCpuShare);
+        shares += text;
+    }
+    return shares;
+}
+
 bool measureBestOf(const Scenario& scenario, int runs) {
     const test::FreshFolder folder("trovex-bench");
     const std::optional<std::filesystem::path> image =
@@ -177,18 +189,16 @@ bool measureBestOf(const Scenario& scenario, int runs) {
     for (int run = 1; run <= runs; ++run) {
         const Measurement m = measure(scenario, folder.path(), image);
         std::printf(
-            "  run %d: %d at once %.2f s, CPU %.2f s (%.2f %% of one core), peak %ld KiB; alone: slowest %.2f s "
-            "(CPU %.2f s, peak %ld KiB), fastest %.2f s; at once / slowest alone = %.3f\n",
-            run, scenario.buses, m.together.wallSeconds, m.together.cpuSeconds, 100 * m.together.cpuShare(),
+            "  run %d: %d at once %.2f s, CPU %.2f s (%s), peak %ld KiB; alone: slowest %.2f s (CPU %.2f s, "
+            "peak %ld KiB), fastest %.2f s; at once / slowest alone = %.3f\n",
+            run, scenario.buses, m.together.wallSeconds, m.together.cpuSeconds, cpuShares(m.together).c_str(),
             m.together.peakKiB, m.slowestAlone.wallSeconds, m.slowestAlone.cpuSeconds, m.slowestAlone.peakKiB,
             m.fastestAlone, m.ratio());
         std::fflush(stdout);
         if (!best || m.ratio() < best->ratio()) best = m;
     }
-    std::printf(
-        "  best of %d: at once / slowest alone = %.3f (target <= %.2f), CPU %.2f %% of one core; "
-        "load average now %s\n\n",
-        runs, best->ratio(), scenario.target, 100 * best->together.cpuShare(), loadAverage().c_str());
+    std::printf("  best of %d: at once / slowest alone = %.3f (target <= %.2f), CPU %s; load average now %s\n\n", runs,
+                best->ratio(), scenario.target, cpuShares(best->together).c_str(), loadAverage().c_str());
     return true;
 }
 

@@ -11,6 +11,10 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,16 +23,37 @@ extern char** environ;
 
 namespace trovex::bench {
 
+constexpr int kSampleEvery = 250;  // ms
+
 // What one run of a program cost: its wall time, the processor time it used (user and system)
-// and its peak resident memory, as the kernel accounts for that process alone.
+// and its peak resident memory, as the kernel accounts for that process alone; and its share of
+// one core once it has settled: from a second after its start to its end, the waits of its work
+// without its start.
 struct ProgramCost {
     int status = -1;  // exit status; -1 when it did not exit by itself in time
     double wallSeconds = 0;
     double cpuSeconds = 0;
     long peakKiB = 0;
+    std::optional<double> settledCpuShare;  // none when it ran too briefly to tell
 
     double cpuShare() const { return wallSeconds > 0 ? cpuSeconds / wallSeconds : 0; }
 };
+
+// The processor time a running process has used so far, as /proc/PID/stat counts it.
+inline std::optional<double> cpuSecondsSoFar(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat{std::istreambuf_iterator<char>(file), {}};
+    // The fields after the command's name, which may hold anything but ends at the last ')'.
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) return std::nullopt;
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string skipped;
+    for (int field = 3; field < 14; ++field) fields >> skipped;
+    long user = 0;
+    long system = 0;
+    if (!(fields >> user >> system)) return std::nullopt;
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
 
 // Runs `program` to its end with its output in `out` and `err` and nothing to read, timed from
 // its start until the kernel reports its exit (a pidfd, so no polling stretches the time).
@@ -55,10 +80,30 @@ inline ProgramCost runTimed(const std::string& program, std::vector<std::string>
     // Without pidfds (a kernel before 5.3) it is waited for without a limit.
     bool inTime = true;
     if (const int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); exited >= 0) {
+        using Clock = std::chrono::steady_clock;
+        struct Sample {
+            Clock::time_point at;
+            double cpuSeconds;
+        };
+        std::optional<Sample> first;
+        std::optional<Sample> last;
+        const auto deadline = start + limit;
         pollfd ended{exited, POLLIN, 0};
-        const auto limitMs = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
-        inTime = ::poll(&ended, 1, static_cast<int>(limitMs)) == 1;
+        for (;;) {
+            if (::poll(&ended, 1, kSampleEvery) == 1) break;
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) {
+                inTime = false;
+                break;
+            }
+            if (now - start < std::chrono::seconds(1)) continue;
+            if (const std::optional<double> cpu = cpuSecondsSoFar(pid)) (first ? last : first) = Sample{now, *cpu};
+        }
         ::close(exited);
+        // From a second in to the last sample, a quarter of a second at most before its end.
+        if (first && last && last->at - first->at >= std::chrono::milliseconds(500))
+            cost.settledCpuShare =
+                (last->cpuSeconds - first->cpuSeconds) / std::chrono::duration<double>(last->at - first->at).count();
     }
     if (!inTime) ::kill(pid, SIGKILL);
     int status = 0;
