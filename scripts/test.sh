@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the regular build and its .deb with lintian, the Windows
 # build with its tests under Wine and its zip, the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# UndefinedBehaviorSanitizer, the console's unit tests under ThreadSanitizer, and a short run of
+# each fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz_seconds=${TROVEX_FUZZ_SECONDS:-30}
@@ -35,6 +36,12 @@ cmake --build "$root/build-asan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
     ctest --test-dir "$root/build-asan" --output-on-failure -j2
+
+echo "== ThreadSanitizer build of the console tests"
+# Only the console's unit tests, where the buses' threads meet: the whole suite would not fit.
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVEX_SANITIZE=thread
+cmake --build "$root/build-tsan" --target trovex_cli_tests
+TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/cli/trovex_cli_tests"
 
 echo "== Fuzzing for ${fuzz_seconds}s"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "cli/bus_events.h"
+#include "cli/bus_status_text.h"
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trovex::cli {
+
+// The live view of a many-bus command on a terminal: one line per bus saying what it does, and
+// a total line, redrawn in place. A bus's log lines and notes are held until it finishes, then
+// printed above the live lines as one block headed with its name, so no two buses' lines mix.
+// Progress redraws at most every 100 ms, a change of step at once; nothing runs in between, so
+// waiting costs nothing. Live lines are cut to `width` columns when it is known.
+class BusBoard final : public BusEvents {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    BusBoard(
+        std::ostream& out, std::optional<std::size_t> width,
+        std::function<Clock::time_point()> now = [] { return Clock::now(); });
+
+    void begin(const std::vector<BusName>& buses) override;
+    void busStarted(std::size_t bus) override;
+    void busStatus(std::size_t bus, const BusStatus& status) override;
+    void busProgress(std::size_t bus, const BusTransfer& transfer) override;
+    void busLine(std::size_t bus, std::string_view line) override;
+    void busNote(std::size_t bus, std::string_view line) override;
+    void busFinished(std::size_t bus, const BusOutcome& outcome) override;
+    // The last state stays on the screen as plain lines.
+    void end() override;
+
+    // A whole line of the program's own, about no bus in particular (a stop announced), printed
+    // above the live lines at once: while they are drawn, nothing else may write to the terminal.
+    void aside(std::string_view line);
+
+private:
+    // Where the transfer being shown started, on its bus's serial clock.
+    struct TransferStart {
+        int serialNo;
+        std::size_t position;
+        SerialFacility::Clock::time_point at;
+    };
+
+    // These run with the mutex held.
+    void show(std::size_t bus, BusState state);
+    std::string takeHeld(std::size_t bus);
+    void redraw(std::string_view above = {});
+    std::vector<std::string> liveLines() const;
+
+    std::mutex mutex_;
+    std::ostream& out_;
+    std::optional<std::size_t> width_;
+    std::function<Clock::time_point()> now_;
+    std::vector<std::string> names_;
+    std::vector<BusState> states_;
+    std::vector<std::optional<TransferStart>> transfers_;
+    std::vector<std::vector<std::string>> held_;  // each bus's lines until it finishes
+    std::size_t drawnLines_ = 0;                  // live lines on the screen, above the cursor
+    std::optional<Clock::time_point> drawnAt_;
+};
+
+}  // namespace trovex::cli

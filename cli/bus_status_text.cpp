@@ -1,0 +1,126 @@
+#include "cli/bus_status_text.h"
+
+#include "cli/transfer_pace.h"
+#include "core/shell/progress_lines.h"
+
+#include <array>
+#include <optional>
+#include <type_traits>
+
+namespace trovex::cli {
+namespace {
+
+std::string countText(std::string_view what, const BusStatus& status) {
+    std::string text(what);
+    if (status.total > 0) text += " " + std::to_string(status.done) + "/" + std::to_string(status.total);
+    return text;
+}
+
+std::string statusText(const BusStatus& status) {
+    switch (status.phase) {
+        case BusStatus::Phase::Scanning:
+            return status.total > 0 ? countText("scanning", status) + " windows" : "scanning";
+        case BusStatus::Phase::SeekingBootloaders:
+            return countText("seeking bootloaders", status);
+        case BusStatus::Phase::Updating:
+            return "updating";
+    }
+    return {};
+}
+
+std::string transferText(const BusTransferPace& shown) {
+    const BusTransfer& transfer = shown.transfer;
+    std::string text = "S/N " + std::to_string(transfer.serialNo) + " " + std::to_string(transfer.position) + " of " +
+                       std::to_string(transfer.count) + ", " + std::to_string(progressPercent(transfer.progress)) +
+                       " %";
+    if (const std::optional<std::string> pace = transferPace(transfer.progress, shown.seconds)) text += " " + *pace;
+    return text;
+}
+
+std::string outcomeText(const BusOutcome& outcome) {
+    switch (outcome.kind) {
+        case BusOutcome::Kind::Done:
+            return outcome.text.empty() ? "done" : outcome.text;
+        case BusOutcome::Kind::Failed:
+            return outcome.text.empty() ? "failed" : "failed: " + outcome.text;
+        case BusOutcome::Kind::Stopped:
+            return outcome.text.empty() ? "stopped" : "stopped: " + outcome.text;
+    }
+    return {};
+}
+
+// The kinds the total line counts, in the order it names them.
+enum class Kind { Waiting, Starting, Scanning, Updating, Done, Failed, Stopped };
+constexpr std::array<std::string_view, 7> kKindNames{"waiting", "starting", "scanning", "updating",
+                                                     "done",    "failed",   "stopped"};
+
+Kind kindOf(const BusState& state) {
+    if (std::holds_alternative<BusWaiting>(state)) return Kind::Waiting;
+    if (std::holds_alternative<BusStarting>(state)) return Kind::Starting;
+    if (std::holds_alternative<BusTransferPace>(state)) return Kind::Updating;
+    if (const auto* status = std::get_if<BusStatus>(&state))
+        return status->phase == BusStatus::Phase::Updating ? Kind::Updating : Kind::Scanning;
+    switch (std::get<BusOutcome>(state).kind) {
+        case BusOutcome::Kind::Done:
+            return Kind::Done;
+        case BusOutcome::Kind::Failed:
+            return Kind::Failed;
+        case BusOutcome::Kind::Stopped:
+            return Kind::Stopped;
+    }
+    return Kind::Done;
+}
+
+bool continuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string busStateText(const BusState& state) {
+    return std::visit(
+        [](const auto& shown) -> std::string {
+            using Shown = std::decay_t<decltype(shown)>;
+            if constexpr (std::is_same_v<Shown, BusWaiting>)
+                return "waiting";
+            else if constexpr (std::is_same_v<Shown, BusStarting>)
+                return "starting";
+            else if constexpr (std::is_same_v<Shown, BusStatus>)
+                return statusText(shown);
+            else if constexpr (std::is_same_v<Shown, BusTransferPace>)
+                return transferText(shown);
+            else
+                return outcomeText(shown);
+        },
+        state);
+}
+
+std::string busesTotalText(const std::vector<BusState>& states) {
+    std::array<std::size_t, kKindNames.size()> counts{};
+    for (const BusState& state : states) ++counts[static_cast<std::size_t>(kindOf(state))];
+    std::string text = std::to_string(states.size()) + (states.size() == 1 ? " bus" : " buses");
+    const char* separator = ": ";
+    for (std::size_t kind = 0; kind < counts.size(); ++kind) {
+        if (counts[kind] == 0) continue;
+        text += separator + std::to_string(counts[kind]) + " " + std::string(kKindNames[kind]);
+        separator = ", ";
+    }
+    return text;
+}
+
+std::size_t columnsOf(std::string_view text) {
+    std::size_t columns = 0;
+    for (const char byte : text)
+        if (!continuesCharacter(byte)) ++columns;
+    return columns;
+}
+
+std::string fitToColumns(std::string_view text, std::size_t columns) {
+    std::size_t taken = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (continuesCharacter(text[i])) continue;
+        if (taken == columns) return std::string(text.substr(0, i));
+        ++taken;
+    }
+    return std::string(text);
+}
+
+}  // namespace trovex::cli

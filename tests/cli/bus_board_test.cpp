@@ -1,0 +1,136 @@
+#include "cli/bus_board.h"
+
+#include "tests/cli/terminal_screen.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <latch>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace trovex::cli {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAreArray;
+using Lines = std::vector<std::string>;
+
+const std::vector<BusName> kSite{
+    {"/dev/ttyUSB0", std::nullopt}, {"rfc2217://127.0.0.1:4001", "Building B"}, {"rfc2217://127.0.0.1:4002", "Gate"}};
+
+// One bus's whole run: a scan with its counts and found lines, then two transfers; the last bus
+// loses its port on the way.
+void runBus(BusEvents& events, std::size_t bus) {
+    events.busStarted(bus);
+    for (std::size_t window = 1; window <= 27; ++window) {
+        events.busStatus(bus, {BusStatus::Phase::Scanning, window, 27});
+        if (window % 9 == 0) events.busLine(bus, "bus " + std::to_string(bus) + " found " + std::to_string(window));
+    }
+    events.busStatus(bus, {BusStatus::Phase::Updating, 0, 0});
+    const SerialFacility::Clock::time_point start{};
+    for (std::size_t position = 1; position <= 2; ++position)
+        for (std::uint64_t done = 0; done <= 2048; done += 256)
+            events.busProgress(bus, {1000 + static_cast<int>(position),
+                                     position,
+                                     2,
+                                     {done, 2048},
+                                     start + std::chrono::milliseconds(done)});
+    if (bus == 2) {
+        events.busNote(bus, "Ex - Except");
+        events.busFinished(bus, {BusOutcome::Kind::Failed, "connection lost"});
+    } else {
+        events.busFinished(bus, {BusOutcome::Kind::Done, "2 of 2 updated"});
+    }
+}
+
+Lines blockOf(const std::string& name, std::size_t bus, const Lines& more = {}) {
+    Lines block{name + ":"};
+    for (const int found : {9, 18, 27})
+        block.push_back("  bus " + std::to_string(bus) + " found " + std::to_string(found));
+    for (const std::string& line : more) block.push_back("  " + line);
+    return block;
+}
+
+// Three buses tell at once: each one's lines stand whole, in one block, above the live lines,
+// which end as each bus ended.
+TEST(BusBoard, BusesTellingAtOnceLeaveWholeBlocksAboveTheirFinalLiveLines) {
+    std::ostringstream out;
+    BusBoard board(out, 120);
+    board.begin(kSite);
+    // The buses start together, so that their calls overlap.
+    std::latch started(static_cast<std::ptrdiff_t>(kSite.size()));
+    std::vector<std::thread> buses;
+    for (std::size_t bus = 0; bus < kSite.size(); ++bus)
+        buses.emplace_back([&board, &started, bus] {
+            started.arrive_and_wait();
+            runBus(board, bus);
+        });
+    for (std::thread& bus : buses) bus.join();
+    board.end();
+
+    const Lines screen = test::screenAfter(out.str());
+    ASSERT_EQ(screen.size(), 3 * 4 + 1 + 4u) << out.str();
+    std::vector<Lines> blocks;
+    for (auto row = screen.begin(); row != screen.end() - 4; row += static_cast<long>(blocks.back().size()))
+        blocks.emplace_back(row, std::min(row + (*row == "Gate:" ? 5 : 4), screen.end() - 4));
+    EXPECT_THAT(blocks, UnorderedElementsAreArray({blockOf("/dev/ttyUSB0", 0), blockOf("Building B", 1),
+                                                   blockOf("Gate", 2, {"Ex - Except"})}));
+    EXPECT_THAT(Lines(screen.end() - 4, screen.end()),
+                ElementsAre("/dev/ttyUSB0  2 of 2 updated", "Building B    2 of 2 updated",
+                            "Gate          failed: connection lost", "3 buses: 2 done, 1 failed"));
+}
+
+// Progress within a transfer draws at most every 100 ms; a change of step draws at once.
+TEST(BusBoard, ProgressRedrawsAreSpacedAndChangesOfStepAreNot) {
+    std::ostringstream out;
+    BusBoard::Clock::time_point now{};
+    BusBoard board(out, std::nullopt, [&now] { return now; });
+    board.begin({{"/dev/ttyUSB0", std::nullopt}});
+    board.busStarted(0);
+    board.busStatus(0, {BusStatus::Phase::Updating, 0, 0});
+    const SerialFacility::Clock::time_point start{};
+    const auto progress = [&](std::uint64_t done) {
+        board.busProgress(0, {1234, 1, 1, {done, 1000}, start + std::chrono::seconds(done / 100)});
+        return test::screenAfter(out.str());
+    };
+    EXPECT_THAT(progress(0), ElementsAre("/dev/ttyUSB0  S/N 1234 1 of 1, 0 %", "1 bus: 1 updating"));
+
+    const std::size_t drawn = out.str().size();
+    now += std::chrono::milliseconds(99);
+    progress(100);
+    progress(200);
+    EXPECT_EQ(out.str().size(), drawn);
+
+    now += std::chrono::milliseconds(1);
+    EXPECT_THAT(progress(300),
+                ElementsAre("/dev/ttyUSB0  S/N 1234 1 of 1, 30 % 100 B/s, 0:07 left", "1 bus: 1 updating"));
+
+    board.busFinished(0, {});
+    EXPECT_THAT(test::screenAfter(out.str()), ElementsAre("/dev/ttyUSB0  done", "1 bus: 1 done"));
+}
+
+// Live lines keep off the terminal's last column; a bus's lines and the program's own are printed
+// whole, those of a bus that never finished at the end.
+TEST(BusBoard, LiveLinesAreCutToTheWidthAndHeldLinesAreNot) {
+    std::ostringstream out;
+    BusBoard board(out, 20);
+    board.begin({{"rfc2217://127.0.0.1:4001", "Главный вход"}, {"/dev/ttyUSB1", std::nullopt}});
+    board.busStatus(0, {BusStatus::Phase::SeekingBootloaders, 40, 255});
+    board.busLine(0, "#1 S/N 1234 at address 5, firmware 2.15");
+    board.busNote(1, "trovex: port /dev/ttyUSB1 is held by another program");
+    board.busFinished(0, {});
+    board.aside("trovex: Ctrl+C: every bus stops at its next safe point");
+    board.end();
+
+    EXPECT_THAT(test::screenAfter(out.str()),
+                ElementsAre("Главный вход:", "  #1 S/N 1234 at address 5, firmware 2.15",
+                            "trovex: Ctrl+C: every bus stops at its next safe point",
+                            "/dev/ttyUSB1:", "  trovex: port /dev/ttyUSB1 is held by another program",
+                            "Главный вход  done", "/dev/ttyUSB1  waiti", "2 buses: 1 waiting,"));
+}
+
+}  // namespace
+}  // namespace trovex::cli
