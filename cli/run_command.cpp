@@ -1,5 +1,6 @@
 #include "cli/run_command.h"
 
+#include "cli/bus_board.h"
 #include "cli/bus_update_command.h"
 #include "cli/common_option_checks.h"
 #include "cli/device_commands.h"
@@ -12,6 +13,7 @@
 #include "cli/site_scan_command.h"
 #include "cli/site_update_command.h"
 #include "cli/tagged_bus_lines.h"
+#include "cli/terminal_width.h"
 #include "cli/update_command.h"
 #include "link/tracing_serial.h"
 
@@ -43,13 +45,18 @@ ExitStatus runCommand(const Session& session) {
 
 // The commands that work several buses at once, each bus's lines headed with its name.
 ExitStatus runSiteCommand(const Session& session, const FacilityOfBus& facilityOf, std::ostream& logStream,
-                          std::ostream* trace) {
+                          bool logIsTerminal, std::ostream* trace) {
     const Console& console = session.console;
     const CommonOptions& common = session.invocation.common;
+    // On a terminal every bus has a live line; elsewhere its lines come tagged, one by one.
     TaggedBusLines lines(logStream, console.err);
+    std::optional<BusBoard> board;
+    if (logIsTerminal)
+        board.emplace(logStream, terminalColumns(common.json ? StandardStream::Error : StandardStream::Output));
+    BusEvents& events = board ? static_cast<BusEvents&>(*board) : lines;
     SiteSinks sinks(console.out, common.json, common.logFile, session.op.text(TextId::logTimeFormat), trace);
     const SiteSetup setup{
-        facilityOf ? facilityOf : [&session](const std::string&) -> SerialFacility& { return session.serial; }, lines,
+        facilityOf ? facilityOf : [&session](const std::string&) -> SerialFacility& { return session.serial; }, events,
         sinks};
     switch (session.invocation.command) {
         case Command::Ports:
@@ -104,7 +111,7 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
     op.WriteLog(op.text(TextId::startBanner));
     ExitStatus status = kFailure;
     if (common.manyBuses()) {
-        status = runSiteCommand(session, facilityOf, logStream, common.traceFile ? &traceFile : nullptr);
+        status = runSiteCommand(session, facilityOf, logStream, logIsTerminal, common.traceFile ? &traceFile : nullptr);
     } else if (!choosesPortFirst(invocation.command)) {
         status = runCommand(session);
     } else if (const std::optional<std::string> port = choosePort(session)) {
