@@ -64,7 +64,7 @@ public:
     void beginUpdate() override {}
     void endUpdate() override {}
     void showProgress(const Progress& progress) override {
-        log_.showProgress(progressLines_.next(*this, progress), progress);
+        log_.showProgress(nextProgressStep(*this, progress), progress);
     }
 
     void WriteLog(std::string_view text) override;
@@ -82,7 +82,6 @@ private:
     Language language_;
     std::optional<std::filesystem::path> logFile_;
     ConsoleLog log_;
-    ProgressLines progressLines_;
 };
 
 }  // namespace trovex::cli

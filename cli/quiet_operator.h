@@ -26,7 +26,7 @@ public:
     void deleteLastLine() override { lines_.deleteLast(); }
     void beginUpdate() override {}
     void endUpdate() override {}
-    void showProgress(const Progress& progress) override { showProgressLine(*this, progressLines_, progress); }
+    void showProgress(const Progress& progress) override { showProgressLine(*this, progress); }
 
     void WriteLog(std::string_view) override {}
 
@@ -38,7 +38,6 @@ public:
 private:
     const Operator& voice_;
     LogLines lines_;
-    ProgressLines progressLines_;
 };
 
 }  // namespace trovex::cli

@@ -128,7 +128,6 @@ private:
     FontChoice fontChoiceOf(FormControl control) const;
 
     MainFormHandlers handlers_;
-    ProgressLines progressLines_;
     HWND window_ = nullptr;
     HWND Panel1 = nullptr;
     HWND cbPort = nullptr;

@@ -87,7 +87,7 @@ void TfmMain::replaceLastLine(std::string_view line) { Memo1->replaceLastLine(li
 void TfmMain::deleteLastLine() { Memo1->deleteLastLine(); }
 void TfmMain::beginUpdate() { Memo1->beginUpdate(); }
 void TfmMain::endUpdate() { Memo1->endUpdate(); }
-void TfmMain::showProgress(const Progress& progress) { showProgressLine(*this, progressLines_, progress); }
+void TfmMain::showProgress(const Progress& progress) { showProgressLine(*this, progress); }
 
 void TfmMain::WriteLog(std::string_view text) { handlers_.WriteLog(text); }
 

@@ -104,7 +104,6 @@ private:
 
     SerialFacility& serial_;
     MainFormHandlers handlers_;
-    ProgressLines progressLines_;
 
     QWidget* Panel1 = nullptr;
     QGroupBox* GroupBox3 = nullptr;

@@ -1,7 +1,5 @@
 #include "core/shell/progress_lines.h"
 
-#include <algorithm>
-
 namespace trovex {
 
 int progressPercent(const Progress& progress) {
@@ -9,22 +7,15 @@ int progressPercent(const Progress& progress) {
     return static_cast<int>(progress.done * 100 / progress.total);
 }
 
-ProgressStep ProgressLines::next(const Operator& view, const Progress& progress) {
-    ProgressStep step;
-    const int count = view.lineCount();
-    if (progress.complete) {
-        step = {view.text(TextId::progressComplete), true};
-    } else {
-        const bool stillLast = shownAt_ == count - 1 && count > 0 && view.lastLine() == shown_;
-        step = {view.text(TextId::progressPrefix) + std::to_string(progressPercent(progress)) + "%", stillLast};
-    }
-    shownAt_ = step.replacesLast ? std::max(count - 1, 0) : count;
-    shown_ = step.line;
-    return step;
+ProgressStep nextProgressStep(const Operator& view, const Progress& progress) {
+    if (progress.complete) return {view.text(TextId::progressComplete), true};
+    const std::string word = view.text(TextId::progressWord);
+    const bool progressIsLast = view.lineCount() > 0 && view.lastLine().find(word) != std::string::npos;
+    return {view.text(TextId::progressPrefix) + std::to_string(progressPercent(progress)) + "%", progressIsLast};
 }
 
-void showProgressLine(Operator& view, ProgressLines& lines, const Progress& progress) {
-    const ProgressStep step = lines.next(view, progress);
+void showProgressLine(Operator& view, const Progress& progress) {
+    const ProgressStep step = nextProgressStep(view, progress);
     if (progress.complete) {
         view.replaceLastLine(step.line);
         return;

@@ -29,7 +29,7 @@ void RecordingOperator::beginUpdate() { ++updateDepth; }
 
 void RecordingOperator::endUpdate() { --updateDepth; }
 
-void RecordingOperator::showProgress(const Progress& progress) { showProgressLine(*this, progressLines_, progress); }
+void RecordingOperator::showProgress(const Progress& progress) { showProgressLine(*this, progress); }
 
 void RecordingOperator::WriteLog(std::string_view text) {
     if (logSwitch) {

@@ -84,7 +84,6 @@ public:
 
 private:
     Language language_ = Language::English;
-    ProgressLines progressLines_;
 };
 
 }  // namespace trovex
