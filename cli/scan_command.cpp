@@ -60,12 +60,7 @@ ExitStatus runBusScan(const Session& session) {
         before = readScanToCompare(session, *invocation.compareFile);
         if (!before) return kBadUsage;
     }
-    if (invocation.saveFile) {
-        if (const std::optional<std::string> why = unwritableBecause(*invocation.saveFile)) {
-            session.op.note("--save: " + *why);
-            return kBadUsage;
-        }
-    }
+    if (!saveTargetUsable(session)) return kBadUsage;
     const std::optional<std::string> port = choosePort(session);
     if (!port) return kFailure;
 

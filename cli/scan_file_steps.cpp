@@ -39,6 +39,14 @@ std::optional<std::string> unwritableBecause(const std::filesystem::path& path) 
     return std::nullopt;
 }
 
+bool saveTargetUsable(const Session& session) {
+    const std::optional<std::filesystem::path>& saveFile = session.invocation.saveFile;
+    if (!saveFile) return true;
+    const std::optional<std::string> why = unwritableBecause(*saveFile);
+    if (why) session.op.note("--save: " + *why);
+    return !why;
+}
+
 void reportChanges(const Session& session, const std::filesystem::path& since, const std::vector<ScanChange>& changes) {
     std::string lines = "\n";
     if (changes.empty()) lines += "Nothing changed since " + since.string() + ".\n";

@@ -21,6 +21,8 @@ void noteNotASavedScan(const Session& session, const std::filesystem::path& path
 // Why `path` cannot take a saved scan, tried before anything is sent. Only a regular file is
 // replaced: never a device or a FIFO.
 std::optional<std::string> unwritableBecause(const std::filesystem::path& path);
+// False after the line saying why, when --save names a file that cannot take the scan.
+bool saveTargetUsable(const Session& session);
 
 // The changes, one line each on the log's stream and one object each for scripts.
 void reportChanges(const Session& session, const std::filesystem::path& since, const std::vector<ScanChange>& changes);

@@ -107,12 +107,7 @@ ExitStatus runSiteScan(const Session& session, const SiteSetup& setup) {
         before = readSiteToCompare(session, *invocation.compareFile);
         if (!before) return kBadUsage;
     }
-    if (invocation.saveFile) {
-        if (const std::optional<std::string> why = unwritableBecause(*invocation.saveFile)) {
-            session.op.note("--save: " + *why);
-            return kBadUsage;
-        }
-    }
+    if (!saveTargetUsable(session)) return kBadUsage;
     auto started = startSite(session, setup);
     if (const ExitStatus* status = std::get_if<ExitStatus>(&started)) return *status;
     Site& site = *std::get<std::unique_ptr<Site>>(started);
