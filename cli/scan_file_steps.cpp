@@ -14,6 +14,17 @@ namespace {
 // A saved scan is a few hundred bytes a controller; anything this large is something else.
 constexpr std::uintmax_t kLargestSavedScan = 4 * 1024 * 1024;
 
+// Why `path` cannot take a saved scan, tried before anything is sent. Only a regular file is
+// replaced: never a device or a FIFO.
+std::optional<std::string> unwritableBecause(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return path.string() + " is not a regular file";
+    if (!canAppendTo(path)) return "cannot write " + path.string();
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> savedScanFileText(const Session& session, const std::filesystem::path& path) {
@@ -28,15 +39,6 @@ std::optional<std::string> savedScanFileText(const Session& session, const std::
 void noteNotASavedScan(const Session& session, const std::filesystem::path& path, const SavedScanError& error) {
     session.op.note("--compare: " + path.string() + (error.parses ? " is not a saved scan: " : " does not parse: ") +
                     error.why);
-}
-
-std::optional<std::string> unwritableBecause(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return path.string() + " is not a regular file";
-    if (!canAppendTo(path)) return "cannot write " + path.string();
-    return std::nullopt;
 }
 
 bool saveTargetUsable(const Session& session) {

@@ -18,10 +18,8 @@ std::optional<std::string> savedScanFileText(const Session& session, const std::
 // The line saying the file at `path` is not a saved scan, and why.
 void noteNotASavedScan(const Session& session, const std::filesystem::path& path, const SavedScanError& error);
 
-// Why `path` cannot take a saved scan, tried before anything is sent. Only a regular file is
-// replaced: never a device or a FIFO.
-std::optional<std::string> unwritableBecause(const std::filesystem::path& path);
-// False after the line saying why, when --save names a file that cannot take the scan.
+// False after the line saying why, when --save names a file that cannot take the scan: tried
+// before anything is sent. Only a regular file is replaced, never a device or a FIFO.
 bool saveTargetUsable(const Session& session);
 
 // The changes, one line each on the log's stream and one object each for scripts.
