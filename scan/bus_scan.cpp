@@ -24,8 +24,8 @@ void reportNoisyLine(Operator& op) {
 
 // The converters found during a sub-network scan join the list and get theirs in turn.
 void scanSubnets(ScanState& scan) {
-    for (std::size_t next = 0; next < scan.SubnetList.size() && !scan.ctx.portFailed; ++next) {
-        ScanSubnet(scan, scan.SubnetList[next]);
+    for (std::size_t next = 0; next < scan.subnetList.size() && !scan.ctx.portFailed; ++next) {
+        scanSubnet(scan, scan.subnetList[next]);
     }
 }
 
@@ -41,7 +41,7 @@ void runScan(ScanState& scan, const std::optional<BootloaderSeek>& seek) {
     op.addLine(op.text(TextId::scanStarted));
     op.WriteLog(op.text(TextId::scanStartedLog));
 
-    if (!LineIsQuiet(scan)) {
+    if (!lineIsQuiet(scan)) {
         if (!ctx.portFailed) reportNoisyLine(op);
         scan.broken = true;
         return;
@@ -49,14 +49,14 @@ void runScan(ScanState& scan, const std::optional<BootloaderSeek>& seek) {
     searchRanges(scan);
     if (ctx.portFailed) return;
     const auto progress = seek ? seek->progress : nullptr;
-    if (scan.FoundCount() == 0) {
-        DirectScan(scan, netAdrsIn(NetAdrRange{}), progress);
+    if (scan.foundCount() == 0) {
+        directScan(scan, netAdrsIn(NetAdrRange{}), progress);
         return;
     }
     scanSubnets(scan);
     if (!seek || ctx.portFailed || ctx.stop.requested()) return;
     const std::vector<std::uint8_t> unheld = unheldNetAdrs(scan.found, seek->range);
-    if (!unheld.empty()) DirectScan(scan, unheld, progress);
+    if (!unheld.empty()) directScan(scan, unheld, progress);
 }
 
 // True when the scan completed.

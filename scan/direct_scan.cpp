@@ -23,7 +23,7 @@ std::vector<std::uint8_t> netAdrsIn(NetAdrRange range) {
     return addresses;
 }
 
-void DirectScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
+void directScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
                 const std::function<void(std::size_t asked, std::size_t total)>& progress) {
     OperationContext& ctx = scan.ctx;
     Operator& op = ctx.op;
@@ -50,7 +50,7 @@ void DirectScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
         if (!info || !info->SerialNo) continue;
 
         op.deleteLastLine();
-        ReportDevice(scan, *info->SerialNo);
+        reportDevice(scan, *info->SerialNo);
         if (ctx.portFailed) return;
         op.addLine(kBlankLine);
     }
