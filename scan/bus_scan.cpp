@@ -19,7 +19,7 @@ void reportNoisyLine(Operator& op) {
     op.addLine(op.text(TextId::converterDefective));
     op.addLine(op.text(TextId::checkWiring));
     op.addLine(op.text(TextId::errorBanner));
-    op.WriteLog(op.text(TextId::scanImpossible));
+    op.addLogFileLine(op.text(TextId::scanImpossible));
 }
 
 // The converters found during a sub-network scan join the list and get theirs in turn.
@@ -39,7 +39,7 @@ void runScan(ScanState& scan, const std::optional<BootloaderSeek>& seek) {
         return;
     }
     op.addLine(op.text(TextId::scanStarted));
-    op.WriteLog(op.text(TextId::scanStartedLog));
+    op.addLogFileLine(op.text(TextId::scanStartedLog));
 
     if (!lineIsQuiet(scan)) {
         if (!ctx.portFailed) reportNoisyLine(op);
@@ -68,7 +68,7 @@ bool endScan(ScanState& scan) {
     const bool completed = !ctx.stop.requested() && !scan.broken && !ctx.portFailed;
     const TextId outcome = completed ? TextId::scanCompleted : TextId::scanInterrupted;
     op.addLine(op.text(outcome));
-    op.WriteLog(op.text(outcome));
+    op.addLogFileLine(op.text(outcome));
     return completed;
 }
 

@@ -59,7 +59,7 @@ void reportDevice(ScanState& scan, SerialNo serialNo, std::optional<SerialNo> be
     scan.found.push_back({serialNo, *info, std::nullopt, behindTorvoNet});
     op.addLine(" ");
     op.addLine(deviceLine(scan.foundCount(), *info, serialNo));
-    op.WriteLog(foundLogLine(op, *info, serialNo));
+    op.addLogFileLine(foundLogLine(op, *info, serialNo));
     op.addLine(typeLine(op, *info));
     if (info->LoaderActive()) return;
 

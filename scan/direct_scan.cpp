@@ -33,7 +33,7 @@ void directScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
         return;
     }
     op.addLine(op.text(TextId::directScanStarted));
-    op.WriteLog(op.text(TextId::directScanStarted));
+    op.addLogFileLine(op.text(TextId::directScanStarted));
 
     op.addLine(kBlankLine);  // the progress line from here on
     for (std::size_t asked = 0; asked < addresses.size(); ++asked) {

@@ -44,7 +44,7 @@ std::optional<int> readyControllerCount(ScanState& scan, SerialNo serialNo) {
 void scanSubnet(ScanState& scan, SerialNo serialNo) {
     OperationContext& ctx = scan.ctx;
     Operator& op = ctx.op;
-    op.WriteLog(op.text(TextId::scanningSubnet) + std::to_string(serialNo.value()));
+    op.addLogFileLine(op.text(TextId::scanningSubnet) + std::to_string(serialNo.value()));
 
     const std::optional<int> count = readyControllerCount(scan, serialNo);
     if (!count) return;

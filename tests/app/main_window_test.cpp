@@ -364,15 +364,15 @@ TEST_F(MainWindow, UntickedSwitchNeitherCreatesNorTouchesTheFile) {
     const auto path = folder.path() / "TrovexUpdate.log";
 
     std::filesystem::remove(path);
-    fmMain->WriteLog("lost");
+    fmMain->addLogFileLine("lost");
     EXPECT_FALSE(std::filesystem::exists(path));
 
     std::ofstream(path, std::ios::binary) << "kept\r\n";
-    fmMain->WriteLog("lost");
+    fmMain->addLogFileLine("lost");
     EXPECT_EQ(logFile(), "kept\r\n");
 
     control<QAction>("ppmWriteLogInfo")->trigger();
-    fmMain->WriteLog("filed");
+    fmMain->addLogFileLine("filed");
     EXPECT_TRUE(logFile().ends_with(" | filed\r\n"));
 }
 
