@@ -22,7 +22,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-namespace trovex {
+namespace trovex::qt {
 namespace {
 
 bool canTakeFocus(const QWidget* widget) { return widget->isVisible() && widget->isEnabled(); }
@@ -184,4 +184,4 @@ void TfmMain::setVersionText(std::string_view text) { versionPanel->setText(toQS
 bool TfmMain::writeLogInfoTicked() const { return ppmWriteLogInfo->isChecked(); }
 void TfmMain::closeWindow() { close(); }
 
-}  // namespace trovex
+}  // namespace trovex::qt

@@ -20,7 +20,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-namespace trovex {
+namespace trovex::qt {
 
 class LogView;
 class NumberField;
@@ -131,4 +131,4 @@ private:
     QAction* ppmWriteLogInfo = nullptr;
 };
 
-}  // namespace trovex
+}  // namespace trovex::qt

@@ -36,7 +36,7 @@ class MainWindow : public testing::Test {
 protected:
     test::FreshFolder folder{"trovex-app-test"};
     VirtualBus bus;
-    std::unique_ptr<TfmMain> fmMain = std::make_unique<TfmMain>(bus.serial, folder.path());
+    std::unique_ptr<qt::TfmMain> fmMain = std::make_unique<qt::TfmMain>(bus.serial, folder.path());
 
     template <typename Control = QWidget>
     Control* control(const char* name) {
