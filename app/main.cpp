@@ -1,7 +1,7 @@
-#include "core/shell/log_folder.h"
-#include "core/shell/program_version.h"
 #include "app/window/main_window.h"
 #include "app/window/qt_translations.h"
+#include "core/shell/log_folder.h"
+#include "core/shell/program_version.h"
 #include "link/linux/linux_serial_facility.h"
 #include "link/network/routing_serial_facility.h"
 #include "link/tracing_serial.h"
@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
     // Wayland's task bars find the icon through the desktop entry, X11's through the window's own.
     QGuiApplication::setDesktopFileName("trovex-update");
     QTranslator qtTexts;
-    if (trovex::loadQtTexts(qtTexts, QLocale::system())) QApplication::installTranslator(&qtTexts);
+    if (trovex::qt::loadQtTexts(qtTexts, QLocale::system())) QApplication::installTranslator(&qtTexts);
     // Where the window's fonts are missing, fonts of nearly their widths stand in.
     QFont::insertSubstitution("Tahoma", "Liberation Sans");
     QFont::insertSubstitution("Courier New", "Liberation Mono");
@@ -75,7 +75,7 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "trovex-update: cannot write the trace to %s\n", tracePath);
     }
 
-    trovex::TfmMain fmMain(traced ? static_cast<trovex::SerialFacility&>(*traced) : serial, trovex::logFolder());
+    trovex::qt::TfmMain fmMain(traced ? static_cast<trovex::SerialFacility&>(*traced) : serial, trovex::logFolder());
     fmMain.show();
     return QApplication::exec();
 }

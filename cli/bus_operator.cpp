@@ -29,6 +29,6 @@ void BusOperator::showProgress(const Progress& progress) {
     events_.busProgress(bus_, transfer_);
 }
 
-void BusOperator::WriteLog(std::string_view text) { sinks_.logFileLine(port_, text); }
+void BusOperator::addLogFileLine(std::string_view text) { sinks_.logFileLine(port_, text); }
 
 }  // namespace trovex::cli

@@ -34,7 +34,7 @@ public:
     void transferOf(int serialNo, std::size_t position, std::size_t count);
 
     void showProgress(const Progress& progress) override;
-    void WriteLog(std::string_view text) override;
+    void addLogFileLine(std::string_view text) override;
 
 private:
     std::size_t bus_;

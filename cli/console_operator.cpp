@@ -33,7 +33,7 @@ void ConsoleOperator::note(std::string_view text) {
 
 std::string ConsoleOperator::text(TextId id) const { return std::string(catalogue::message(id, language_)); }
 
-void ConsoleOperator::WriteLog(std::string_view text) {
+void ConsoleOperator::addLogFileLine(std::string_view text) {
     if (!logFile_) return;
     appendLogLine(logFile_->parent_path(), utf8FromPath(logFile_->filename()), this->text(TextId::logTimeFormat), text);
 }

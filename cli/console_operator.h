@@ -30,7 +30,7 @@ struct ConsoleAnswers {
 // The operator on a console: the log view goes to a stream as it happens, error boxes to
 // standard error with the system's reason, and a confirmation is answered by --yes, else by the
 // person at a terminal; with no terminal to ask, it is refused. The console has no input box
-// nor open-file dialog: its commands take the address and the file as arguments. WriteLog
+// nor open-file dialog: its commands take the address and the file as arguments. addLogFileLine
 // appends to `logFile` when one is given.
 class ConsoleOperator : public Operator {
 public:
@@ -67,7 +67,7 @@ public:
         log_.showProgress(nextProgressStep(*this, progress), progress);
     }
 
-    void WriteLog(std::string_view text) override;
+    void addLogFileLine(std::string_view text) override;
 
     void showError(std::string_view text, std::string_view detail = {}) override;
     bool confirm(std::string_view text) override;

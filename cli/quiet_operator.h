@@ -28,7 +28,7 @@ public:
     void endUpdate() override {}
     void showProgress(const Progress& progress) override { showProgressLine(*this, progress); }
 
-    void WriteLog(std::string_view) override {}
+    void addLogFileLine(std::string_view) override {}
 
     void showError(std::string_view, std::string_view) override {}
     bool confirm(std::string_view) override { return false; }

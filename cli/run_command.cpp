@@ -108,7 +108,7 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
     Session session{invocation, console, op, serial, stop, {}, nullptr, nullptr};
     session.announceStop(kStoppingTheCommand);
 
-    op.WriteLog(op.text(TextId::startBanner));
+    op.addLogFileLine(op.text(TextId::startBanner));
     ExitStatus status = kFailure;
     if (common.manyBuses()) {
         status = runSiteCommand(session, facilityOf, logStream, logIsTerminal, common.traceFile ? &traceFile : nullptr);
@@ -119,7 +119,7 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
         status = runCommand(session);
     }
     op.finishLog();
-    op.WriteLog(op.text(TextId::stopBanner));
+    op.addLogFileLine(op.text(TextId::stopBanner));
     // A run that was stopped has not done all it was asked to.
     if (status == kSuccess && stop.requested()) status = kFailure;
     return status;

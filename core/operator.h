@@ -34,7 +34,7 @@ public:
     virtual void showProgress(const Progress& progress) = 0;
 
     // Appends a time-stamped line to the log file while "Write Log Info" is ticked.
-    virtual void WriteLog(std::string_view text) = 0;
+    virtual void addLogFileLine(std::string_view text) = 0;
 
     // A failure's box: what failed, and `detail`, a secondary text such as the reason the
     // system refused a port.

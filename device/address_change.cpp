@@ -66,7 +66,7 @@ AddressChangeOutcome changeAddress(OperationContext& ctx, SerialNo serialNo, Net
                                 (oldShown ? std::to_string(oldShown->value()) : "?") +
                                 op.text(TextId::addressChangedTo) + std::to_string(wanted.value()) + ".";
     op.addLine(success);
-    op.WriteLog(success);
+    op.addLogFileLine(success);
     return hasAddress(wanted);
 }
 

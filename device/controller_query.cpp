@@ -14,7 +14,7 @@ std::optional<ControllerReport> askController(OperationContext& ctx, const Query
     Operator& op = ctx.op;
     auto port = openForOperation(ctx, TextId::checking);
     if (!port) return std::nullopt;
-    op.WriteLog(way.checkingLine);
+    op.addLogFileLine(way.checkingLine);
 
     ExchangeResult infoReply = exchange(ctx, *port, way.infoRequest, kReplyWaitMs);
     if (infoReply.timedOut()) {
@@ -35,7 +35,7 @@ std::optional<ControllerReport> askController(OperationContext& ctx, const Query
     op.clearLog();
     addTypeAndVersion(op, *info);
     if (!way.identify(op, *info, report)) return report;
-    op.WriteLog(detectLine(op, *info, report.serialNo));
+    op.addLogFileLine(detectLine(op, *info, report.serialNo));
     const int lineCount = std::min(info->offeredLines(), way.maxInfoLines);
 
     const auto netAdr = way.learnNetAdr(ctx, *port, report);

@@ -32,7 +32,7 @@ std::optional<ControllerReport> checkNetAddr(OperationContext& ctx, NetAdr netAd
             [](OperationContext& ctx) {
                 ctx.bus.linkMode = LinkMode::Normal;
                 ctx.op.addLine(ctx.op.text(TextId::noAnswer));
-                ctx.op.WriteLog(ctx.op.text(TextId::noAnswer));
+                ctx.op.addLogFileLine(ctx.op.text(TextId::noAnswer));
             },
         .identify =
             [](Operator& op, const DeviceInfo& info, ControllerReport& report) {

@@ -37,7 +37,7 @@ std::optional<ControllerReport> checkSN(OperationContext& ctx, SerialNo serialNo
                 report.serialNo = serialNo;
                 if (!info.LoaderActive()) return true;
                 op.addLine(op.text(TextId::loaderActive));
-                op.WriteLog(op.text(TextId::loaderActive));
+                op.addLogFileLine(op.text(TextId::loaderActive));
                 report.complete = true;
                 return false;
             },

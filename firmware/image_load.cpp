@@ -31,7 +31,7 @@ std::optional<LoadedImage> offerImage(Operator& op, const std::string& path) {
     if (!image) return std::nullopt;
     const TextLookup text = textsOf(op);
     if (!op.confirm(questionText(descriptionText(image->description, text), text))) return std::nullopt;
-    op.WriteLog(kLoadImage + path + "\"");
+    op.addLogFileLine(kLoadImage + path + "\"");
     return image;
 }
 

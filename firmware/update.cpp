@@ -141,7 +141,7 @@ private:
         return std::nullopt;
     }
     std::optional<State> act(const loader_action::LogFileLine& line) {
-        op_.WriteLog(op_.text(line.text) + std::to_string(line.number));
+        op_.addLogFileLine(op_.text(line.text) + std::to_string(line.number));
         return std::nullopt;
     }
     std::optional<State> act(const Progress& progress) {
@@ -166,7 +166,7 @@ private:
     State finish() {
         outcome_.ending = endStatusText(op_, *outcome_.endStatus);
         op_.addLine(outcome_.ending);
-        op_.WriteLog(outcome_.ending);
+        op_.addLogFileLine(outcome_.ending);
         addLine(TextId::waitingForFirmware);
         ctx_.serial.sleep(kStartupPauseMs);
         return State::restartWait;

@@ -19,13 +19,13 @@ void reportNoisyLine(Operator& op) {
     op.addLine(op.text(TextId::converterDefective));
     op.addLine(op.text(TextId::checkWiring));
     op.addLine(op.text(TextId::errorBanner));
-    op.WriteLog(op.text(TextId::scanImpossible));
+    op.addLogFileLine(op.text(TextId::scanImpossible));
 }
 
 // The converters found during a sub-network scan join the list and get theirs in turn.
 void scanSubnets(ScanState& scan) {
-    for (std::size_t next = 0; next < scan.SubnetList.size() && !scan.ctx.portFailed; ++next) {
-        ScanSubnet(scan, scan.SubnetList[next]);
+    for (std::size_t next = 0; next < scan.subnetList.size() && !scan.ctx.portFailed; ++next) {
+        scanSubnet(scan, scan.subnetList[next]);
     }
 }
 
@@ -39,9 +39,9 @@ void runScan(ScanState& scan, const std::optional<BootloaderSeek>& seek) {
         return;
     }
     op.addLine(op.text(TextId::scanStarted));
-    op.WriteLog(op.text(TextId::scanStartedLog));
+    op.addLogFileLine(op.text(TextId::scanStartedLog));
 
-    if (!LineIsQuiet(scan)) {
+    if (!lineIsQuiet(scan)) {
         if (!ctx.portFailed) reportNoisyLine(op);
         scan.broken = true;
         return;
@@ -49,14 +49,14 @@ void runScan(ScanState& scan, const std::optional<BootloaderSeek>& seek) {
     searchRanges(scan);
     if (ctx.portFailed) return;
     const auto progress = seek ? seek->progress : nullptr;
-    if (scan.FoundCount() == 0) {
-        DirectScan(scan, netAdrsIn(NetAdrRange{}), progress);
+    if (scan.foundCount() == 0) {
+        directScan(scan, netAdrsIn(NetAdrRange{}), progress);
         return;
     }
     scanSubnets(scan);
     if (!seek || ctx.portFailed || ctx.stop.requested()) return;
     const std::vector<std::uint8_t> unheld = unheldNetAdrs(scan.found, seek->range);
-    if (!unheld.empty()) DirectScan(scan, unheld, progress);
+    if (!unheld.empty()) directScan(scan, unheld, progress);
 }
 
 // True when the scan completed.
@@ -68,7 +68,7 @@ bool endScan(ScanState& scan) {
     const bool completed = !ctx.stop.requested() && !scan.broken && !ctx.portFailed;
     const TextId outcome = completed ? TextId::scanCompleted : TextId::scanInterrupted;
     op.addLine(op.text(outcome));
-    op.WriteLog(op.text(outcome));
+    op.addLogFileLine(op.text(outcome));
     return completed;
 }
 

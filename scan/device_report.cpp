@@ -44,13 +44,13 @@ std::string typeLine(const Operator& op, const DeviceInfo& info) {
 // Each once: a converter that lists itself, or two that list each other, would be scanned again and again.
 void recordTorvoNet(ScanState& scan, SerialNo serialNo) {
     const bool kept =
-        std::find(scan.SubnetList.begin(), scan.SubnetList.end(), serialNo.value()) != scan.SubnetList.end();
-    if (!kept && scan.SubnetList.size() < kSubnetListCapacity) scan.SubnetList.push_back(serialNo.value());
+        std::find(scan.subnetList.begin(), scan.subnetList.end(), serialNo.value()) != scan.subnetList.end();
+    if (!kept && scan.subnetList.size() < kSubnetListCapacity) scan.subnetList.push_back(serialNo.value());
 }
 
 }  // namespace
 
-void ReportDevice(ScanState& scan, SerialNo serialNo, std::optional<SerialNo> behindTorvoNet) {
+void reportDevice(ScanState& scan, SerialNo serialNo, std::optional<SerialNo> behindTorvoNet) {
     OperationContext& ctx = scan.ctx;
     Operator& op = ctx.op;
     const auto info = readDeviceInfo(exchange(ctx, *scan.port, rqDevInfoSN(serialNo), kReplyWaitMs).reply);
@@ -58,8 +58,8 @@ void ReportDevice(ScanState& scan, SerialNo serialNo, std::optional<SerialNo> be
 
     scan.found.push_back({serialNo, *info, std::nullopt, behindTorvoNet});
     op.addLine(" ");
-    op.addLine(deviceLine(scan.FoundCount(), *info, serialNo));
-    op.WriteLog(foundLogLine(op, *info, serialNo));
+    op.addLine(deviceLine(scan.foundCount(), *info, serialNo));
+    op.addLogFileLine(foundLogLine(op, *info, serialNo));
     op.addLine(typeLine(op, *info));
     if (info->LoaderActive()) return;
 

@@ -12,6 +12,6 @@ namespace trovex {
 // whose information does not come is neither reported nor counted. Torvo-Net converters whose
 // loader does not run are kept for their sub-network scans. A device a Torvo-Net converter listed
 // is recorded as behind that converter.
-void ReportDevice(ScanState& scan, SerialNo serialNo, std::optional<SerialNo> behindTorvoNet = std::nullopt);
+void reportDevice(ScanState& scan, SerialNo serialNo, std::optional<SerialNo> behindTorvoNet = std::nullopt);
 
 }  // namespace trovex

@@ -23,7 +23,7 @@ std::vector<std::uint8_t> netAdrsIn(NetAdrRange range) {
     return addresses;
 }
 
-void DirectScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
+void directScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
                 const std::function<void(std::size_t asked, std::size_t total)>& progress) {
     OperationContext& ctx = scan.ctx;
     Operator& op = ctx.op;
@@ -33,7 +33,7 @@ void DirectScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
         return;
     }
     op.addLine(op.text(TextId::directScanStarted));
-    op.WriteLog(op.text(TextId::directScanStarted));
+    op.addLogFileLine(op.text(TextId::directScanStarted));
 
     op.addLine(kBlankLine);  // the progress line from here on
     for (std::size_t asked = 0; asked < addresses.size(); ++asked) {
@@ -50,7 +50,7 @@ void DirectScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
         if (!info || !info->SerialNo) continue;
 
         op.deleteLastLine();
-        ReportDevice(scan, *info->SerialNo);
+        reportDevice(scan, *info->SerialNo);
         if (ctx.portFailed) return;
         op.addLine(kBlankLine);
     }

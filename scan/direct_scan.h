@@ -26,7 +26,7 @@ std::vector<std::uint8_t> netAdrsIn(NetAdrRange range);
 // scan started with) reopened in it, and reports each device found there. A progress line
 // shows the address asked, and `progress`, when given, hears how many were asked before it of
 // how many; a stop is honoured before each address.
-void DirectScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
+void directScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
                 const std::function<void(std::size_t asked, std::size_t total)>& progress = {});
 
 }  // namespace trovex

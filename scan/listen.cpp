@@ -14,7 +14,7 @@ constexpr int kMostHeardOnAQuietLine = 1;
 
 }  // namespace
 
-bool SendAndListen(ScanState& scan) {
+bool sendAndListen(ScanState& scan) {
     if (scan.ctx.portFailed) return true;
     try {
         // No purge first, so a late answer makes this listen hear; what came is dropped.
@@ -26,12 +26,12 @@ bool SendAndListen(ScanState& scan) {
     }
 }
 
-bool LineIsQuiet(ScanState& scan) {
+bool lineIsQuiet(ScanState& scan) {
     scan.frame = GetPack(LinkMode::Normal, rqQuietLine());
-    SendAndListen(scan);
+    sendAndListen(scan);
     int heard = 0;
     for (int listen = 0; listen < kCountedQuietListens && !scan.ctx.portFailed; ++listen) {
-        if (SendAndListen(scan)) ++heard;
+        if (sendAndListen(scan)) ++heard;
     }
     return !scan.ctx.portFailed && heard <= kMostHeardOnAQuietLine;
 }

@@ -11,10 +11,10 @@ constexpr int kListenMs = 100;
 // and reads and drops whatever came. True when something was heard. A port that fails is noted
 // (port_failure.h) and counts as heard, as a listen that cannot be started does; nothing is sent
 // on it again.
-bool SendAndListen(ScanState& scan);
+bool sendAndListen(ScanState& scan);
 
 // Writes the quiet-line request nine times; the line is quiet when at most one of the last
 // eight was heard. The first does not count. A failed port is not quiet.
-bool LineIsQuiet(ScanState& scan);
+bool lineIsQuiet(ScanState& scan);
 
 }  // namespace trovex

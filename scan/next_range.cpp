@@ -7,18 +7,18 @@ constexpr unsigned kGrowth = 8;
 
 }  // namespace
 
-void NextRange(RangeKind kind, std::uint16_t& RangeLow, std::uint16_t& RangeHigh) {
+void nextRange(RangeKind kind, std::uint16_t& rangeLow, std::uint16_t& rangeHigh) {
     if (kind == RangeKind::Step || kind == RangeKind::Grow) {
-        std::uint16_t width = RangeHigh == RangeLow ? 1 : static_cast<std::uint16_t>(RangeHigh - RangeLow);
-        RangeLow = static_cast<std::uint16_t>(RangeHigh + 1);
+        std::uint16_t width = rangeHigh == rangeLow ? 1 : static_cast<std::uint16_t>(rangeHigh - rangeLow);
+        rangeLow = static_cast<std::uint16_t>(rangeHigh + 1);
         if (kind == RangeKind::Grow) width = static_cast<std::uint16_t>(width * kGrowth);
-        RangeHigh = static_cast<std::uint16_t>(RangeLow + width);
-        if (RangeHigh <= RangeLow) RangeHigh = kTopSerialNo;  // wrapped past the top
+        rangeHigh = static_cast<std::uint16_t>(rangeLow + width);
+        if (rangeHigh <= rangeLow) rangeHigh = kTopSerialNo;  // wrapped past the top
     }
     if (kind == RangeKind::Narrow || kind == RangeKind::Step) {
-        RangeHigh = static_cast<std::uint16_t>((unsigned{RangeLow} + unsigned{RangeHigh}) / 2);
+        rangeHigh = static_cast<std::uint16_t>((unsigned{rangeLow} + unsigned{rangeHigh}) / 2);
     }
-    if (RangeHigh < RangeLow) RangeHigh = kTopSerialNo;
+    if (rangeHigh < rangeLow) rangeHigh = kTopSerialNo;
 }
 
 }  // namespace trovex

@@ -14,8 +14,8 @@ enum class RangeKind : int {
     Grow = 8,    // nothing pending: move past the window with one eight times as wide
 };
 
-// Moves the window [RangeLow, RangeHigh] in 16-bit arithmetic; growing past the top clamps it
+// Moves the window [rangeLow, rangeHigh] in 16-bit arithmetic; growing past the top clamps it
 // to 0xFFFF, and the high bound never ends below the low one.
-void NextRange(RangeKind kind, std::uint16_t& RangeLow, std::uint16_t& RangeHigh);
+void nextRange(RangeKind kind, std::uint16_t& rangeLow, std::uint16_t& rangeHigh);
 
 }  // namespace trovex

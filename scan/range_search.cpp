@@ -16,32 +16,32 @@ constexpr std::uint16_t kFirstHigh = 0x7FFF;
 
 void searchRanges(ScanState& scan) {
     OperationContext& ctx = scan.ctx;
-    scan.RangeLow = 0;
-    scan.RangeHigh = kFirstHigh;
-    scan.RangeHeard = false;
-    scan.SubnetList.clear();
+    scan.rangeLow = 0;
+    scan.rangeHigh = kFirstHigh;
+    scan.rangeHeard = false;
+    scan.subnetList.clear();
     for (;;) {
-        scan.frame = GetPack(LinkMode::Normal, rqRange(scan.RangeLow, scan.RangeHigh));
-        const bool heard = SendAndListen(scan);
+        scan.frame = GetPack(LinkMode::Normal, rqRange(scan.rangeLow, scan.rangeHigh));
+        const bool heard = sendAndListen(scan);
         ctx.op.processMessages();
         if (ctx.stop.requested() || ctx.portFailed) return;
 
         if (heard) {
-            scan.RangeHeard = true;
-            if (scan.RangeHigh != scan.RangeLow) {
-                NextRange(RangeKind::Narrow, scan.RangeLow, scan.RangeHigh);
+            scan.rangeHeard = true;
+            if (scan.rangeHigh != scan.rangeLow) {
+                nextRange(RangeKind::Narrow, scan.rangeLow, scan.rangeHigh);
                 continue;
             }
-            ReportDevice(scan, scan.RangeLow);
-            scan.RangeHeard = false;
-            if (scan.RangeLow == kTopSerialNo || ctx.portFailed) return;
-            NextRange(RangeKind::Grow, scan.RangeLow, scan.RangeHigh);
+            reportDevice(scan, scan.rangeLow);
+            scan.rangeHeard = false;
+            if (scan.rangeLow == kTopSerialNo || ctx.portFailed) return;
+            nextRange(RangeKind::Grow, scan.rangeLow, scan.rangeHigh);
             continue;
         }
 
-        if (scan.RangeHigh == kTopSerialNo) return;
-        if (scan.RangeHigh == scan.RangeLow) scan.RangeHeard = false;
-        NextRange(scan.RangeHeard ? RangeKind::Step : RangeKind::Grow, scan.RangeLow, scan.RangeHigh);
+        if (scan.rangeHigh == kTopSerialNo) return;
+        if (scan.rangeHigh == scan.rangeLow) scan.rangeHeard = false;
+        nextRange(scan.rangeHeard ? RangeKind::Step : RangeKind::Grow, scan.rangeLow, scan.rangeHigh);
     }
 }
 

@@ -34,14 +34,14 @@ struct ScanState {
     OperationContext& ctx;
     std::unique_ptr<SerialPort> port;  // opened in LinkMode::Normal; the direct scan reopens it in LinkMode::Loader
     bool broken = false;               // the port did not open or the line is not quiet: it ends as if stopped
-    Bytes frame;                       // what SendAndListen writes
-    std::uint16_t RangeLow = 0;        // the window of serial numbers asked, both ends included
-    std::uint16_t RangeHigh = 0;
-    bool RangeHeard = false;                // a window answered whose serial number is not isolated yet
+    Bytes frame;                       // what sendAndListen writes
+    std::uint16_t rangeLow = 0;        // the window of serial numbers asked, both ends included
+    std::uint16_t rangeHigh = 0;
+    bool rangeHeard = false;                // a window answered whose serial number is not isolated yet
     std::vector<FoundDevice> found;         // the devices reported in this scan, in order
-    std::vector<std::uint16_t> SubnetList;  // in the order reported
+    std::vector<std::uint16_t> subnetList;  // in the order reported
 
-    std::int32_t FoundCount() const { return static_cast<std::int32_t>(found.size()); }
+    std::int32_t foundCount() const { return static_cast<std::int32_t>(found.size()); }
 };
 
 }  // namespace trovex

@@ -41,10 +41,10 @@ std::optional<int> readyControllerCount(ScanState& scan, SerialNo serialNo) {
 
 }  // namespace
 
-void ScanSubnet(ScanState& scan, SerialNo serialNo) {
+void scanSubnet(ScanState& scan, SerialNo serialNo) {
     OperationContext& ctx = scan.ctx;
     Operator& op = ctx.op;
-    op.WriteLog(op.text(TextId::scanningSubnet) + std::to_string(serialNo.value()));
+    op.addLogFileLine(op.text(TextId::scanningSubnet) + std::to_string(serialNo.value()));
 
     const std::optional<int> count = readyControllerCount(scan, serialNo);
     if (!count) return;
@@ -60,7 +60,7 @@ void ScanSubnet(ScanState& scan, SerialNo serialNo) {
         const auto controller =
             static_cast<std::uint16_t>(littleEndian(std::span(reply).subspan(kSerialNoAt, kSerialNoSize)));
         if (ctx.stop.requested()) return;
-        ReportDevice(scan, controller, serialNo);
+        reportDevice(scan, controller, serialNo);
     }
 }
 

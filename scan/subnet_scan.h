@@ -8,6 +8,6 @@ namespace trovex {
 // Asks the Torvo-Net converter with this serial number for the controllers on its sub-network,
 // waiting for the list to be ready, and reports each of them. Converters among them are kept for
 // their own sub-network scans.
-void ScanSubnet(ScanState& scan, SerialNo serialNo);
+void scanSubnet(ScanState& scan, SerialNo serialNo);
 
 }  // namespace trovex

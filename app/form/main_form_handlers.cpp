@@ -66,14 +66,14 @@ MainFormHandlers::MainFormHandlers(MainForm& form, Operator& op, SerialFacility&
 
 std::string MainFormHandlers::text(TextId id) const { return std::string(catalogue::message(id, language_)); }
 
-void MainFormHandlers::WriteLog(std::string_view line) {
+void MainFormHandlers::addLogFileLine(std::string_view line) {
     if (form_.writeLogInfoTicked()) {
         appendLogLine(logFolder_, text(TextId::logFileName), text(TextId::logTimeFormat), line);
     }
 }
 
 void MainFormHandlers::FormCreate(std::string_view fileVersion) {
-    WriteLog(text(TextId::startBanner));
+    addLogFileLine(text(TextId::startBanner));
     btCOMrescanClick(false);
     form_.setVersionText(text(TextId::versionLabel) + std::string(fileVersion));
 }
@@ -85,7 +85,7 @@ bool MainFormHandlers::windowClosing() {
         for (RunningOperation* operation : running_) operation->stop.request();
         return false;
     }
-    WriteLog(text(TextId::stopBanner));
+    addLogFileLine(text(TextId::stopBanner));
     return true;
 }
 

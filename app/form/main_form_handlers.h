@@ -28,8 +28,8 @@ public:
 
     Language language() const { return language_; }
     std::string text(TextId id) const;
-    // The operator's WriteLog: into the log file while "Write Log Info" is ticked.
-    void WriteLog(std::string_view text);
+    // The operator's addLogFileLine: into the log file while "Write Log Info" is ticked.
+    void addLogFileLine(std::string_view text);
 
     // Captions and fonts of the active language, overwriting what the operations set.
     void applyLanguage();

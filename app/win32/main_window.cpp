@@ -215,6 +215,6 @@ void TfmMain::beginUpdate() { Memo1->beginUpdate(); }
 void TfmMain::endUpdate() { Memo1->endUpdate(); }
 void TfmMain::showProgress(const Progress& progress) { showProgressLine(*this, progress); }
 
-void TfmMain::WriteLog(std::string_view text) { handlers_.WriteLog(text); }
+void TfmMain::addLogFileLine(std::string_view text) { handlers_.addLogFileLine(text); }
 
 }  // namespace trovex::win32

@@ -54,7 +54,7 @@ public:
     void endUpdate() override;
     void showProgress(const Progress& progress) override;
 
-    void WriteLog(std::string_view text) override;
+    void addLogFileLine(std::string_view text) override;
 
     void showError(std::string_view text, std::string_view detail = {}) override;
     bool confirm(std::string_view text) override;

@@ -1,6 +1,6 @@
 #include "app/window/file_version.h"
 
-namespace trovex {
+namespace trovex::qt {
 
 std::string GetFileVersionText() {
 #ifdef TROVEX_FILE_VERSION
@@ -10,4 +10,4 @@ std::string GetFileVersionText() {
 #endif
 }
 
-}  // namespace trovex
+}  // namespace trovex::qt

@@ -2,9 +2,9 @@
 
 #include <string>
 
-namespace trovex {
+namespace trovex::qt {
 
 // The file version the executable carries, "1.6.3.62"; empty when it carries none.
 std::string GetFileVersionText();
 
-}  // namespace trovex
+}  // namespace trovex::qt

@@ -8,7 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-namespace trovex {
+namespace trovex::qt {
 
 LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
@@ -108,4 +108,4 @@ void LogView::showChange() {
     }
 }
 
-}  // namespace trovex
+}  // namespace trovex::qt

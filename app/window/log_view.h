@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace trovex {
+namespace trovex::qt {
 
 // The log view Memo1: read-only lines the operations add, read and replace.
 // A text with line breaks becomes several lines. Changes made while an operation
@@ -41,4 +41,4 @@ private:
     int updateDepth_ = 0;
 };
 
-}  // namespace trovex
+}  // namespace trovex::qt

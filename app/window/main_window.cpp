@@ -22,7 +22,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-namespace trovex {
+namespace trovex::qt {
 namespace {
 
 bool canTakeFocus(const QWidget* widget) { return widget->isVisible() && widget->isEnabled(); }
@@ -89,7 +89,7 @@ void TfmMain::beginUpdate() { Memo1->beginUpdate(); }
 void TfmMain::endUpdate() { Memo1->endUpdate(); }
 void TfmMain::showProgress(const Progress& progress) { showProgressLine(*this, progress); }
 
-void TfmMain::WriteLog(std::string_view text) { handlers_.WriteLog(text); }
+void TfmMain::addLogFileLine(std::string_view text) { handlers_.addLogFileLine(text); }
 
 // --- Operator: boxes and messages; FormDialogs ---
 
@@ -184,4 +184,4 @@ void TfmMain::setVersionText(std::string_view text) { versionPanel->setText(toQS
 bool TfmMain::writeLogInfoTicked() const { return ppmWriteLogInfo->isChecked(); }
 void TfmMain::closeWindow() { close(); }
 
-}  // namespace trovex
+}  // namespace trovex::qt

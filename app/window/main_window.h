@@ -20,7 +20,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-namespace trovex {
+namespace trovex::qt {
 
 class LogView;
 class NumberField;
@@ -50,7 +50,7 @@ public:
     void endUpdate() override;
     void showProgress(const Progress& progress) override;
 
-    void WriteLog(std::string_view text) override;
+    void addLogFileLine(std::string_view text) override;
 
     void showError(std::string_view text, std::string_view detail = {}) override;
     bool confirm(std::string_view text) override;
@@ -130,4 +130,4 @@ private:
     QAction* ppmWriteLogInfo = nullptr;
 };
 
-}  // namespace trovex
+}  // namespace trovex::qt

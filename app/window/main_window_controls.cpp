@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace trovex {
+namespace trovex::qt {
 namespace {
 
 const QColor cream(0xFF, 0xFB, 0xF0);
@@ -191,4 +191,4 @@ void TfmMain::createStatusBar() {
     }
 }
 
-}  // namespace trovex
+}  // namespace trovex::qt

@@ -16,7 +16,7 @@
 
 #include <string_view>
 
-namespace trovex {
+namespace trovex::qt {
 namespace {
 
 // Where a font is missing, the nearest of its kind stands in.
@@ -111,4 +111,4 @@ void TfmMain::setControlFont(FormControl control, std::string_view family, FontC
     widget->setFont(font);
 }
 
-}  // namespace trovex
+}  // namespace trovex::qt

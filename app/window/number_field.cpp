@@ -8,7 +8,7 @@
 
 #include <tuple>
 
-namespace trovex {
+namespace trovex::qt {
 
 NumberField::NumberField(QWidget* parent) : QSpinBox(parent) {}
 
@@ -38,4 +38,4 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
     if (!typed.isEmpty() && typed.front().isPrint() && editState() == before) QApplication::beep();
 }
 
-}  // namespace trovex
+}  // namespace trovex::qt

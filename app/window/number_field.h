@@ -2,7 +2,7 @@
 
 #include <QSpinBox>
 
-namespace trovex {
+namespace trovex::qt {
 
 // The number fields seNetAdr and seSN. A keystroke is never dropped without a sign: a whole
 // number beyond the range stays as typed until the field is left or its value is read, and
@@ -23,4 +23,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-}  // namespace trovex
+}  // namespace trovex::qt

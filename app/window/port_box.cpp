@@ -5,7 +5,7 @@
 #include <QAbstractItemView>
 #include <QScrollBar>
 
-namespace trovex {
+namespace trovex::qt {
 
 PortBox::PortBox(PathOf pathOf, QWidget* parent) : QComboBox(parent), pathOf_(std::move(pathOf)) {
     setEditable(true);
@@ -24,4 +24,4 @@ void PortBox::showPathOf(const QString& portName) {
     setToolTip(portName.isEmpty() ? QString() : toQString(pathOf_(toStdString(portName))));
 }
 
-}  // namespace trovex
+}  // namespace trovex::qt

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace trovex {
+namespace trovex::qt {
 
 // The port list cbPort: an editable box whose size the window fixes, which Linux names seldom
 // fit. Its list opens as wide as its longest name, and its tooltip (which the accessibility
@@ -24,4 +24,4 @@ private:
     PathOf pathOf_;
 };
 
-}  // namespace trovex
+}  // namespace trovex::qt

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace trovex {
+namespace trovex::qt {
 
 // The program's texts are UTF-8; Qt's are UTF-16.
 inline QString toQString(std::string_view text) {
@@ -14,4 +14,4 @@ inline QString toQString(std::string_view text) {
 
 inline std::string toStdString(const QString& text) { return text.toStdString(); }
 
-}  // namespace trovex
+}  // namespace trovex::qt

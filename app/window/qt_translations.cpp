@@ -2,11 +2,11 @@
 
 #include <QLibraryInfo>
 
-namespace trovex {
+namespace trovex::qt {
 
 bool loadQtTexts(QTranslator& translator, const QLocale& language) {
     return translator.load(language, QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
-}  // namespace trovex
+}  // namespace trovex::qt

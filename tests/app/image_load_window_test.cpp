@@ -23,7 +23,7 @@ class ImageLoadWindow : public testing::Test {
 protected:
     test::FreshFolder folder{"trovex-app-test"};
     VirtualBus bus;
-    TfmMain fmMain{bus.serial, folder.path()};
+    qt::TfmMain fmMain{bus.serial, folder.path()};
 
     std::string writeImageFile(const std::string& name) {
         ImageContent content;

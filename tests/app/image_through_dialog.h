@@ -19,7 +19,7 @@ namespace trovex {
 // Writes an image of firmware 2.16 for type 0x3C whose payload is `payload` (its last four
 // bytes its length, as the writer adds them) and loads it as the operator does: "Load image",
 // the file chosen in the dialog, "Yes" to the question.
-inline void loadImageThroughTheDialog(TfmMain& fmMain, const std::filesystem::path& path, const Bytes& payload) {
+inline void loadImageThroughTheDialog(qt::TfmMain& fmMain, const std::filesystem::path& path, const Bytes& payload) {
     ImageContent content;
     content.type = 0x3C;
     content.versionMajor = 2;

@@ -36,7 +36,7 @@ class MainWindow : public testing::Test {
 protected:
     test::FreshFolder folder{"trovex-app-test"};
     VirtualBus bus;
-    std::unique_ptr<TfmMain> fmMain = std::make_unique<TfmMain>(bus.serial, folder.path());
+    std::unique_ptr<qt::TfmMain> fmMain = std::make_unique<qt::TfmMain>(bus.serial, folder.path());
 
     template <typename Control = QWidget>
     Control* control(const char* name) {
@@ -364,15 +364,15 @@ TEST_F(MainWindow, UntickedSwitchNeitherCreatesNorTouchesTheFile) {
     const auto path = folder.path() / "TrovexUpdate.log";
 
     std::filesystem::remove(path);
-    fmMain->WriteLog("lost");
+    fmMain->addLogFileLine("lost");
     EXPECT_FALSE(std::filesystem::exists(path));
 
     std::ofstream(path, std::ios::binary) << "kept\r\n";
-    fmMain->WriteLog("lost");
+    fmMain->addLogFileLine("lost");
     EXPECT_EQ(logFile(), "kept\r\n");
 
     control<QAction>("ppmWriteLogInfo")->trigger();
-    fmMain->WriteLog("filed");
+    fmMain->addLogFileLine("filed");
     EXPECT_TRUE(logFile().ends_with(" | filed\r\n"));
 }
 

@@ -78,7 +78,7 @@ protected:
     }
 
     test::FreshFolder folder{"trovex-app-test"};
-    TfmMain fmMain{serial, folder.path()};
+    qt::TfmMain fmMain{serial, folder.path()};
 };
 
 TEST_F(EmptyBuses, ClosingDuringADirectScanStopsItThenWritesTheStopLineAndCloses) {
@@ -134,7 +134,7 @@ TEST(ClosingDuringAnUpdate, StopsItAtItsNextSynchronizationThenCloses) {
     const Bytes payload = imagePayload(2000);
     bus.controller.config().loader.payload = payload;
     bus.controller.config().loader.blockFaults = {{sim::BlockFault::Kind::badCheck, 0, 1000}};
-    TfmMain fmMain(bus.serial, folder.path());
+    qt::TfmMain fmMain(bus.serial, folder.path());
     loadImageThroughTheDialog(fmMain, folder.path() / "door.rom", payload);
     findControl<QSpinBox>(fmMain, "seSN")->setValue(1234);
     fmMain.show();

@@ -11,7 +11,7 @@ namespace {
 struct QtHarness : OperatorHarness {
     VirtualBus bus{"COM1"};
     FreshFolder folder{"trovex-app-test"};
-    TfmMain fmMain{bus.serial, folder.path()};
+    qt::TfmMain fmMain{bus.serial, folder.path()};
     QtHarness() { fmMain.clearLog(); }
     Operator& op() override { return fmMain; }
 };

@@ -25,7 +25,7 @@ TEST(QtTexts, BoxButtonsSpeakTheLanguageLoaded) {
     EXPECT_EQ(english, (std::vector<std::string>{"OK", "Yes", "No"}));
 
     QTranslator russian;
-    ASSERT_TRUE(loadQtTexts(russian, QLocale(QLocale::Russian, QLocale::Russia)))
+    ASSERT_TRUE(qt::loadQtTexts(russian, QLocale(QLocale::Russian, QLocale::Russia)))
         << "Qt's translations are missing (qt6-translations-l10n)";
     QApplication::installTranslator(&russian);
     const std::vector<std::string> translated = buttonTexts(buttons);

@@ -1,10 +1,10 @@
 // The window is blocked while an update runs: every change of the progress line must still reach the screen.
 #include "app/window/main_window.h"
 #include "tests/app/image_through_dialog.h"
-#include "tests/support/virtual_bus.h"
 #include "tests/app/window_controls.h"
 #include "tests/firmware/firmware_image.h"
 #include "tests/support/fresh_folder.h"
+#include "tests/support/virtual_bus.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -47,7 +47,7 @@ TEST(UpdateProgress, EveryPercentageOfAnUpdateOfHundredsOfBlocksIsPainted) {
     VirtualBus bus;
     const Bytes payload = imagePayload(255 * kBlocks);
     bus.controller.config().loader.payload = payload;
-    TfmMain fmMain(bus.serial, folder.path());
+    qt::TfmMain fmMain(bus.serial, folder.path());
     loadImageThroughTheDialog(fmMain, folder.path() / "door.rom", payload);
     findControl<QSpinBox>(fmMain, "seSN")->setValue(1234);
     fmMain.show();

@@ -14,14 +14,14 @@ namespace trovex {
 
 // The window's control of that object name; a test failure when it has none.
 template <typename Control = QWidget>
-Control* findControl(const TfmMain& window, const char* name) {
+Control* findControl(const qt::TfmMain& window, const char* name) {
     auto* found = window.findChild<Control*>(name);
     EXPECT_NE(found, nullptr) << name;
     return found;
 }
 
 // The log view's lines as the operator sees them.
-inline std::vector<std::string> logViewLines(const TfmMain& window) {
+inline std::vector<std::string> logViewLines(const qt::TfmMain& window) {
     std::vector<std::string> lines;
     if (window.lineCount() == 0) return lines;
     for (const QString& line : findControl<QPlainTextEdit>(window, "Memo1")->toPlainText().split('\n')) {

@@ -167,13 +167,13 @@ TEST(ConsoleOperator, WriteLogAppendsTimeStampedLinesOnlyWithALogFile) {
     const std::filesystem::path logFile = folder.path() / "site.log";
     {
         Console withoutFile(false);
-        withoutFile.window.WriteLog("Checking NetAdr=5");
+        withoutFile.window.addLogFileLine("Checking NetAdr=5");
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 
     Console console(false, {}, false, logFile);
-    console.window.WriteLog("Checking NetAdr=5");
-    console.window.WriteLog("Проверка");
+    console.window.addLogFileLine("Checking NetAdr=5");
+    console.window.addLogFileLine("Проверка");
 
     std::ifstream file(logFile, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(file), {}};

@@ -40,7 +40,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(bus.waitUntilReady()) << bus.trace();
-        fmMain = std::make_unique<TfmMain>(serialFacility(), bus.folder());
+        fmMain = std::make_unique<qt::TfmMain>(serialFacility(), bus.folder());
         // A box waits for the operator; answer it here, or the click never returns.
         QObject::connect(&boxWatch, &QTimer::timeout, [this] { answerModalBox(); });
         boxWatch.start(10);
@@ -67,7 +67,7 @@ protected:
     }
 
     SimulatedBus bus;
-    std::unique_ptr<TfmMain> fmMain;
+    std::unique_ptr<qt::TfmMain> fmMain;
     QTimer boxWatch;
     std::optional<QString> inputEntry;  // typed into the next input box, then OK
     QString inputDefault;               // what that box offered

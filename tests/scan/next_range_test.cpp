@@ -7,7 +7,7 @@
 namespace trovex {
 namespace {
 
-TEST(NextRange, MovesTheWindowIn16BitArithmetic) {
+TEST(nextRange, MovesTheWindowIn16BitArithmetic) {
     struct Case {
         const char* name;
         RangeKind kind;
@@ -32,7 +32,7 @@ TEST(NextRange, MovesTheWindowIn16BitArithmetic) {
     for (const Case& c : cases) {
         std::uint16_t low = c.low;
         std::uint16_t high = c.high;
-        NextRange(c.kind, low, high);
+        nextRange(c.kind, low, high);
         EXPECT_EQ(low, c.nextLow) << c.name;
         EXPECT_EQ(high, c.nextHigh) << c.name;
     }

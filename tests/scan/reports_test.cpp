@@ -22,7 +22,7 @@ using Lines = std::vector<std::string>;
 
 constexpr std::uint16_t kSerial = 4660;
 
-TEST(ReportDevice, LinesFollowTheReplyLengthAndTheLoaderFlag) {
+TEST(reportDevice, LinesFollowTheReplyLengthAndTheLoaderFlag) {
     const Lines networkAddress5 = {" ", "#1 Network Address is \"5\". Serial number is \"4660\".",
                                    " Type = 0x3C Version 02.07", "   Вход 1"};
     const Lines loader = {" ", "#1 Active bootloader. Serial number is \"4660\".", " Type = 0x3C Version 02.07"};
@@ -80,45 +80,45 @@ TEST(ReportDevice, LinesFollowTheReplyLengthAndTheLoaderFlag) {
         world.addController(config).overrideReply(sim::ControllerRequest::rqDevInfoSN, reply);
         world.openScanPort();
 
-        ReportDevice(world.scan, kSerial);
+        reportDevice(world.scan, kSerial);
 
         EXPECT_EQ(world.op.log, c.log);
         EXPECT_EQ(world.op.logFile, c.logFile);
-        EXPECT_EQ(world.scan.FoundCount(), c.log.empty() ? 0 : 1);
+        EXPECT_EQ(world.scan.foundCount(), c.log.empty() ? 0 : 1);
         EXPECT_EQ(world.scan.found.size(), c.log.empty() ? 0u : 1u);
         const auto requests = world.requests();
         EXPECT_EQ(std::count(requests.begin(), requests.end(), rqInfoLine(kSerial, 1)), c.infoLineAsked ? 1 : 0);
-        EXPECT_EQ(world.scan.SubnetList, c.kept ? std::vector<std::uint16_t>{kSerial} : std::vector<std::uint16_t>{});
+        EXPECT_EQ(world.scan.subnetList, c.kept ? std::vector<std::uint16_t>{kSerial} : std::vector<std::uint16_t>{});
     }
 }
 
-TEST(ReportDevice, InformationLineOfFiveBytesOrFewerShowsNothing) {
+TEST(reportDevice, InformationLineOfFiveBytesOrFewerShowsNothing) {
     ScanFixture world;
     world.addController(standardController())
         .overrideReply(sim::ControllerRequest::rqInfoLine, Bytes{0x20, 0x34, 0x12, 0xFD, 0x01});
     world.openScanPort();
 
-    ReportDevice(world.scan, kSerial);
+    reportDevice(world.scan, kSerial);
 
     EXPECT_EQ(world.op.log.back(), " Type = 0x3C Version 02.07");
 }
 
-TEST(ReportDevice, ConverterBeyondTheListsRoomIsReportedNotKept) {
+TEST(reportDevice, ConverterBeyondTheListsRoomIsReportedNotKept) {
     ScanFixture world;
     sim::ControllerConfig config = standardController();
     config.devType = 0x27;
     world.addController(config);
     world.openScanPort();
     world.scan.found.resize(200);  // reported before
-    world.scan.SubnetList.assign(kSubnetListCapacity, 1);
+    world.scan.subnetList.assign(kSubnetListCapacity, 1);
 
-    ReportDevice(world.scan, kSerial);
+    reportDevice(world.scan, kSerial);
 
     EXPECT_EQ(world.op.log.at(1), "#201 Network Address is \"5\". Serial number is \"4660\".");
-    EXPECT_EQ(world.scan.SubnetList, std::vector<std::uint16_t>(kSubnetListCapacity, 1));
+    EXPECT_EQ(world.scan.subnetList, std::vector<std::uint16_t>(kSubnetListCapacity, 1));
 }
 
-TEST(DirectScan, FindsAnAddressWhoseReplyHoldsTheSerialNumber) {
+TEST(directScan, FindsAnAddressWhoseReplyHoldsTheSerialNumber) {
     ScanFixture world;
     sim::ControllerConfig found = standardController();
     found.serialNo = 777;
@@ -134,7 +134,7 @@ TEST(DirectScan, FindsAnAddressWhoseReplyHoldsTheSerialNumber) {
         .overrideReply(sim::ControllerRequest::rqDevInfoNA, deviceInfoReply(0x80, 3, kSerial, 12));
     world.openScanPort();
 
-    DirectScan(world.scan, netAdrsIn({}));
+    directScan(world.scan, netAdrsIn({}));
 
     EXPECT_EQ(world.op.log, (Lines{"Start direct scan...", " ", "#1 Active bootloader. Serial number is \"777\".",
                                    " Type = 0x3C Version 01.04", " "}));
@@ -149,7 +149,7 @@ TEST(DirectScan, FindsAnAddressWhoseReplyHoldsTheSerialNumber) {
 
 // The serial number ends a reply of 13 bytes: a shorter reply finds nothing at its address, and
 // the next request asks the next address.
-TEST(DirectScan, FindsADeviceOnlyWhenTheReplyHoldsTheWholeSerialNumber) {
+TEST(directScan, FindsADeviceOnlyWhenTheReplyHoldsTheWholeSerialNumber) {
     struct Case {
         const char* name;
         std::size_t replyLength;
@@ -170,7 +170,7 @@ TEST(DirectScan, FindsADeviceOnlyWhenTheReplyHoldsTheWholeSerialNumber) {
                                                   deviceInfoReply(0x80, 3, kSerial, c.replyLength));
         world.openScanPort();
 
-        DirectScan(world.scan, netAdrsIn({}));
+        directScan(world.scan, netAdrsIn({}));
 
         const auto requests = world.requests();
         const auto asked = std::find(requests.begin(), requests.end(), rqDevInfoNA(3));
@@ -194,13 +194,13 @@ sim::TorvoNetConfig converter(int controllers, int notReadyAnswers) {
     return config;
 }
 
-TEST(ScanSubnet, ReportsTheListOnceReadyContinuingTheNumbering) {
+TEST(scanSubnet, ReportsTheListOnceReadyContinuingTheNumbering) {
     ScanFixture world;
     world.addTorvoNet(converter(2, 1));
     world.openScanPort();
     world.scan.found.resize(3);  // reported before
 
-    ScanSubnet(world.scan, 3000);
+    scanSubnet(world.scan, 3000);
 
     EXPECT_EQ(world.op.log,
               (Lines{" ", "#4 Network Address is \"1\". Serial number is \"5001\".", " Type = 0x3C Version 02.07", " ",
@@ -208,22 +208,22 @@ TEST(ScanSubnet, ReportsTheListOnceReadyContinuingTheNumbering) {
     EXPECT_EQ(world.op.logFile.front(), "Scan Torvo-Net s/n 3000");
 }
 
-TEST(ScanSubnet, ConverterWithNoControllersSaysSo) {
+TEST(scanSubnet, ConverterWithNoControllersSaysSo) {
     ScanFixture world;
     world.addTorvoNet(converter(0, 0));
     world.openScanPort();
 
-    ScanSubnet(world.scan, 3000);
+    scanSubnet(world.scan, 3000);
 
     EXPECT_EQ(world.op.log, Lines{" No controllers are connected to the Torvo-Net s/n 3000"});
 }
 
-TEST(ScanSubnet, ListNeverReadyEndsAfterAHundredAsksWithoutALine) {
+TEST(scanSubnet, ListNeverReadyEndsAfterAHundredAsksWithoutALine) {
     ScanFixture world;
     auto& torvoNet = world.addTorvoNet(converter(2, 1000));
     world.openScanPort();
 
-    ScanSubnet(world.scan, 3000);
+    scanSubnet(world.scan, 3000);
 
     EXPECT_EQ(torvoNet.stateRequests(), 100);
     EXPECT_GE(world.serial.elapsed(), std::chrono::seconds(10)) << "100 ms after each";
@@ -232,7 +232,7 @@ TEST(ScanSubnet, ListNeverReadyEndsAfterAHundredAsksWithoutALine) {
 }
 
 // A reply too short to hold its field ends the converter's scan, the timeout marker included.
-TEST(ScanSubnet, ShortReplyEndsTheConvertersScan) {
+TEST(scanSubnet, ShortReplyEndsTheConvertersScan) {
     const Bytes ready = normalReply({0x27, 0xB8, 0x0B, 0xFC, 0x01, 0x02});
     struct Case {
         const char* name;
@@ -255,11 +255,11 @@ TEST(ScanSubnet, ShortReplyEndsTheConvertersScan) {
         for (const Bytes& answer : c.answers) device.then(answer);
         world.openScanPort();
 
-        ScanSubnet(world.scan, 3000);
+        scanSubnet(world.scan, 3000);
 
         EXPECT_EQ(world.requests(), c.requests);
         EXPECT_TRUE(world.op.log.empty());
-        EXPECT_EQ(world.scan.FoundCount(), 0);
+        EXPECT_EQ(world.scan.foundCount(), 0);
     }
 }
 

@@ -31,7 +31,7 @@ void RecordingOperator::endUpdate() { --updateDepth; }
 
 void RecordingOperator::showProgress(const Progress& progress) { showProgressLine(*this, progress); }
 
-void RecordingOperator::WriteLog(std::string_view text) {
+void RecordingOperator::addLogFileLine(std::string_view text) {
     if (logSwitch) {
         logFile.emplace_back(text);
     }

@@ -44,7 +44,7 @@ public:
         int updateDepth;
     };
     std::vector<ShownLine> shown;
-    std::vector<std::string> logFile;  // texts given to WriteLog while logSwitch is on
+    std::vector<std::string> logFile;  // texts given to addLogFileLine while logSwitch is on
     bool logSwitch = true;             // the check mark of "Write Log Info"
     std::vector<Box> boxes;
 
@@ -75,7 +75,7 @@ public:
     void endUpdate() override;
     void showProgress(const Progress& progress) override;
 
-    void WriteLog(std::string_view text) override;
+    void addLogFileLine(std::string_view text) override;
 
     void showError(std::string_view text, std::string_view detail = {}) override;
     bool confirm(std::string_view text) override;
