@@ -36,12 +36,12 @@ std::variant<std::vector<std::unique_ptr<std::ostream>>, std::string> traceFiles
 }  // namespace
 
 std::string traceFileName(const std::string& port) {
-    std::string name;
+    std::string name = "bus_";
     for (const char c : port) {
         const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
         if (plain)
             name += c;
-        else if (!name.empty() && name.back() != '_')
+        else if (name.back() != '_')
             name += '_';
     }
     return name + ".trace";

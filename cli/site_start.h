@@ -22,7 +22,8 @@ struct SiteSetup {
 // file cannot be written.
 std::variant<std::unique_ptr<Site>, ExitStatus> startSite(const Session& session, const SiteSetup& setup);
 
-// The file in --trace-dir that traces `port`: its name with what a file name cannot hold as "_".
+// The file in --trace-dir that traces `port`: "bus_" and its name with what a file name cannot
+// hold as "_". The head keeps Windows from taking "COM1.trace" for the port COM1 itself.
 std::string traceFileName(const std::string& port);
 
 }  // namespace trovex::cli

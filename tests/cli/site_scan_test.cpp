@@ -92,7 +92,7 @@ TEST_F(SiteScan, LogFileAndTraceTagEveryBusLineWithItsPort) {
     for (auto line = logged.begin() + 1; line != logged.end() - 1; ++line)
         EXPECT_TRUE(line->starts_with("COM1\t") || line->starts_with("COM2\t")) << *line;
     for (const char* port : {"COM1", "COM2"}) {
-        const Lines traced = linesOf(fileText(traceDir / (std::string(port) + ".trace")));
+        const Lines traced = linesOf(fileText(traceDir / ("bus_" + std::string(port) + ".trace")));
         EXPECT_EQ(traced.size(), buses.at(port)->serial.wire().size()) << port;
         const Lines shared = linesOfBus(fileText(traceFile), port);
         EXPECT_EQ(shared, traced) << port;
