@@ -41,7 +41,10 @@ echo "== ThreadSanitizer build of the console tests"
 # Only the console's unit tests, where the buses' threads meet: the whole suite would not fit.
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVEX_SANITIZE=thread
 cmake --build "$root/build-tsan" --target trovex_cli_tests
-TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/cli/trovex_cli_tests"
+# ThreadSanitizer holds back a raised signal to a point of its own, so the order in which raise()d
+# signals reach the handler is not the test's; that test runs in the other builds.
+TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/cli/trovex_cli_tests" \
+    --gtest_filter=-Interrupt.FirstStopSignalRequestsTheStopAndAnnouncesItOnce
 
 echo "== Fuzzing for ${fuzz_seconds}s"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
