@@ -1,7 +1,7 @@
 // trovex.exe: the window's operations from a Windows console, for scripts, remote sessions and batches.
 #include "cli/command_line.h"
 #include "cli/environment.h"
-#include "cli/exit_status.h"
+#include "core/exit_status.h"
 #include "cli/run_command.h"
 #include "core/windows/wide_text.h"
 #include "link/network/routing_serial_facility.h"

@@ -20,24 +20,24 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // The bus on one line with its comment cut off, or the fault; none for a blank line.
-std::variant<std::optional<BusName>, std::string> busOnLine(std::string_view line) {
+std::variant<std::optional<site::BusName>, std::string> busOnLine(std::string_view line) {
     line = trimmed(line.substr(0, line.find('#')));
-    if (line.empty()) return std::optional<BusName>{};
+    if (line.empty()) return std::optional<site::BusName>{};
     const std::size_t tab = line.find('\t');
-    BusName bus{std::string(trimmed(line.substr(0, tab))), std::nullopt};
+    site::BusName bus{std::string(trimmed(line.substr(0, tab))), std::nullopt};
     if (const std::string why = whyNotAPortName(bus.port); !why.empty()) return why;
     if (tab != std::string_view::npos) {
         const std::string_view label = trimmed(line.substr(tab + 1));
         if (label.find('\t') != std::string_view::npos) return "more than one tab: NAME, a tab, then a label";
         bus.label = std::string(label);
     }
-    return std::optional<BusName>(std::move(bus));
+    return std::optional<site::BusName>(std::move(bus));
 }
 
 }  // namespace
 
-std::variant<std::vector<BusName>, PortListFault> readPortList(const std::string& text) {
-    std::vector<BusName> buses;
+std::variant<std::vector<site::BusName>, PortListFault> readPortList(const std::string& text) {
+    std::vector<site::BusName> buses;
     std::vector<std::size_t> namedOn;  // the line of each bus
     std::istringstream lines(text);
     std::size_t number = 0;
@@ -45,10 +45,10 @@ std::variant<std::vector<BusName>, PortListFault> readPortList(const std::string
         ++number;
         auto bus = busOnLine(line);
         if (const std::string* why = std::get_if<std::string>(&bus)) return PortListFault{number, *why};
-        std::optional<BusName>& named = std::get<std::optional<BusName>>(bus);
+        std::optional<site::BusName>& named = std::get<std::optional<site::BusName>>(bus);
         if (!named) continue;
         const auto same =
-            std::find_if(buses.begin(), buses.end(), [&](const BusName& other) { return other.port == named->port; });
+            std::find_if(buses.begin(), buses.end(), [&](const site::BusName& other) { return other.port == named->port; });
         if (same != buses.end())
             return PortListFault{number, named->port + " is named on line " +
                                              std::to_string(namedOn[static_cast<std::size_t>(same - buses.begin())]) +

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/bus_name.h"
+#include "site/bus_name.h"
 
 #include <string>
 #include <variant>
@@ -17,6 +17,6 @@ struct PortListFault {
 // The buses a --ports file names, in its order: one port name a line (local, rfc2217:// or
 // tcp://), optionally a tab and a label; `#` starts a comment, blank lines are skipped. A line
 // with a bad or empty name, a second tab or a port named already is refused.
-std::variant<std::vector<BusName>, PortListFault> readPortList(const std::string& text);
+std::variant<std::vector<site::BusName>, PortListFault> readPortList(const std::string& text);
 
 }  // namespace trovex::cli

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/site.h"
+#include "site/site.h"
 #include "sim/controller.h"
 #include "sim/converter.h"
 #include "sim/image_payload.h"

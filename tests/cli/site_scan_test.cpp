@@ -1,7 +1,7 @@
 // `trovex scan` and `trovex ports` over several buses at once, each on a virtual bus of its own:
 // one saved file for the site, each bus compared with its own saved scan, the shared log and
 // trace files, and two names of one port refused.
-#include "cli/saved_scan.h"
+#include "site/saved_scan.h"
 #include "tests/cli/site_of_buses.h"
 
 #include <gmock/gmock.h>
@@ -48,11 +48,11 @@ protected:
 
 TEST_F(SiteScan, SavesEveryBusUnderItsPortAndComparesEachWithItsOwn) {
     ASSERT_EQ(scan({"--save", saved.string()}).status, 0);
-    auto site = readSavedSite(fileText(saved));
-    ASSERT_TRUE(std::holds_alternative<std::vector<SavedBus>>(site)) << fileText(saved);
-    const auto& buses = std::get<std::vector<SavedBus>>(site);
+    auto site = site::readSavedSite(fileText(saved));
+    ASSERT_TRUE(std::holds_alternative<std::vector<site::SavedBus>>(site)) << fileText(saved);
+    const auto& buses = std::get<std::vector<site::SavedBus>>(site);
     ASSERT_EQ(buses.size(), 2u);
-    EXPECT_EQ(buses[0].bus, (BusName{"COM1", std::nullopt}));
+    EXPECT_EQ(buses[0].bus, (site::BusName{"COM1", std::nullopt}));
     EXPECT_EQ(buses[1].controllers.at(0).serialNo, 2001);
     firmware2001->config().fwMinor = 16;
 
@@ -67,7 +67,7 @@ TEST_F(SiteScan, SavesEveryBusUnderItsPortAndComparesEachWithItsOwn) {
 TEST_F(SiteScan, ScanOfOneBusSavedAloneIsRefusedForSeveralBuses) {
     ASSERT_EQ(runTrovex(buses.at("COM1")->serial, {"scan", "--port", "COM1", "--save", saved.string()}).status, 0);
     const std::size_t sentBefore = buses.at("COM1")->serial.wire().size();
-    ASSERT_TRUE(std::holds_alternative<std::vector<ScannedController>>(readSavedScan(fileText(saved))));
+    ASSERT_TRUE(std::holds_alternative<std::vector<site::ScannedController>>(site::readSavedScan(fileText(saved))));
 
     const TrovexRun run = scan({"--compare", saved.string()});
 

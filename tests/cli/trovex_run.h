@@ -21,7 +21,7 @@ struct TrovexRun {
 
 // Several buses at once each work through the facility `facilityOf` gives for their port.
 inline TrovexRun runTrovex(SerialFacility& serial, const std::vector<std::string>& arguments,
-                           const FacilityOfBus& facilityOf = {}) {
+                           const site::FacilityOfBus& facilityOf = {}) {
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
