@@ -215,8 +215,9 @@ protected:
 };
 
 TEST_F(TrovexOnThreeDemoBuses, UpdateAllUpdatesEveryBusAtOnceAndSumsThemUpByPort) {
-    const test::TrovexRun run =
-        test::runTrovex({"update", "--image", TROVEX_DEMO_IMAGE, "--all", "--yes", "--ports", ports.string()});
+    // Some 15 s: three scans and three transfers in real time.
+    const test::TrovexRun run = test::runTrovex(
+        {"update", "--image", TROVEX_DEMO_IMAGE, "--all", "--yes", "--ports", ports.string()}, std::chrono::seconds(50));
 
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     const Lines lines = linesOf(run.out);
