@@ -184,7 +184,8 @@ void addCommonOptions(CLI::App& app, CommonOptions& common) {
 std::optional<std::string> takeEnvironment(const CLI::App& app, const EnvironmentLookup& environment,
                                            CommonOptions& common) {
     if (!environment) return std::nullopt;
-    if (app.count("--port") == 0 && !common.manyBuses()) {
+    // It stands for --port alone: beside a list of ports it would add one.
+    if (app.count("--port") == 0 && !common.portsFile && !common.allPorts) {
         if (std::optional<std::string> port = environment(kPortVariable)) {
             if (std::string why = kPortName(*port); !why.empty()) return std::string(kPortVariable) + ": " + why;
             common.port = std::move(port);

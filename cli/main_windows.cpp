@@ -46,7 +46,7 @@ int main() {
     const cli::Invocation& invocation = std::get<cli::Invocation>(parsed);
     if (invocation.common.portFolder) {
         std::cerr << "trovex: --port-folder offers Linux's pseudo-terminals; on Windows name the port with --port\n";
-        return cli::kBadUsage;
+        return kBadUsage;
     }
 
     WindowsSerialFacility serial;

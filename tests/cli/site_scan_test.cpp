@@ -11,6 +11,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -77,6 +78,18 @@ TEST_F(SiteScan, ScanOfOneBusSavedAloneIsRefusedForSeveralBuses) {
     EXPECT_TRUE(buses.at("COM2")->serial.wire().empty());
 }
 
+// ... and with a site of that one bus, as a trace file each makes it.
+TEST_F(SiteScan, ScanOfOneBusSavedAloneComparesWithASiteOfThatBusAlone) {
+    ASSERT_EQ(runTrovex(buses.at("COM1")->serial, {"scan", "--port", "COM1", "--save", saved.string()}).status, 0);
+
+    const TrovexRun run = runOnSite(
+        {"scan", "--port", "COM1", "--trace-dir", (folder.path() / "traces").string(), "--compare", saved.string()});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(linesOfBus(run.out, "COM1"), Contains("Nothing changed since " + saved.string() + "."));
+    EXPECT_EQ(run.err, "");
+}
+
 TEST_F(SiteScan, LogFileAndTraceTagEveryBusLineWithItsPort) {
     const std::filesystem::path logFile = folder.path() / "site.log";
     const std::filesystem::path traceFile = folder.path() / "site.trace";
@@ -99,12 +112,20 @@ TEST_F(SiteScan, LogFileAndTraceTagEveryBusLineWithItsPort) {
     }
 }
 
+// Either protocol reaches the server's one port, and a host name is the same in any case.
 TEST_F(SiteScan, TwoNamesOfOnePortAreRefusedBeforeAnythingIsSent) {
-    const TrovexRun run = runOnSite({"scan", "--port", "rfc2217://127.0.0.1:4001", "--port", "tcp://127.0.0.1:4001"});
+    const std::pair<std::string, std::string> cases[] = {
+        {"rfc2217://127.0.0.1:4001", "tcp://127.0.0.1:4001"},
+        {"tcp://LOCALHOST:4001", "tcp://localhost:4001"},
+    };
+    for (const auto& [first, second] : cases) {
+        SCOPED_TRACE(first);
+        const TrovexRun run = runOnSite({"scan", "--port", "COM1", "--port", first, "--port", second});
 
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "trovex: rfc2217://127.0.0.1:4001 and tcp://127.0.0.1:4001 lead to one port\n");
-    EXPECT_TRUE(buses.at("COM1")->serial.wire().empty());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "trovex: " + first + " and " + second + " lead to one port\n");
+        EXPECT_TRUE(buses.at("COM1")->serial.wire().empty());
+    }
 }
 
 TEST_F(SiteScan, PortsProbesEachNamedPortOnItsOwn) {

@@ -112,5 +112,19 @@ TEST(TaggedBusLines, HeadsEachLineWithItsBusOnTheStreamOfItsKind) {
     EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), kBuses);
 }
 
+// A label comes from a file the terminal must not obey: its control characters are shown.
+TEST(TaggedBusLines, LabelIsShownNeverObeyed) {
+    std::ostringstream log;
+    std::ostringstream err;
+    TaggedBusLines lines(log, err);
+    lines.begin({{"COM1", "East\x1B[2Jwing"}});
+
+    lines.busLine(0, "Scan completed.");
+    lines.busNote(0, "trovex: a note");
+
+    EXPECT_EQ(log.str(), "East\\x1B[2Jwing\tScan completed.\n");
+    EXPECT_EQ(err.str(), "East\\x1B[2Jwing\ttrovex: a note\n");
+}
+
 }  // namespace
 }  // namespace trovex::cli

@@ -19,13 +19,14 @@ struct TrovexRun {
     std::string err;
 };
 
-// Several buses at once each work through the facility `facilityOf` gives for their port.
+// Several buses at once each work through the facility `facilityOf` gives for their port. The
+// environment is read through `environment` only.
 inline TrovexRun runTrovex(SerialFacility& serial, const std::vector<std::string>& arguments,
-                           const site::FacilityOfBus& facilityOf = {}) {
+                           const site::FacilityOfBus& facilityOf = {}, const EnvironmentLookup& environment = {}) {
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
-    const auto parsed = parseCommandLine(arguments, out, err);
+    const auto parsed = parseCommandLine(arguments, out, err, environment);
     if (const int* status = std::get_if<int>(&parsed)) return {*status, out.str(), err.str()};
     const int status =
         runInvocation(std::get<Invocation>(parsed), {in, out, err, false, false, false}, serial, facilityOf);
