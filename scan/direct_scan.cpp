@@ -50,7 +50,7 @@ void directScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
         if (!info || !info->SerialNo) continue;
 
         op.deleteLastLine();
-        reportDevice(scan, *info->SerialNo);
+        reportDevice(scan, *info->SerialNo, std::nullopt, NetAdr(address));
         if (ctx.portFailed) return;
         op.addLine(kBlankLine);
     }
