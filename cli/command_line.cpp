@@ -269,8 +269,8 @@ CLI::Option* addBootloaderOptions(CLI::App& command, BootloaderOptions& options)
     CLI::Option* seek =
         command.add_flag("--bootloaders", options.seek,
                          "After the search, ask every network address no controller found holds in the loader\n"
-                         "link, for controllers left in their bootloader: a short ask at each address (0.1 s for\n"
-                         "one that is silent), and the full waits where anything answered");
+                         "link, for controllers left in their bootloader: a short ask at each (about 0.1 s for a\n"
+                         "silent one), and the full waits only where anything came back");
     command
         .add_option_function<std::string>(
             "--addresses", [&options](const std::string& text) { options.range = netAdrRange(text); },
@@ -281,7 +281,7 @@ CLI::Option* addBootloaderOptions(CLI::App& command, BootloaderOptions& options)
     command
         .add_flag("--thorough", options.thorough,
                   "With --bootloaders: the full waits at every address, as the window's direct scan\n"
-                  "(1.8 s for each address that is silent)")
+                  "(1.8 s for each silent one)")
         ->needs(seek);
     return seek;
 }

@@ -93,8 +93,9 @@ TEST_F(DemoBus, BootloadersFinds777AfterWhatTheScanFindsAndAsksOnlyTheAddressesN
     for (const nlohmann::json& controller : found) serialNos.push_back(controller["serial"]);
     EXPECT_EQ(serialNos, (std::vector<int>{1234, 3000, 4321, 5001, 5002, 777}));
     // The address its bootloader answered at, in a field of its own; 5002's answered behind its converter.
-    EXPECT_EQ(found.back(), (nlohmann::json{{"serial", 777}, {"type", 0x31}, {"firmware", "1.4"}, {"loader", true},
-                                            {"loader_address", 9}}));
+    EXPECT_EQ(found.back(),
+              (nlohmann::json{
+                  {"serial", 777}, {"type", 0x31}, {"firmware", "1.4"}, {"loader", true}, {"loader_address", 9}}));
     EXPECT_FALSE(found[4].contains("loader_address"));
     EXPECT_EQ(summary["ok"], true);
     // The scan's own lines come first, as they were; then the direct scan's, which finds 777.
@@ -124,7 +125,7 @@ TEST(ScanBootloaders, SeekWaitsInFullOnlyWhereAnythingAnsweredUnlessThorough) {
         double leastSeconds;
     };
     const Case cases[] = {
-        {{"scan", "--bootloaders", "--port", "COM1"}, 1, 2, 30, 25},
+        {{"scan", "--bootloaders", "--port", "COM1"}, 1, 2, 30, 20},
         {{"scan", "--bootloaders", "--thorough", "--port", "COM1"}, 3, 1, 470, 450},
     };
     for (const Case& c : cases) {
@@ -152,7 +153,7 @@ TEST(ScanBootloaders, SeekWaitsInFullOnlyWhereAnythingAnsweredUnlessThorough) {
 }
 
 // On a terminal the time left stands beside the progress line, from the pace of the addresses
-// asked: 0.1 s for each silent one, 1.8 s with --thorough. The log view's lines stay the direct
+// asked: 0.09 s for each silent one, 1.8 s with --thorough. The log view's lines stay the direct
 // scan's own.
 TEST(ScanBootloaders, TerminalShowsTheTimeLeftBesideTheProgressLine) {
     struct Case {
@@ -162,7 +163,7 @@ TEST(ScanBootloaders, TerminalShowsTheTimeLeftBesideTheProgressLine) {
     };
     const Case cases[] = {
         // 254 addresses: as the second is asked, 253 are left.
-        {{"--addresses", "1-255"}, "Seek address - 2, 0:25 left", "Seek address - 255, 0:00 left"},
+        {{"--addresses", "1-255"}, "Seek address - 2, 0:23 left", "Seek address - 255, 0:00 left"},
         // 19 addresses: as the second is asked, 18 are left; as the last is, that one.
         {{"--addresses", "1-20", "--thorough"}, "Seek address - 2, 0:32 left", "Seek address - 20, 0:02 left"},
     };

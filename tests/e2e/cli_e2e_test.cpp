@@ -114,8 +114,9 @@ TEST_F(TrovexOnSimulatedBus, ScanBootloadersFindsTheBootloaderWithTheAddressItAn
     ASSERT_EQ(reported.size(), 3u) << run.out;
     EXPECT_EQ(reported[0]["serial"], 1234);
     EXPECT_EQ(reported[1]["serial"], 4321);
-    EXPECT_EQ(reported[2], (nlohmann::json{{"serial", 777}, {"type", 0x31}, {"firmware", "1.4"}, {"loader", true},
-                                           {"loader_address", 9}}));
+    EXPECT_EQ(reported[2],
+              (nlohmann::json{
+                  {"serial", 777}, {"type", 0x31}, {"firmware", "1.4"}, {"loader", true}, {"loader_address", 9}}));
 }
 
 // The README's demonstration: sim/demo-bus.json, with a Torvo-Net converter and its controllers.

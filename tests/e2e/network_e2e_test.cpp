@@ -114,8 +114,8 @@ TEST_F(TrovexThroughSer2net, ScanFindsTheDemoBusControllers) {
 // The short listen of a seek of bootloaders hears 777 through the server, at 256000 baud set
 // through RFC 2217 on a new connection.
 TEST_F(TrovexThroughSer2net, SeekOfBootloadersFinds777) {
-    const test::TrovexRun run = test::runTrovex(
-        {"scan", "--bootloaders", "--addresses", "8-10", "--json", "--port", ser2net.rfc2217Url()});
+    const test::TrovexRun run =
+        test::runTrovex({"scan", "--bootloaders", "--addresses", "8-10", "--json", "--port", ser2net.rfc2217Url()});
 
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<int> found = kDemoControllers;

@@ -32,7 +32,9 @@ sim::ControllerConfig bootloader() {
 }
 
 // `count` asks of `address`.
-Requests asks(std::uint8_t address, int count) { return Requests(static_cast<std::size_t>(count), rqDevInfoNA(address)); }
+Requests asks(std::uint8_t address, int count) {
+    return Requests(static_cast<std::size_t>(count), rqDevInfoNA(address));
+}
 
 Requests joined(std::initializer_list<Requests> parts) {
     Requests all;
@@ -53,25 +55,20 @@ TEST(directScanWaits, ShortFirstWaitsInFullWhereAnythingCameBack) {
     };
     const Case cases[] = {
         {"nobody", [](ScanFixture&) {}, joined({asks(2, 1), asks(kAsked, 1), asks(4, 1)}), false},
-        {"a bootloader",
-         [](ScanFixture& world) { world.addController(bootloader()); },
-         joined({asks(2, 1), asks(kAsked, 2), {rqDevInfoSN(kSerial)}, asks(4, 1)}),
-         true},
+        {"a bootloader", [](ScanFixture& world) { world.addController(bootloader()); },
+         joined({asks(2, 1), asks(kAsked, 2), {rqDevInfoSN(kSerial)}, asks(4, 1)}), true},
         {"a bootloader that answers after 80 ms",
          [](ScanFixture& world) { world.addController(bootloader()).setLatencyMs(80); },
-         joined({asks(2, 1), asks(kAsked, 2), {rqDevInfoSN(kSerial)}, asks(4, 1)}),
-         true},
+         joined({asks(2, 1), asks(kAsked, 2), {rqDevInfoSN(kSerial)}, asks(4, 1)}), true},
         {"a reply with a bad check byte",
          [](ScanFixture& world) { world.addController(bootloader()).faults().badCheck = true; },
-         joined({asks(2, 1), asks(kAsked, 4), asks(4, 1)}),
-         false},
+         joined({asks(2, 1), asks(kAsked, 4), asks(4, 1)}), false},
         {"two stray bytes and no frame end",
          [](ScanFixture& world) {
              // It hears every ask in the loader link; only the one at kAsked gets bytes back.
              world.port.attach<sim::ScriptedDevice>(sim::kLoaderBaud).then({}).then({0x55, 0xAA});
          },
-         joined({asks(2, 1), asks(kAsked, 4), asks(4, 1)}),
-         false},
+         joined({asks(2, 1), asks(kAsked, 4), asks(4, 1)}), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +95,8 @@ TEST(directScanWaits, SilentAddressIsAskedAsItsWaitsSay) {
         std::size_t asksEach;
         double gapMs;
     };
-    for (const Case& c : {Case{DirectScanWaits::Full, 3, kReplyWaitMs}, Case{DirectScanWaits::ShortFirst, 1, kFirstListenMs}}) {
+    for (const Case& c :
+         {Case{DirectScanWaits::Full, 3, kReplyWaitMs}, Case{DirectScanWaits::ShortFirst, 1, kFirstListenMs}}) {
         SCOPED_TRACE(c.asksEach);
         ScanFixture world;
         world.openScanPort();
