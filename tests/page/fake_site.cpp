@@ -12,13 +12,19 @@ std::string versionOf(int major, int minor) { return std::to_string(major) + "."
 }  // namespace
 
 FakeSite::FakeSite(std::vector<SiteBus> buses, std::vector<std::vector<Controller>> controllers)
-    : buses_(std::move(buses)), found_(std::move(controllers)), busy_(buses_.size()), scanned_(buses_.size()) {
+    : buses_(std::move(buses)), found_(std::move(controllers)), busy_(buses_.size()), scanned_(buses_.size()),
+      refused_(buses_.size()) {
     found_.resize(buses_.size());
 }
 
 FakeSite::~FakeSite() {
     release();
     awaitIdle();
+}
+
+void FakeSite::refusePort(std::size_t bus, std::string reason) {
+    const std::lock_guard lock(mutex_);
+    refused_[bus] = std::move(reason);
 }
 
 void FakeSite::hold() {
@@ -77,6 +83,14 @@ Admission FakeSite::scan(const ScanRequest& request) {
 
 void FakeSite::scanBus(std::size_t bus, std::optional<NetAdrRange> bootloaders) {
     events_->busActivity(bus, {BusActivity::Phase::Scanning, 0, 0, ""});
+    if (const std::optional<std::string> refused = [this, bus] {
+            const std::lock_guard lock(mutex_);
+            return refused_[bus];
+        }()) {
+        events_->busLine(bus, buses_[bus].port + ": " + *refused, true);
+        events_->busActivity(bus, {BusActivity::Phase::Failed, 0, 0, "port refused: " + *refused});
+        return;
+    }
     events_->busLine(bus, "Scanning started ...", false);
     waitWhileHeld();
     const std::vector<Controller>& found = found_[bus];
@@ -115,7 +129,9 @@ PlanReply FakeSite::plan(const LoadedImage& image, bool allowDowngrade) {
             PlanRow row{bus, controller, std::nullopt};
             const int have = controller.fwMajor * 256 + controller.fwMinor;
             const int image = description.versionMajor * 256 + description.versionMinor;
-            if (controller.type != description.type)
+            if (controller.behindTorvoNet)
+                row.leftOutBecause = "behind Torvo-Net " + std::to_string(*controller.behindTorvoNet);
+            else if (controller.type != description.type)
                 row.leftOutBecause = "other type";
             else if (!controller.loader && have == image)
                 row.leftOutBecause = "already at " + versionOf(description.versionMajor, description.versionMinor);

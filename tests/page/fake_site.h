@@ -30,6 +30,9 @@ public:
     std::optional<std::string> savedScan() const override;
     CompareReply compare(const std::string& savedScanText) override;
 
+    // The bus's port is refused for `reason`: its scans fail as the engine's do.
+    void refusePort(std::size_t bus, std::string reason);
+
     // Holds every operation after its first step until release().
     void hold();
     void release();
@@ -56,6 +59,7 @@ private:
     std::condition_variable changed_;
     std::vector<bool> busy_;
     std::vector<std::optional<std::vector<Controller>>> scanned_;
+    std::vector<std::optional<std::string>> refused_;
     std::optional<LoadedImage> image_;
     std::vector<PlanRow> plan_;
     bool held_ = false;
