@@ -154,8 +154,9 @@ void addCommonOptions(CLI::App& app, CommonOptions& common) {
                       "line, then optionally a tab and a label; # starts a comment")
             ->type_name("FILE")
             ->check(kExistingFile);
-    app.add_flag("--all-ports", common.allPorts,
-                 "Work every port discovery lists as leading to a converter at once\n(scan, update --all, ports, serve)")
+    app.add_flag(
+           "--all-ports", common.allPorts,
+           "Work every port discovery lists as leading to a converter at once\n(scan, update --all, ports, serve)")
         ->excludes(port)
         ->excludes(portsFile);
     addNumberOption(app, "--jobs", common.jobs, kJobs, "With several buses: work at most N at once (default: all)")
@@ -208,8 +209,7 @@ constexpr std::uintmax_t kLargestPortList = 1024 * 1024;
 // The commands that work several buses at once.
 bool takesManyBuses(const Invocation& invocation) {
     return invocation.command == Command::Scan || invocation.command == Command::Ports ||
-           invocation.command == Command::Serve ||
-           (invocation.command == Command::Update && invocation.wholeBus);
+           invocation.command == Command::Serve || (invocation.command == Command::Update && invocation.wholeBus);
 }
 
 // The option that names several buses, or what goes with them only, when one is given.

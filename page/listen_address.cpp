@@ -17,11 +17,11 @@ std::variant<ListenAddress, std::string> readListenAddress(std::string_view text
     const std::string_view bare = bracketed ? host.substr(1, host.size() - 2) : host;
     boost::system::error_code error;
     const boost::asio::ip::address address = boost::asio::ip::make_address(std::string(bare), error);
-    if (error || address.is_v6() != bracketed)
-        return named + " is not an IPv4 address or an IPv6 address in brackets";
+    if (error || address.is_v6() != bracketed) return named + " is not an IPv4 address or an IPv6 address in brackets";
     if (!address.is_loopback())
-        return named + " is not a loopback address: the page is served on this computer only (reach it "
-                       "from another through an SSH tunnel)";
+        return named +
+               " is not a loopback address: the page is served on this computer only (reach it "
+               "from another through an SSH tunnel)";
     return ListenAddress{std::string(host), static_cast<std::uint16_t>(*port)};
 }
 

@@ -10,8 +10,8 @@ namespace trovex::page {
 
 bool openInBrowser(const std::string& url) {
     const std::wstring wide = wideFromUtf8(url);
-    const auto result = reinterpret_cast<INT_PTR>(
-        ::ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result =
+        reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;  // ShellExecuteW's own rule: above 32 is success
 }
 

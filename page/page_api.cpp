@@ -1,11 +1,11 @@
 #include "page/page_api.h"
 
+#include "firmware/image_bytes.h"
+#include "firmware/image_texts.h"
 #include "page/api_requests.h"
 #include "page/assets.h"
 #include "page/request_target.h"
 #include "page/site_json.h"
-#include "firmware/image_bytes.h"
-#include "firmware/image_texts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -162,8 +162,8 @@ HeadVerdict PageApi::admit(const http::request_header<>& head) {
                        "not let in: open the address trovex serve printed, with its token");
     if (!route) return refused(http::status::not_found, version, "no such page: " + target->path);
     if (head.method() != route->method) {
-        Response response = refused(http::status::method_not_allowed, version,
-                                    std::string(to_string(route->method)) + " only");
+        Response response =
+            refused(http::status::method_not_allowed, version, std::string(to_string(route->method)) + " only");
         response.set(http::field::allow, to_string(route->method));
         return response;
     }
@@ -198,7 +198,8 @@ Answer PageApi::answer(const Request& request) {
     if (path == "/api/stop") return stop(request);
     if (path == "/api/compare") return compare(request);
     for (const Asset& asset : assets())
-        if (asset.path == path) return respond(http::status::ok, request.version(), asset.contentType, std::string(asset.body));
+        if (asset.path == path)
+            return respond(http::status::ok, request.version(), asset.contentType, std::string(asset.body));
     return refused(http::status::not_found, request.version(), "no such page: " + path);
 }
 
@@ -220,7 +221,8 @@ Response PageApi::pageOrToken(const Request& request, const std::string& token) 
         return respond(http::status::unauthorized, request.version(), "text/plain; charset=utf-8",
                        "Not let in: open the address trovex serve printed, with its token.\n");
     for (const Asset& asset : assets())
-        if (asset.path == "/") return respond(http::status::ok, request.version(), asset.contentType, std::string(asset.body));
+        if (asset.path == "/")
+            return respond(http::status::ok, request.version(), asset.contentType, std::string(asset.body));
     return refused(http::status::not_found, request.version(), "no page");
 }
 
@@ -236,8 +238,10 @@ Response PageApi::texts(const Request& request) {
 
 Response PageApi::scan(const Request& request) {
     auto read = readScanRequest(request.body(), site_.buses().size());
-    if (const auto* why = std::get_if<std::string>(&read)) return refused(http::status::bad_request, request.version(), *why);
-    if (const Admission refusal = site_.scan(std::get<ScanRequest>(read))) return refusedBy(*refusal, request.version());
+    if (const auto* why = std::get_if<std::string>(&read))
+        return refused(http::status::bad_request, request.version(), *why);
+    if (const Admission refusal = site_.scan(std::get<ScanRequest>(read)))
+        return refusedBy(*refusal, request.version());
     return started(request.version());
 }
 
@@ -269,7 +273,8 @@ Response PageApi::image(const Request& request, const std::map<std::string, std:
 
 Response PageApi::update(const Request& request) {
     auto read = readUpdateRequest(request.body(), site_.buses().size());
-    if (const auto* why = std::get_if<std::string>(&read)) return refused(http::status::bad_request, request.version(), *why);
+    if (const auto* why = std::get_if<std::string>(&read))
+        return refused(http::status::bad_request, request.version(), *why);
     if (const Admission refusal = site_.update(std::get<std::vector<BusSelection>>(read)))
         return refusedBy(*refusal, request.version());
     return started(request.version());

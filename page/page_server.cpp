@@ -59,9 +59,8 @@ public:
         writing_ = true;
         stream_.expires_after(kWriteLimit);
         http::async_write_header(stream_, *serializer,
-                                 [self = shared_from_this(), response, serializer](beast::error_code error, std::size_t) {
-                                     self->written(error, false);
-                                 });
+                                 [self = shared_from_this(), response, serializer](
+                                     beast::error_code error, std::size_t) { self->written(error, false); });
     }
 
     void send(std::shared_ptr<const std::string> frame) {
@@ -96,8 +95,9 @@ private:
         }
         writing_ = true;
         stream_.expires_after(kWriteLimit);
-        net::async_write(stream_, http::make_chunk(net::buffer(*queue_.front())),
-                         [self = shared_from_this()](beast::error_code error, std::size_t) { self->written(error, true); });
+        net::async_write(
+            stream_, http::make_chunk(net::buffer(*queue_.front())),
+            [self = shared_from_this()](beast::error_code error, std::size_t) { self->written(error, true); });
     }
 
     void written(beast::error_code error, bool frame) {
@@ -169,8 +169,9 @@ private:
         // Boost 1.74 takes boost::none for a limit every Content-Length passes.)
         parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         stream_.expires_after(kIdleLimit);
-        http::async_read_header(stream_, buffer_, *parser_,
-                                [self = shared_from_this()](beast::error_code error, std::size_t) { self->judgeHead(error); });
+        http::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code error, std::size_t) { self->judgeHead(error); });
     }
 
     void judgeHead(beast::error_code error) {
@@ -200,8 +201,8 @@ private:
 
     // A request that does not parse gets a 400; a connection that ends or idles is closed.
     void failed(beast::error_code error) {
-        if (error == http::error::end_of_stream || error == beast::error::timeout || error == net::error::operation_aborted ||
-            error == net::error::connection_reset || error == net::error::eof)
+        if (error == http::error::end_of_stream || error == beast::error::timeout ||
+            error == net::error::operation_aborted || error == net::error::connection_reset || error == net::error::eof)
             return close();
         replyAndClose(PageApi::badRequest(parser_->get().version() ? parser_->get().version() : 11));
     }
@@ -231,11 +232,12 @@ private:
     }
 
     void drain() {
-        stream_.async_read_some(net::buffer(scratch_), [self = shared_from_this()](beast::error_code error, std::size_t n) {
-            self->drained_ += n;
-            if (error || self->drained_ > kMostDrained) return self->close();
-            self->drain();
-        });
+        stream_.async_read_some(net::buffer(scratch_),
+                                [self = shared_from_this()](beast::error_code error, std::size_t n) {
+                                    self->drained_ += n;
+                                    if (error || self->drained_ > kMostDrained) return self->close();
+                                    self->drain();
+                                });
     }
 
     beast::tcp_stream stream_;

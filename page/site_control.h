@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/controller_numbers.h"
-#include "scan/direct_scan.h"
 #include "firmware/loaded_image.h"
 #include "page/site_events.h"
+#include "scan/direct_scan.h"
 
 #include <cstddef>
 #include <optional>
@@ -32,7 +32,7 @@ struct Refusal {
 using Admission = std::optional<Refusal>;
 
 struct ScanRequest {
-    std::vector<std::size_t> buses;           // indices, each once; checked against buses()
+    std::vector<std::size_t> buses;          // indices, each once; checked against buses()
     std::optional<NetAdrRange> bootloaders;  // also ask these addresses in the loader link
 };
 

@@ -26,8 +26,10 @@ struct BusActivity {
     std::size_t total = 0;  // 0: no count to show
     std::string text;       // the outcome's one line: "3 of 4 updated", "port refused: No such port"
 
-    bool busy() const { return phase == Phase::Waiting || phase == Phase::Scanning ||
-                               phase == Phase::SeekingBootloaders || phase == Phase::Updating; }
+    bool busy() const {
+        return phase == Phase::Waiting || phase == Phase::Scanning || phase == Phase::SeekingBootloaders ||
+               phase == Phase::Updating;
+    }
 };
 
 // One controller's transfer: `position` of `count` planned on its bus, `done` of `total` bytes,
@@ -48,8 +50,8 @@ struct Controller {
     std::uint8_t type = 0;
     std::uint8_t fwMajor = 0;
     std::uint8_t fwMinor = 0;
-    bool loader = false;                           // its bootloader runs
-    std::vector<std::string> infoLines;            // UTF-8, as the controller keeps them
+    bool loader = false;                          // its bootloader runs
+    std::vector<std::string> infoLines;           // UTF-8, as the controller keeps them
     std::optional<std::uint16_t> behindTorvoNet;  // the Torvo-Net converter whose sub-network listed it
 };
 

@@ -12,7 +12,10 @@ std::string versionOf(int major, int minor) { return std::to_string(major) + "."
 }  // namespace
 
 FakeSite::FakeSite(std::vector<SiteBus> buses, std::vector<std::vector<Controller>> controllers)
-    : buses_(std::move(buses)), found_(std::move(controllers)), busy_(buses_.size()), scanned_(buses_.size()),
+    : buses_(std::move(buses)),
+      found_(std::move(controllers)),
+      busy_(buses_.size()),
+      scanned_(buses_.size()),
       refused_(buses_.size()) {
     found_.resize(buses_.size());
 }
@@ -102,8 +105,9 @@ void FakeSite::scanBus(std::size_t bus, std::optional<NetAdrRange> bootloaders) 
             return;
         }
         const Controller& controller = found[i];
-        events_->busLine(bus, "#" + std::to_string(i + 1) + " Serial number is \"" +
-                                  std::to_string(controller.serialNo) + "\".", false);
+        events_->busLine(
+            bus, "#" + std::to_string(i + 1) + " Serial number is \"" + std::to_string(controller.serialNo) + "\".",
+            false);
     }
     if (bootloaders) {
         const std::size_t total = bootloaders->last.value() - bootloaders->first.value() + 1;
@@ -180,7 +184,8 @@ void FakeSite::updateBus(std::size_t bus, const std::vector<SerialNo>& serialNos
     for (std::size_t i = 0; i < serialNos.size(); ++i) {
         const int serialNo = serialNos[i].value();
         if (stopped()) {
-            results.push_back({serialNo, "-", "-", std::nullopt, std::nullopt, "not updated: stopped", false, std::nullopt});
+            results.push_back(
+                {serialNo, "-", "-", std::nullopt, std::nullopt, "not updated: stopped", false, std::nullopt});
             continue;
         }
         events_->busLine(bus, "--- S/N " + std::to_string(serialNo) + " ---", false);
@@ -197,7 +202,8 @@ void FakeSite::updateBus(std::size_t bus, const std::vector<SerialNo>& serialNos
                            true, seconds - started});
     }
     events_->busUpdated(bus, results);
-    const auto updated = std::count_if(results.begin(), results.end(), [](const UpdateResult& r) { return r.succeeded; });
+    const auto updated =
+        std::count_if(results.begin(), results.end(), [](const UpdateResult& r) { return r.succeeded; });
     const bool all = static_cast<std::size_t>(updated) == results.size();
     events_->busActivity(bus, {all ? BusActivity::Phase::Done : BusActivity::Phase::Stopped, 0, 0,
                                std::to_string(updated) + " of " + std::to_string(results.size()) + " updated"});
@@ -245,7 +251,8 @@ CompareReply FakeSite::compare(const std::string& savedScanText) {
             if (entry.value("port", "") != buses_[bus].port) continue;
             busChanges.saved = true;
             for (const Controller& controller : scanned_[bus].value_or(std::vector<Controller>{}))
-                if (std::find(entry["serials"].begin(), entry["serials"].end(), controller.serialNo) == entry["serials"].end())
+                if (std::find(entry["serials"].begin(), entry["serials"].end(), controller.serialNo) ==
+                    entry["serials"].end())
                     busChanges.changes.push_back("S/N " + std::to_string(controller.serialNo) + " added");
         }
         changes.push_back(busChanges);

@@ -19,9 +19,7 @@ int main() {
     const Controller lobby{2001, 5, 0x31, 2, 16, false, {"Lobby"}, std::nullopt};
     const Controller stairs{2002, 5, 0x31, 2, 10, false, {"Stairs"}, std::nullopt};
     FakeSite site({{"/dev/ttyUSB0", "North"}, {"/dev/ttyUSB1", "South"}, {"rfc2217://127.0.0.1:4001", "West"}},
-                  {{entrance, gate, bootloader, torvoNet, north},
-                   {lobby, stairs},
-                   {}});
+                  {{entrance, gate, bootloader, torvoNet, north}, {lobby, stairs}, {}});
     site.refusePort(2, "connection refused");
     site.pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
     PageServer server(site, ListenAddress{"127.0.0.1", 0}, Language::English);

@@ -27,7 +27,8 @@ bool hasCorsHeader(const Reply& reply) {
 using PageSecurity = PageServerTest;
 
 TEST_F(PageSecurity, ThePrintedTokenLetsOneBrowserInOnceThroughACookie) {
-    EXPECT_EQ(httpRequest(port(), http::verb::get, "/?token=0" + token().substr(1), {{"Host", host()}}).result_int(), 401);
+    EXPECT_EQ(httpRequest(port(), http::verb::get, "/?token=0" + token().substr(1), {{"Host", host()}}).result_int(),
+              401);
 
     const Reply first = httpRequest(port(), http::verb::get, "/?token=" + token(), {{"Host", host()}});
     EXPECT_EQ(first.result_int(), 303);
@@ -79,7 +80,8 @@ TEST_F(PageSecurity, TheHostHeaderMustNameTheListeningAddress) {
                                      otherPort, std::string("127.0.0.1"), std::string()}) {
         SCOPED_TRACE(wrong);
         // A rebound name reaches this address with the browser's cookie, or with the token.
-        const Reply withCookie = httpRequest(port(), http::verb::get, "/api/site", {{"Host", wrong}, {"Cookie", cookie()}});
+        const Reply withCookie =
+            httpRequest(port(), http::verb::get, "/api/site", {{"Host", wrong}, {"Cookie", cookie()}});
         EXPECT_EQ(withCookie.result_int(), 403);
         EXPECT_EQ(errorOf(withCookie), "the Host header must be " + host());
         const Reply withToken = httpRequest(port(), http::verb::get, "/?token=" + token(), {{"Host", wrong}});
@@ -90,8 +92,9 @@ TEST_F(PageSecurity, TheHostHeaderMustNameTheListeningAddress) {
 TEST_F(PageSecurity, ChangesArePostsFromThePagesOwnOrigin) {
     for (const char* wrong : {"http://evil.example", "null", "http://localhost", "https://127.0.0.1"}) {
         SCOPED_TRACE(wrong);
-        const Reply reply = httpRequest(port(), http::verb::post, "/api/scan",
-                                        {{"Host", host()}, {"Cookie", cookie()}, {"Origin", wrong}}, R"({"buses":"all"})");
+        const Reply reply =
+            httpRequest(port(), http::verb::post, "/api/scan",
+                        {{"Host", host()}, {"Cookie", cookie()}, {"Origin", wrong}}, R"({"buses":"all"})");
         EXPECT_EQ(reply.result_int(), 403);
         EXPECT_EQ(errorOf(reply), "the Origin header must be " + origin());
     }
@@ -106,14 +109,21 @@ TEST_F(PageSecurity, ChangesArePostsFromThePagesOwnOrigin) {
 }
 
 TEST_F(PageSecurity, NoResponseLetsOtherOriginsInAndEveryOneForbidsInlineScript) {
-    const std::string csp = "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
-                            "connect-src 'self'; form-action 'none'; frame-ancestors 'none'; base-uri 'none'";
+    const std::string csp =
+        "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+        "connect-src 'self'; form-action 'none'; frame-ancestors 'none'; base-uri 'none'";
     const Reply preflight = httpRequest(port(), http::verb::options, "/api/scan",
-                                        {{"Host", host()}, {"Cookie", cookie()}, {"Origin", "http://evil.example"},
+                                        {{"Host", host()},
+                                         {"Cookie", cookie()},
+                                         {"Origin", "http://evil.example"},
                                          {"Access-Control-Request-Method", "POST"}});
     EXPECT_EQ(preflight.result_int(), 405);
     const Reply replies[] = {
-        get("/"), get("/app.js"), get("/api/site"), get("/nothing"), preflight,
+        get("/"),
+        get("/app.js"),
+        get("/api/site"),
+        get("/nothing"),
+        preflight,
         httpRequest(port(), http::verb::get, "/api/site", {{"Host", host()}, {"Origin", "http://evil.example"}}),
         httpRequest(port(), http::verb::get, "/api/site", {{"Host", "evil.example"}}),
     };
@@ -136,8 +146,10 @@ TEST_F(PageSecurity, BadRequestsAreRefusedWithTheReasonBeforeTheSiteHearsOfThem)
         {"/api/scan", R"({"buses":[3]})", "buses: bus 3 is not one of the site's 3"},
         {"/api/scan", R"({"buses":[1,1]})", "buses: bus 1 is named twice"},
         {"/api/scan", R"({"buses":"some"})", "buses: not \"all\" nor a list of bus numbers"},
-        {"/api/scan", R"({"buses":"all","bootloaders":{"from":0,"to":9}})", "bootloaders.from: 0 not in range 1 to 255"},
-        {"/api/scan", R"({"buses":"all","bootloaders":{"from":9,"to":256}})", "bootloaders.to: 256 not in range 1 to 255"},
+        {"/api/scan", R"({"buses":"all","bootloaders":{"from":0,"to":9}})",
+         "bootloaders.from: 0 not in range 1 to 255"},
+        {"/api/scan", R"({"buses":"all","bootloaders":{"from":9,"to":256}})",
+         "bootloaders.to: 256 not in range 1 to 255"},
         {"/api/scan", R"({"buses":"all","bootloaders":{"from":9,"to":8}})", "bootloaders: from is above to"},
         {"/api/update", R"({"buses":[{"bus":0,"serials":[70000]}]})", "serials: 70000 not in range 1 to 65535"},
         {"/api/update", R"({"buses":[{"bus":0,"serials":[0]}]})", "serials: 0 not in range 1 to 65535"},

@@ -83,7 +83,7 @@ TEST(ImageName, IsAFileNameTheLoaderCanBeSent) {
     EXPECT_FALSE(whyNotAnImageName("demo.rom"));
     EXPECT_FALSE(whyNotAnImageName("прошивка 2.16.rom"));
     for (const std::string& bad : {std::string(), std::string(256, 'a'), std::string("../demo.rom"),
-                                  std::string("C:\\demo.rom"), std::string("demo\n.rom")})
+                                   std::string("C:\\demo.rom"), std::string("demo\n.rom")})
         EXPECT_TRUE(whyNotAnImageName(bad)) << bad;
 }
 
