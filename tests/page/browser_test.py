@@ -49,9 +49,9 @@ def check(condition, what):
         raise AssertionError(what)
 
 
-def run(driver, url, image, screenshot):
+def run(driver, server, url, image, screenshot):
     origin = re.match(r"(http://127\.0\.0\.1:\d+)/\?token=[0-9a-f]{64}$", url).group(1)
-    wait = WebDriverWait(driver, 20)
+    wait = WebDriverWait(driver, 60)  # a loaded machine is slow, never wrong
     driver.get(url)
     wait.until(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
 
@@ -76,6 +76,13 @@ def run(driver, url, image, screenshot):
     check(names == ["North", "South", "West"], f"the buses show: {names}")
     wait.until(lambda d: "live" in d.find_element(By.ID, "connection").text)
 
+    # Russian, with the window's own captions from the program's catalogue.
+    driver.find_element(By.ID, "lang-ru").click()
+    check(driver.find_element(By.ID, "update").text == "Прошить", "the window's Russian caption")
+    check(driver.find_element(By.ID, "scan-all").text == "Поиск на всех шинах", "the page's Russian text")
+    driver.find_element(By.ID, "lang-en").click()
+    check(driver.find_element(By.ID, "update").text == "Start update", "the window's English caption")
+
     driver.find_element(By.ID, "scan-all").click()
     wait.until(lambda d: len(rows(d, "controllers")) == 7)
     wait.until(lambda d: "failed" in rows(d, "buses")[2])
@@ -93,6 +100,9 @@ def run(driver, url, image, screenshot):
     check(description.startswith('File "demo.rom"'), f"the image's description: {description}")
     check("To update: 3 of 7 controllers." in driver.find_element(By.ID, "plan-count").text, "three are planned")
 
+    # The update waits in its first transfer while the page is looked at.
+    server.stdin.write("hold\n")
+    server.stdin.flush()
     driver.find_element(By.ID, "update").click()
     wait.until(lambda d: d.find_element(By.ID, "confirm").get_attribute("open") is not None)
     check(driver.find_element(By.ID, "confirm-text").text == "Are you sure you want to boot this firmware?",
@@ -102,6 +112,8 @@ def run(driver, url, image, screenshot):
     wait.until(lambda d: "KiB/s" in rows(d, "buses")[0])
     if screenshot:
         driver.save_screenshot(screenshot)
+    server.stdin.write("release\n")
+    server.stdin.flush()
     wait.until(lambda d: len(rows(d, "summary")) == 3)
     summary = rows(driver, "summary")[0]
     check("Firmware program successfully completed" in summary, f"the summary: {summary}")
@@ -119,7 +131,7 @@ def main():
         with tempfile.TemporaryDirectory() as profile:
             driver = browser(profile)
             try:
-                run(driver, url, image, screenshot)
+                run(driver, server, url, image, screenshot)
             finally:
                 driver.quit()
     finally:

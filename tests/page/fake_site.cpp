@@ -176,7 +176,6 @@ Admission FakeSite::update(const std::vector<BusSelection>& selection) {
 
 void FakeSite::updateBus(std::size_t bus, const std::vector<SerialNo>& serialNos, const LoadedImage& image) {
     events_->busActivity(bus, {BusActivity::Phase::Updating, 0, 0, ""});
-    waitWhileHeld();
     const std::uint64_t total = image.firmware.size();
     const std::string newVersion = versionOf(image.description.versionMajor, image.description.versionMinor);
     std::vector<UpdateResult> results;
@@ -194,6 +193,9 @@ void FakeSite::updateBus(std::size_t bus, const std::vector<SerialNo>& serialNos
             events_->busProgress(bus, {serialNo, i + 1, serialNos.size(), done, total, seconds});
             seconds += 1;
             pause();
+            // Held in the middle of its first transfer, with a rate to show.
+            if (i == 0 && done < total / 2 && done + std::max<std::uint64_t>(total / 8, 1) >= total / 2)
+                waitWhileHeld();
         }
         events_->busProgress(bus, {serialNo, i + 1, serialNos.size(), total, total, seconds});
         events_->busLine(bus, "Firmware program successfully completed", false);

@@ -14,7 +14,8 @@ namespace trovex::page {
 // A site for the page's tests: buses whose scans find the controllers it is given, a plan by
 // type and version, and updates whose transfers move on in steps. Each operation runs on a thread
 // of its own and tells its course to the events, as the engine does. Between its steps it calls
-// `pause`; while `hold` is set, an operation stays busy after its first step until release().
+// `pause`; while `hold` is set, an operation stays busy until release(): a scan after its first
+// line, an update in the middle of its first transfer.
 class FakeSite final : public SiteControl {
 public:
     FakeSite(std::vector<SiteBus> buses, std::vector<std::vector<Controller>> controllers);

@@ -1,6 +1,7 @@
 // The page over the fake site, for the browser test: prints the page's address with its token,
 // and serves until its standard input closes. The fake's steps take a moment each, so that a
-// browser sees the progress move.
+// browser sees the progress move, and "hold" on standard input keeps the next update in the
+// middle of its first transfer until "release".
 #include "fake_site.h"
 #include "page/page_server.h"
 
@@ -25,7 +26,10 @@ int main() {
     PageServer server(site, ListenAddress{"127.0.0.1", 0}, Language::English);
     std::cout << server.url() << std::endl;
     std::thread serving([&server] { server.run(); });
+    // "hold" and "release" on standard input hold the site's operations and let them go on.
     for (std::string line; std::getline(std::cin, line);) {
+        if (line == "hold") site.hold();
+        if (line == "release") site.release();
     }
     site.stop();
     site.awaitIdle();
