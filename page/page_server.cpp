@@ -2,6 +2,7 @@
 
 #include "page/access_keys.h"
 #include "page/event_hub.h"
+#include "page/listen_socket.h"
 #include "page/page_api.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -252,7 +253,7 @@ private:
 
 PageServer::Impl::Impl(SiteControl& site, const ListenAddress& listen, Language language)
     : site(site),
-      acceptor(io, endpointOf(listen)),
+      acceptor(listenAt(io, endpointOf(listen))),
       address{listen.host, acceptor.local_endpoint().port()},
       keys(address.port),
       hub(site.buses()),

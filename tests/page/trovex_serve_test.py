@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""trovex.exe serve under Wine, asked from Linux over the loopback with a plain HTTP client: the
-page's address comes on standard output, its token gets the session cookie, the API names the
-bus, a request without the cookie or with another Host is refused, and Ctrl+C ends it with
-status 0 after its stop line.
+"""trovex serve asked from Linux over the loopback with a plain HTTP client, the Linux program or
+trovex.exe under Wine: the page's address comes on standard output, its token gets the session
+cookie, the API names the bus, a request without the cookie or with another Host is refused, a
+second page cannot take the first one's port, and Ctrl+C ends it with status 0 after its stop line.
 
-Usage: trovex_exe_serve.py WINE TROVEX_EXE"""
+Usage: trovex_serve_test.py PROGRAM... (trovex, or wine trovex.exe)"""
 import http.client
 import json
 import re
@@ -47,16 +47,24 @@ def requests(url):
     check(ask(port, "/api/site", {"Host": "evil.example", "Cookie": cookie})[0].status == 403, "another Host is 403")
 
 
+def second_page_on(program, port):
+    second = subprocess.run(program + ["serve", "--no-browser", "--port", "COM5", "--listen", f"127.0.0.1:{port}"],
+                            capture_output=True, text=True, timeout=60)
+    check(second.returncode == 1, f"a second page on port {port} ends with status 1, not {second.returncode}")
+    check(f"trovex: serve: cannot listen at 127.0.0.1:{port}: " in second.stderr, f"and says why: {second.stderr!r}")
+
+
 def main():
-    wine, exe = sys.argv[1], sys.argv[2]
+    program = sys.argv[1:]
     # No port is opened before the page asks for a scan: COM5 need not exist.
-    server = subprocess.Popen([wine, exe, "serve", "--no-browser", "--port", "COM5"],
+    server = subprocess.Popen(program + ["serve", "--no-browser", "--port", "COM5"],
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
         first = server.stdout.readline()
         url = re.search(r"http://127\.0\.0\.1:\d+/\?token=[0-9a-f]{64}", first)
         check(url, f"trovex.exe serve printed no address: {first!r}")
         requests(url.group(0))
+        second_page_on(program, urllib.parse.urlsplit(url.group(0)).port)
         server.send_signal(signal.SIGINT)  # Wine hands it on as Ctrl+C
         status = server.wait(timeout=60)
         errors = server.stderr.read()
