@@ -69,7 +69,8 @@ ExitStatus runBusScan(const Session& session) {
     const std::optional<std::string> port = choosePort(session);
     if (!port) return kFailure;
     // A site's saved scans hold this bus's under its port.
-    const std::vector<site::ScannedController>* before = saved ? site::savedFor(*saved, {*port, std::nullopt}) : nullptr;
+    const std::vector<site::ScannedController>* before =
+        saved ? site::savedFor(*saved, {*port, std::nullopt}) : nullptr;
     if (saved && !before) {
         session.op.note("--compare: " + invocation.compareFile->string() + " holds no scan of " + *port);
         return kBadUsage;

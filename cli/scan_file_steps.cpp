@@ -28,7 +28,7 @@ std::optional<std::string> unwritableBecause(const std::filesystem::path& path) 
 }  // namespace
 
 std::optional<std::vector<site::SavedBus>> readScansToCompare(const Session& session,
-                                                               const std::filesystem::path& path) {
+                                                              const std::filesystem::path& path) {
     auto text = smallFileText(path, kLargestSavedScan);
     if (const FileRefusal* refusal = std::get_if<FileRefusal>(&text)) {
         session.op.note("--compare: " + path.string() + " " + refusal->why);

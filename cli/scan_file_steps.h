@@ -15,7 +15,7 @@ namespace trovex::cli {
 // The saved scans to compare with, one bus's or a site's, or nothing after a line naming the
 // file and why it is not one.
 std::optional<std::vector<site::SavedBus>> readScansToCompare(const Session& session,
-                                                               const std::filesystem::path& path);
+                                                              const std::filesystem::path& path);
 
 // The saved scans the file at `path` holds now, read without a word: nothing when it is missing
 // or is not a saved scan. What --save is about to replace.

@@ -32,7 +32,7 @@ struct BusScan {
     // Its scan's result for scripts, given once every bus has ended; null for a bus a stop kept
     // from starting.
     nlohmann::json result;
-    BusEnd end;             // Done only when the scan completed
+    BusEnd end;  // Done only when the scan completed
 };
 
 // The controllers saved for `bus`: those saved under its port, or a scan saved alone (it names

@@ -183,8 +183,7 @@ TEST_F(SiteRules, StopPointsOfAScanWithCompareAndSave) {
         EXPECT_EQ(countOf(run.out, "\"changes\":1"), 2 * compared) << run.out;
         EXPECT_EQ(countOf(run.err, "COM1\tS/N 1234 firmware: 2.15 → 2.16\n"), compared) << run.err;
         EXPECT_EQ(countOf(run.err, "COM2\tS/N 2001 firmware: 2.15 → 2.16\n"), compared) << run.err;
-        EXPECT_EQ(countOf(run.err, "trovex: stopped by Ctrl+C: nothing saved or compared\n"), 1 - compared)
-            << run.err;
+        EXPECT_EQ(countOf(run.err, "trovex: stopped by Ctrl+C: nothing saved or compared\n"), 1 - compared) << run.err;
         if (!c.comparedAndSaved) {
             EXPECT_EQ(fileText(saved), before);
             continue;
@@ -294,13 +293,15 @@ TEST_F(SiteRules, UpdateWhoseAddressIsNotConfirmedFailsAndSaysWhereTheController
         arguments.insert(arguments.end(), {"--yes", "--json"});
 
         // One bus works through its own facility; a site's buses each through theirs.
-        const TrovexRun run = runTrovex(buses.at("COM2")->serial, arguments,
-                                        [this](const std::string& port) -> SerialFacility& { return buses.at(port)->serial; });
+        const TrovexRun run =
+            runTrovex(buses.at("COM2")->serial, arguments,
+                      [this](const std::string& port) -> SerialFacility& { return buses.at(port)->serial; });
 
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_EQ(unconfirmed.config().fwMinor, 16);
         EXPECT_THAT(linesOf(run.err), Contains(c.tag + "trovex: S/N 2001 runs its new firmware: " + where));
-        EXPECT_THAT(linesOf(run.err), Contains(MatchesPattern(".*2001  2\\.15  2\\.16  5 +- +" + where + " +[0-9.]+ s")));
+        EXPECT_THAT(linesOf(run.err),
+                    Contains(MatchesPattern(".*2001  2\\.15  2\\.16  5 +- +" + where + " +[0-9.]+ s")));
         for (const std::string& line : linesOf(run.out)) {
             const nlohmann::json result = nlohmann::json::parse(line);
             if (result.value("serial", 0) != 2001 || !result.contains("result")) continue;

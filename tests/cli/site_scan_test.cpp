@@ -1,8 +1,8 @@
 // `trovex scan` and `trovex ports` over several buses at once, each on a virtual bus of its own:
 // one saved file for the site, each bus compared with its own saved scan, the shared log and
 // trace files, and two names of one port refused.
-#include "site/saved_scan.h"
 #include "site/site_scan.h"
+#include "site/saved_scan.h"
 #include "tests/cli/site_of_buses.h"
 #include "tests/support/matches_pattern.h"
 
