@@ -7,9 +7,10 @@
 #include "cli/plan_table.h"
 #include "cli/summary_table.h"
 #include "cli/update_start.h"
+#include "site/site_rules.h"
+#include "site/site_update.h"
 #include "site/version_text.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <variant>
@@ -28,45 +29,41 @@ ExitStatus runBusUpdate(const Session& session) {
     const ImageDescription& description = image.description;
     const site::StepSession steps = session.steps();
 
-    nlohmann::json result{{"command", "update"}, {"ok", false}, {"planned", 0}, {"updated", 0}};
-    const std::optional<std::vector<site::ScannedController>> found =
-        site::scanTheBus(steps, port, consoleBootloaderSeek(session), result);
-    if (!found) {
+    site::BusUpdate update;
+    update.found = site::scanTheBus(steps, port, consoleBootloaderSeek(session), update.result);
+    if (!update.found) {
         op.note("the scan did not complete: nothing is planned");
-        session.result(result);
+        session.result(update.result);
         return kFailure;
     }
 
-    if (found->empty()) {
+    if (update.found->empty()) {
         // An empty bus is not one that needs nothing: the wrong port, or the bus is down.
         op.note("No controller found on " + port + ".");
-        session.result(result);
+        session.result(update.result);
         return kFailure;
     }
 
-    const std::vector<site::PlanRow> plan = site::planBusUpdate(*found, description, invocation.allowDowngrade);
+    update.plan = site::planBusUpdate(*update.found, description, invocation.allowDowngrade);
     const std::string newVersion = site::versionText(description.versionMajor, description.versionMinor);
-    for (const site::PlanRow& row : plan) session.result(site::planRowJson(row, newVersion));
-    const std::size_t planned = site::plannedCount(plan);
-    op.aside("\n" + planTable(plan, newVersion) + site::plannedCountLine(planned, plan.size()));
-    result["planned"] = planned;
+    for (const site::PlanRow& row : update.plan) session.result(site::planRowJson(row, newVersion));
+    const std::size_t planned = site::plannedCount(update.plan);
+    op.aside("\n" + planTable(update.plan, newVersion) + site::plannedCountLine(planned, update.plan.size()));
+    update.result["planned"] = planned;
 
-    bool succeeded = true;  // nothing needs the image, or only the plan was asked for
-    if (planned > 0 && !invocation.dryRun) {
+    const bool updatesAsked = !invocation.dryRun;
+    if (planned > 0 && updatesAsked) {
         op.answers.yes = invocation.yes;
-        succeeded = false;
         if (op.confirm(op.text(TextId::confirmUpdate))) {
-            const std::vector<site::UpdateRow> rows = site::updatePlanned(steps, image, port, plan, newVersion);
-            op.aside("\n" + summaryTable(rows));
-            const auto updated = static_cast<std::size_t>(
-                std::count_if(rows.begin(), rows.end(), [](const site::UpdateRow& row) { return row.succeeded; }));
-            result["updated"] = updated;
-            succeeded = updated == planned;
+            update.rows = site::updatePlanned(steps, image, port, update.plan, newVersion);
+            op.aside("\n" + summaryTable(update.rows));
+            update.result["updated"] = site::updatedCount(update.rows);
         }
     }
-    result["ok"] = succeeded;
-    session.result(result);
-    return succeeded ? kSuccess : kFailure;
+    const bool ok = site::busUpdateOk(update, updatesAsked);
+    update.result["ok"] = ok;
+    session.result(update.result);
+    return ok ? kSuccess : kFailure;
 }
 
 }  // namespace trovex::cli

@@ -60,7 +60,7 @@ ExitStatus runSiteCommand(const Session& session, const site::FacilityOfBus& fac
     site::SiteSinks sinks(console.out, common.json, common.logFile, session.op.text(TextId::logTimeFormat), trace);
     const SiteSetup setup{
         facilityOf ? facilityOf : [&session](const std::string&) -> SerialFacility& { return session.serial; }, events,
-        sinks};
+        lines, sinks};
     switch (session.invocation.command) {
         case Command::Ports:
             return runSitePorts(session, setup);

@@ -27,18 +27,28 @@ std::optional<std::string> unwritableBecause(const std::filesystem::path& path) 
 
 }  // namespace
 
-std::optional<std::string> savedScanFileText(const Session& session, const std::filesystem::path& path) {
+std::optional<std::vector<site::SavedBus>> readScansToCompare(const Session& session,
+                                                              const std::filesystem::path& path) {
     auto text = smallFileText(path, kLargestSavedScan);
     if (const FileRefusal* refusal = std::get_if<FileRefusal>(&text)) {
         session.op.note("--compare: " + path.string() + " " + refusal->why);
         return std::nullopt;
     }
-    return std::get<std::string>(std::move(text));
+    auto saved = site::readSavedSite(std::get<std::string>(text));
+    if (const site::SavedScanError* error = std::get_if<site::SavedScanError>(&saved)) {
+        session.op.note("--compare: " + path.string() +
+                        (error->parses ? " is not a saved scan: " : " does not parse: ") + error->why);
+        return std::nullopt;
+    }
+    return std::get<std::vector<site::SavedBus>>(std::move(saved));
 }
 
-void noteNotASavedScan(const Session& session, const std::filesystem::path& path, const site::SavedScanError& error) {
-    session.op.note("--compare: " + path.string() + (error.parses ? " is not a saved scan: " : " does not parse: ") +
-                    error.why);
+std::optional<std::vector<site::SavedBus>> scansSavedIn(const std::filesystem::path& path) {
+    const auto text = smallFileText(path, kLargestSavedScan);
+    if (!std::holds_alternative<std::string>(text)) return std::nullopt;
+    auto saved = site::readSavedSite(std::get<std::string>(text));
+    if (!std::holds_alternative<std::vector<site::SavedBus>>(saved)) return std::nullopt;
+    return std::get<std::vector<site::SavedBus>>(std::move(saved));
 }
 
 bool saveTargetUsable(const Session& session) {

@@ -1,46 +1,41 @@
 #include "cli/site_scan_command.h"
 
+#include "cli/interrupt.h"
 #include "cli/replace_file.h"
 #include "cli/scan_file_steps.h"
 #include "site/saved_scan.h"
+#include "site/site_rules.h"
 #include "site/site_scan.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace trovex::cli {
 namespace {
 
-// The scans to compare with, or nothing after a line naming the file and why it is not one.
-std::optional<std::vector<site::SavedBus>> readSiteToCompare(const Session& session,
-                                                             const std::filesystem::path& path) {
-    const std::optional<std::string> text = savedScanFileText(session, path);
-    if (!text) return std::nullopt;
-    auto saved = site::readSavedSite(*text);
-    if (const site::SavedScanError* error = std::get_if<site::SavedScanError>(&saved)) {
-        noteNotASavedScan(session, path, *error);
-        return std::nullopt;
-    }
-    return std::get<std::vector<site::SavedBus>>(std::move(saved));
+std::string portsOf(const std::vector<site::BusName>& buses) {
+    std::string ports;
+    for (const site::BusName& bus : buses) ports += (ports.empty() ? "" : ", ") + bus.port;
+    return ports;
 }
 
-// The completed scans in one file; a failure when it could not be written.
+// The saved site after its buses' scans, keeping the scan saved before of each bus whose scan did
+// not complete; a failure when no scan completed or the file could not be written.
 ExitStatus saveSite(const Session& session, const std::vector<site::BusName>& buses,
                     const std::vector<site::BusScan>& scans) {
-    const std::vector<site::SavedBus> saved = site::completedScans(buses, scans);
-    std::string leftOut;
-    for (std::size_t i = 0; i < buses.size(); ++i)
-        if (scans[i].end.outcome.kind != site::BusOutcome::Kind::Done)
-            leftOut += (leftOut.empty() ? "" : ", ") + buses[i].port;
     const std::filesystem::path& path = *session.invocation.saveFile;
+    const site::SiteSave save =
+        site::siteSave(scansSavedIn(path).value_or(std::vector<site::SavedBus>{}), buses, scans);
+    if (!save.kept.empty())
+        session.op.note("--save: the scans of " + portsOf(save.kept) +
+                        " did not complete: the scans saved before are kept");
     // A scan cut short would show every controller it did not reach as gone.
-    if (!leftOut.empty()) session.op.note("--save: the scans of " + leftOut + " did not complete and are not saved");
-    if (saved.empty()) return kFailure;
-    if (const std::optional<std::string> why = replaceFile(path, site::savedSiteText(saved))) {
+    if (!save.unsaved.empty())
+        session.op.note("--save: the scans of " + portsOf(save.unsaved) + " did not complete and are not saved");
+    if (save.buses.empty()) return kFailure;
+    if (const std::optional<std::string> why = replaceFile(path, site::savedSiteText(save.buses))) {
         session.op.note("--save: cannot write " + path.string() + ": " + *why);
         return kFailure;
     }
@@ -53,7 +48,7 @@ ExitStatus runSiteScan(const Session& session, const SiteSetup& setup) {
     const Invocation& invocation = session.invocation;
     std::optional<site::SiteComparison> comparison;
     if (invocation.compareFile) {
-        std::optional<std::vector<site::SavedBus>> saved = readSiteToCompare(session, *invocation.compareFile);
+        std::optional<std::vector<site::SavedBus>> saved = readScansToCompare(session, *invocation.compareFile);
         if (!saved) return kBadUsage;
         comparison = site::SiteComparison{*invocation.compareFile, std::move(*saved)};
     }
@@ -68,12 +63,19 @@ ExitStatus runSiteScan(const Session& session, const SiteSetup& setup) {
     }
 
     session.announceStop(kStoppingTheScan);
-    const std::vector<site::BusScan> scans = site::scanSite(site, comparison);
+    std::vector<site::BusScan> scans = site::scanSite(site, comparison);
     session.announceStop(kStoppingTheCommand);
-    ExitStatus status = kSuccess;
-    for (const site::BusScan& scan : scans) status = std::max(status, scan.end.status);
-    if (invocation.saveFile) status = std::max(status, saveSite(session, site.buses(), scans));
-    return status;
+    const bool stopped = session.stop.requested();
+    const bool savesAndCompares = site::savesAndCompares(stopped);
+    site::reportSiteScan(site, scans, savesAndCompares ? comparison : std::nullopt, setup.linesAfterPhase);
+
+    std::vector<ExitStatus> statuses;
+    for (const site::BusScan& scan : scans) statuses.push_back(scan.end.status);
+    if (!savesAndCompares && (invocation.saveFile || comparison))
+        session.op.note("stopped by " + std::string(interruptName()) + ": nothing saved or compared");
+    else if (invocation.saveFile)
+        statuses.push_back(saveSite(session, site.buses(), scans));
+    return site::siteExitStatus(statuses, stopped);
 }
 
 }  // namespace trovex::cli

@@ -10,10 +10,12 @@
 namespace trovex::cli {
 
 // What a many-bus command is given besides its session: the facility of each bus, where the
-// buses' lines go (the live view, or the lines headed with their bus) and the shared files.
+// buses' lines go (the live view, or the lines headed with their bus), where they go once a phase
+// is over (headed with their bus: a live view has ended then) and the shared files.
 struct SiteSetup {
     site::FacilityOfBus facilityOf;
     site::BusEvents& events;
+    site::BusEvents& linesAfterPhase;
     site::SiteSinks& sinks;
 };
 

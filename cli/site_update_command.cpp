@@ -5,6 +5,7 @@
 #include "cli/summary_table.h"
 #include "firmware/image_load.h"
 #include "site/bus_update_steps.h"
+#include "site/site_rules.h"
 #include "site/site_update.h"
 #include "site/version_text.h"
 
@@ -78,28 +79,28 @@ ExitStatus runSiteUpdate(const Session& session, const SiteSetup& setup) {
     site::planSiteUpdate(site, updates, description, invocation.allowDowngrade);
     showSitePlan(session, buses, updates, newVersion);
 
-    if (plannedOnTheSite(updates) > 0 && !invocation.dryRun && !session.stop.requested()) {
+    const bool updatesAsked = !invocation.dryRun;
+    if (plannedOnTheSite(updates) > 0 && updatesAsked) {
         op.answers.yes = invocation.yes;
-        if (op.confirm(op.text(TextId::confirmUpdate))) {
+        // After a stop nothing is asked, and the updates leave every planned controller stopped.
+        const bool confirmed = !session.stop.requested() && op.confirm(op.text(TextId::confirmUpdate));
+        if (confirmed || session.stop.requested()) {
             session.announceStop(kStoppingEveryBus);
             site::updateSite(site, updates, *image);
             std::vector<BusTableRows> summary;
             for (std::size_t i = 0; i < buses.size(); ++i) summary.push_back({&buses[i], summaryLines(updates[i])});
             op.aside("\n" + siteTable(summaryHeader(), summary));
-        } else {
-            for (site::BusUpdate& update : updates)
-                if (site::plannedCount(update.plan) > 0)
-                    update.end = {kFailure, {site::BusOutcome::Kind::Stopped, "not confirmed"}};
         }
     }
-    ExitStatus status = kSuccess;
+    std::vector<ExitStatus> statuses;
     for (std::size_t i = 0; i < buses.size(); ++i) {
         site::BusUpdate& update = updates[i];
-        update.result["ok"] = update.end.status == kSuccess;
+        const bool ok = site::busUpdateOk(update, updatesAsked);
+        update.result["ok"] = ok;
         site.result(i, update.result);
-        status = std::max(status, update.end.status);
+        statuses.push_back(ok ? kSuccess : kFailure);
     }
-    return status;
+    return site::siteExitStatus(statuses, session.stop.requested());
 }
 
 }  // namespace trovex::cli

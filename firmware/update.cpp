@@ -188,11 +188,14 @@ private:
 
     // The loader may have started the new firmware at another address.
     void restoreNetAdr(std::uint8_t restartedAt) {
+        outcome_.restartedAt = restartedAt;
         outcome_.netAdrAfter = restartedAt;
         const std::optional<NetAdr> netAdr = addressAfter_.resolve(outcome_.netAdrBefore);
         if (!netAdr || *netAdr == restartedAt) return;
-        if (!send(rqSetNetAdr(serialNo_, *netAdr))) return;
+        outcome_.netAdrGiven = netAdr->value();
         // Where it answers now is what it confirms; without a confirmation that is not known.
+        outcome_.netAdrAfter.reset();
+        if (!send(rqSetNetAdr(serialNo_, *netAdr))) return;
         outcome_.netAdrAfter = readNetAdr(lastReply_.reply);
         if (!send(rqOpenDoor(*netAdr))) return;
         addLine(TextId::openDoorSent);

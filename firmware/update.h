@@ -23,13 +23,22 @@ struct UpdateOutcome {
     // back, confirmed it).
     std::optional<std::uint8_t> netAdrBefore;
     std::optional<std::uint8_t> netAdrAfter;
+    // Where the new firmware first answered, and the address it was then given when it started at
+    // another (none when it stayed where it started).
+    std::optional<std::uint8_t> restartedAt;
+    std::optional<std::uint8_t> netAdrGiven;
     // What it came to, as the operator read it: the loader's end report when it reported a
     // failure, or a success the new firmware bore out; else the line it ended with, or the error
     // box when the port did not open.
     std::string ending;
 
     // The loader reported a completed update and the new firmware runs.
-    bool succeeded() const { return endStatus == 0 && restarted; }
+    bool firmwareRuns() const { return endStatus == 0 && restarted; }
+    // The new firmware confirmed the address it was given, when it was given one. Unconfirmed, it
+    // may still answer where it started, which may be another controller's address.
+    bool addressConfirmed() const { return !netAdrGiven || netAdrAfter == netAdrGiven; }
+    // The new firmware runs, and answers where it is meant to.
+    bool succeeded() const { return firmwareRuns() && addressConfirmed(); }
 };
 
 // Firmware update of the controller `serialNo` with `image`: checks the controller, brings it

@@ -11,6 +11,13 @@ namespace {
 
 constexpr const char* kUnknown = "-";
 
+// Where a controller whose new firmware did not confirm its address may answer: where it
+// confirmed another, else where it started.
+std::string unconfirmedAddressResult(const UpdateOutcome& outcome) {
+    const std::uint8_t mayBeAt = outcome.netAdrAfter ? *outcome.netAdrAfter : outcome.restartedAt.value_or(0);
+    return "address " + std::to_string(*outcome.netAdrGiven) + " not confirmed, may be at " + std::to_string(mayBeAt);
+}
+
 }  // namespace
 
 std::string batchHeading(int serialNo, std::size_t position, std::size_t count) {
@@ -31,16 +38,22 @@ UpdateRow updateController(const StepSession& session, const LoadedImage& image,
     op.transferEnds();
     op.finishLog();
 
-    return UpdateRow{
+    UpdateRow row{
         .serialNo = entry.serialNo.value(),
         .oldVersion = outcome.device ? versionText(outcome.device->FwMajor, outcome.device->FwMinor) : kUnknown,
-        .newVersion = outcome.succeeded() ? newVersion : kUnknown,
+        .newVersion = outcome.firmwareRuns() ? newVersion : kUnknown,
         .result = outcome.ending,
         .seconds = seconds,
         .succeeded = outcome.succeeded(),
         .netAdrBefore = outcome.netAdrBefore,
         .netAdrAfter = outcome.netAdrAfter,
     };
+    // Its new firmware runs, but perhaps at another controller's address: not done.
+    if (outcome.firmwareRuns() && !outcome.addressConfirmed()) {
+        row.result = unconfirmedAddressResult(outcome);
+        op.note("S/N " + std::to_string(row.serialNo) + " runs its new firmware: " + row.result);
+    }
+    return row;
 }
 
 nlohmann::json updateResultJson(const UpdateRow& row, const std::vector<std::string>& log) {

@@ -40,6 +40,11 @@ std::size_t plannedCount(const std::vector<PlanRow>& plan) {
         std::count_if(plan.begin(), plan.end(), [](const PlanRow& row) { return row.planned(); }));
 }
 
+std::size_t updatedCount(const std::vector<UpdateRow>& rows) {
+    return static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [](const UpdateRow& row) { return row.succeeded; }));
+}
+
 std::string plannedCountLine(std::size_t planned, std::size_t found) {
     if (planned == 0) return "No controller needs this image.";
     return "To update: " + std::to_string(planned) + " of " + std::to_string(found) + " controllers.";
@@ -85,6 +90,13 @@ std::vector<UpdateRow> updatePlanned(const StepSession& session, const LoadedIma
             session.result(updateResultJson(rows.back(), op.logLines()));
         }
     }
+    return rows;
+}
+
+std::vector<UpdateRow> rowsOfAStoppedPlan(const std::vector<PlanRow>& plan) {
+    std::vector<UpdateRow> rows;
+    for (const PlanRow& row : plan)
+        rows.push_back(notUpdated(row.controller, row.planned() ? kStoppedResult : *row.leftOutBecause));
     return rows;
 }
 

@@ -19,6 +19,8 @@ namespace trovex::site {
 // The steps of a whole-bus update, one bus's or each of a site's.
 
 std::size_t plannedCount(const std::vector<PlanRow>& plan);
+// How many of the summary's rows were updated.
+std::size_t updatedCount(const std::vector<UpdateRow>& rows);
 // "To update: 3 of 6 controllers." or "No controller needs this image."
 std::string plannedCountLine(std::size_t planned, std::size_t found);
 
@@ -32,5 +34,9 @@ std::optional<std::vector<ScannedController>> scanTheBus(const StepSession& sess
 // summary's rows, in the plan's order. A stop is honoured between controllers only.
 std::vector<UpdateRow> updatePlanned(const StepSession& session, const LoadedImage& image, const std::string& port,
                                      const std::vector<PlanRow>& plan, const std::string& newVersion);
+
+// The summary's rows of a plan that a stop came before: every planned controller not updated,
+// stopped, and the others as the plan left them.
+std::vector<UpdateRow> rowsOfAStoppedPlan(const std::vector<PlanRow>& plan);
 
 }  // namespace trovex::site

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+
 namespace trovex::site {
 namespace {
 
@@ -64,9 +66,15 @@ std::variant<SavedBus, SavedScanError> savedBusFrom(const nlohmann::json& object
         if (!label->is_string()) return SavedScanError{true, where + "\"label\" is not a text"};
         bus.label = label->get<std::string>();
     }
+    std::optional<std::string> scannedAt;
+    if (const auto at = object.find("scanned_at"); at != object.end()) {
+        if (!at->is_string()) return SavedScanError{true, where + "\"scanned_at\" is not a text"};
+        scannedAt = at->get<std::string>();
+    }
     auto controllers = controllersOf(object, where);
     if (const SavedScanError* error = std::get_if<SavedScanError>(&controllers)) return *error;
-    return SavedBus{std::move(bus), std::get<std::vector<ScannedController>>(std::move(controllers))};
+    return SavedBus{std::move(bus), std::get<std::vector<ScannedController>>(std::move(controllers)),
+                    std::move(scannedAt)};
 }
 
 }  // namespace
@@ -75,20 +83,12 @@ std::string savedScanText(const std::vector<ScannedController>& controllers) {
     return savedText({{"format", kFormat}, {"version", kVersion}, {"controllers", controllerList(controllers)}});
 }
 
-std::variant<std::vector<ScannedController>, SavedScanError> readSavedScan(const std::string& text) {
-    auto saved = savedJson(text);
-    if (const SavedScanError* error = std::get_if<SavedScanError>(&saved)) return *error;
-    const nlohmann::json& json = std::get<nlohmann::json>(saved);
-    if (json.value("version", nlohmann::json()) != kVersion)
-        return SavedScanError{true, "\"version\" is not " + std::to_string(kVersion)};
-    return controllersOf(json, "");
-}
-
 std::string savedSiteText(const std::vector<SavedBus>& buses) {
     nlohmann::json list = nlohmann::json::array();
     for (const SavedBus& saved : buses) {
         nlohmann::json bus{{"port", saved.bus ? saved.bus->port : std::string()}};
         if (saved.bus && saved.bus->label) bus["label"] = *saved.bus->label;
+        if (saved.scannedAt) bus["scanned_at"] = *saved.scannedAt;
         bus["controllers"] = controllerList(saved.controllers);
         list.push_back(std::move(bus));
     }
@@ -117,6 +117,19 @@ std::variant<std::vector<SavedBus>, SavedScanError> readSavedSite(const std::str
         buses.push_back(std::get<SavedBus>(std::move(bus)));
     }
     return buses;
+}
+
+std::string scannedAtText(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    const sys_days day = floor<days>(time);
+    const year_month_day date{day};
+    const hh_mm_ss clock{floor<seconds>(time - day)};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()));
+    return text;
 }
 
 }  // namespace trovex::site

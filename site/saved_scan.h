@@ -3,7 +3,7 @@
 #include "site/bus_name.h"
 #include "site/scanned_controller.h"
 
-#include <filesystem>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <variant>
@@ -21,24 +21,25 @@ struct SavedScanError {
     std::string why;
 };
 
-// The controllers of a saved scan's text, or why it is not one.
-std::variant<std::vector<ScannedController>, SavedScanError> readSavedScan(const std::string& text);
-
-}  // namespace trovex::site
-
-namespace trovex::site {
-
-// The scan of one bus of a site as a saved scan keeps it; a scan of one bus saved alone names no port.
+// The scan of one bus of a site as a saved scan keeps it; a scan of one bus saved alone names no
+// port, nor when it was made.
 struct SavedBus {
     std::optional<BusName> bus;
     std::vector<ScannedController> controllers;
+    std::optional<std::string> scannedAt{};  // when the scan completed, as scannedAtText writes it
+
+    bool operator==(const SavedBus&) const = default;
 };
 
 // The scans of several buses in one file: the same format, version 2, with a list of buses, each
-// naming its port (and label) beside its controllers.
+// naming its port (and label) and when it was scanned beside its controllers.
 std::string savedSiteText(const std::vector<SavedBus>& buses);
 
-// The buses of a saved scan's text, either version, or why it is not one.
+// The buses of a saved scan's text, either version, or why it is not one. A file of version 2
+// saved before the buses were stamped with their time reads with none.
 std::variant<std::vector<SavedBus>, SavedScanError> readSavedSite(const std::string& text);
+
+// A time as a saved bus is stamped with: ISO 8601 in UTC to the second, "2024-05-01T08:30:00Z".
+std::string scannedAtText(std::chrono::system_clock::time_point time);
 
 }  // namespace trovex::site

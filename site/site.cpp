@@ -30,22 +30,35 @@ Site::Site(std::vector<BusName> buses, const FacilityOfBus& facilityOf, BusEvent
 }
 
 std::vector<BusEnd> Site::eachBus(const std::function<BusEnd(const BusWork&)>& work) {
-    return runOnEachBus(buses_, settings_.jobs, stop_, events_, [&](std::size_t index) {
-        const BusName& name = buses_[index];
-        SerialFacility& serial = *serials_[index].serial;
-        BusOperator op(index, name.port, events_, sinks_, serial, settings_.language);
-        const StepSession session{
-            .op = op,
-            .serial = serial,
-            .stop = stop_,
-            .stoppedBy = settings_.stoppedBy,
-            .result = [this, &name](const nlohmann::json& object) { sinks_.result(withBus(object, name)); },
-            .stopComesIn = {},  // the front end says it once for the whole site
-        };
-        BusEnd end = work({index, name, op, session});
-        op.finishLog();
-        return end;
-    });
+    return runOnEachBus(buses_, settings_.jobs, stop_, events_,
+                        [&](std::size_t index) { return onBus(index, events_, work); });
+}
+
+void Site::afterPhase(BusEvents& events, const std::function<void(const BusWork&)>& work) {
+    events.begin(buses_);
+    for (std::size_t index = 0; index < buses_.size(); ++index)
+        onBus(index, events, [&](const BusWork& bus) {
+            work(bus);
+            return BusEnd{};
+        });
+    events.end();
+}
+
+BusEnd Site::onBus(std::size_t index, BusEvents& events, const std::function<BusEnd(const BusWork&)>& work) {
+    const BusName& name = buses_[index];
+    SerialFacility& serial = *serials_[index].serial;
+    BusOperator op(index, name.port, events, sinks_, serial, settings_.language);
+    const StepSession session{
+        .op = op,
+        .serial = serial,
+        .stop = stop_,
+        .stoppedBy = settings_.stoppedBy,
+        .result = [this, &name](const nlohmann::json& object) { sinks_.result(withBus(object, name)); },
+        .stopComesIn = {},  // the front end says it once for the whole site
+    };
+    BusEnd end = work({index, name, op, session});
+    op.finishLog();
+    return end;
 }
 
 std::optional<BootloaderSeek> Site::bootloaderSeek(std::size_t bus) const {

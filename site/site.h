@@ -65,12 +65,18 @@ public:
 
     // One phase: `work` for every bus, on threads of their own (see runOnEachBus).
     std::vector<BusEnd> eachBus(const std::function<BusEnd(const BusWork&)>& work);
+    // Once a phase is over: `work` for every bus in turn on the front end's thread, the buses'
+    // lines and notes told to `events` between its begin and end (a live view has ended by then).
+    void afterPhase(BusEvents& events, const std::function<void(const BusWork&)>& work);
     // What --bootloaders asks of the bus's scan, its progress told to the events as the bus's status.
     std::optional<BootloaderSeek> bootloaderSeek(std::size_t bus) const;
     // A result of bus `bus` given on the front end's thread.
     void result(std::size_t bus, const nlohmann::json& object) { sinks_.result(withBus(object, buses_.at(bus))); }
 
 private:
+    // `work` on bus `index` with a fresh operator telling `events`, and a session of its own.
+    BusEnd onBus(std::size_t index, BusEvents& events, const std::function<BusEnd(const BusWork&)>& work);
+
     // The serial facility of one bus, traced as the front end asks.
     struct BusSerial {
         std::unique_ptr<std::ostream> traceFile;

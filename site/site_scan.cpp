@@ -3,7 +3,6 @@
 #include "scan/bus_scan.h"
 #include "site/change_report.h"
 #include "site/json_results.h"
-#include "site/scan_changes.h"
 
 #include <algorithm>
 #include <string>
@@ -11,9 +10,9 @@
 namespace trovex::site {
 namespace {
 
-// One bus's scan, its results, and its comparison with the saved scans when one is asked for.
+// One bus's scan, its results, and its changes since its saved scan when a comparison is asked for.
 BusEnd scanOneBus(const Site& site, const BusWork& bus, const std::optional<SiteComparison>& comparison,
-                  std::vector<ScannedController>& found) {
+                  BusScan& scan) {
     const StepSession& session = bus.session;
     site.events().busStatus(bus.index, {BusStatus::Phase::Scanning, 0, 0});
     BusSession busSession{bus.name.port};
@@ -22,28 +21,23 @@ BusEnd scanOneBus(const Site& site, const BusWork& bus, const std::optional<Site
     bus.op.finishLog();
 
     for (const FoundDevice& device : outcome.found) {
-        found.push_back(scannedController(device));
-        session.result({{"command", "scan"}, {"controller", scannedControllerJson(found.back())}});
+        scan.found.push_back(scannedController(device));
+        session.result({{"command", "scan"}, {"controller", scannedControllerJson(scan.found.back())}});
     }
-    nlohmann::json result = resultJson("scan", outcome.completed, bus.op.logLines());
-    result["found"] = outcome.found.size();
-    const std::string count = std::to_string(found.size()) + " found";
-    BusEnd end{kSuccess, {BusOutcome::Kind::Done, count}};
+    scan.result = resultJson("scan", outcome.completed, bus.op.logLines());
+    scan.result["found"] = outcome.found.size();
     if (!outcome.completed) {
-        end = {kFailure,
-               {session.stop.requested() ? BusOutcome::Kind::Stopped : BusOutcome::Kind::Failed,
-                "the scan did not complete"}};
-    } else if (comparison) {
-        const std::vector<ScannedController>* saved = savedFor(comparison->saved, bus.name);
-        if (!saved) bus.op.note("--compare: " + comparison->file.string() + " holds no scan of " + bus.name.port);
-        const std::vector<ScanChange> changes = compareScans(saved ? *saved : std::vector<ScannedController>{}, found);
-        reportChanges(session, comparison->file, changes);
-        result["changes"] = changes.size();
-        if (!changes.empty())
-            end = {kFailure, {BusOutcome::Kind::Done, count + ", " + std::to_string(changes.size()) + " changed"}};
+        return {kFailure,
+                {session.stop.requested() ? BusOutcome::Kind::Stopped : BusOutcome::Kind::Failed,
+                 "the scan did not complete"}};
     }
-    session.result(result);
-    return end;
+    scan.completedAt = std::chrono::system_clock::now();
+    const std::string count = std::to_string(scan.found.size()) + " found";
+    if (!comparison) return {kSuccess, {BusOutcome::Kind::Done, count}};
+    const std::vector<ScannedController>* saved = savedFor(comparison->saved, bus.name);
+    scan.changes = compareScans(saved ? *saved : std::vector<ScannedController>{}, scan.found);
+    if (scan.changes->empty()) return {kSuccess, {BusOutcome::Kind::Done, count}};
+    return {kFailure, {BusOutcome::Kind::Done, count + ", " + std::to_string(scan.changes->size()) + " changed"}};
 }
 
 }  // namespace
@@ -59,17 +53,24 @@ bool holdsOneBusAlone(const std::vector<SavedBus>& saved) { return saved.size() 
 
 std::vector<BusScan> scanSite(Site& site, const std::optional<SiteComparison>& comparison) {
     std::vector<BusScan> scans(site.buses().size());
-    const std::vector<BusEnd> ends = site.eachBus(
-        [&](const BusWork& bus) { return scanOneBus(site, bus, comparison, scans[bus.index].found); });
+    const std::vector<BusEnd> ends =
+        site.eachBus([&](const BusWork& bus) { return scanOneBus(site, bus, comparison, scans[bus.index]); });
     for (std::size_t i = 0; i < scans.size(); ++i) scans[i].end = ends[i];
     return scans;
 }
 
-std::vector<SavedBus> completedScans(const std::vector<BusName>& buses, const std::vector<BusScan>& scans) {
-    std::vector<SavedBus> saved;
-    for (std::size_t i = 0; i < buses.size(); ++i)
-        if (scans[i].end.outcome.kind == BusOutcome::Kind::Done) saved.push_back({buses[i], scans[i].found});
-    return saved;
+void reportSiteScan(Site& site, std::vector<BusScan>& scans, const std::optional<SiteComparison>& comparison,
+                    BusEvents& lines) {
+    site.afterPhase(lines, [&](const BusWork& bus) {
+        BusScan& scan = scans[bus.index];
+        if (comparison && scan.changes) {
+            if (!savedFor(comparison->saved, bus.name))
+                bus.op.note("--compare: " + comparison->file.string() + " holds no scan of " + bus.name.port);
+            reportChanges(bus.session, comparison->file, *scan.changes);
+            scan.result["changes"] = scan.changes->size();
+        }
+        if (!scan.result.is_null()) bus.session.result(scan.result);
+    });
 }
 
 }  // namespace trovex::site

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "site/bus_events.h"
 #include "site/bus_threads.h"
 #include "site/saved_scan.h"
+#include "site/scan_changes.h"
 #include "site/scanned_controller.h"
 #include "site/site.h"
 
+#include <nlohmann/json.hpp>
+
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -20,7 +25,14 @@ struct SiteComparison {
 // One bus's part of a site's scan.
 struct BusScan {
     std::vector<ScannedController> found;  // what the scan found, complete or not
-    BusEnd end;                            // Done only when the scan completed
+    // When its scan completed; none when it did not.
+    std::optional<std::chrono::system_clock::time_point> completedAt;
+    // With a comparison, once its scan completed: what changed since its saved scan.
+    std::optional<std::vector<ScanChange>> changes;
+    // Its scan's result for scripts, given once every bus has ended; null for a bus a stop kept
+    // from starting.
+    nlohmann::json result;
+    BusEnd end;  // Done only when the scan completed
 };
 
 // The controllers saved for `bus`: those saved under its port, or a scan saved alone (it names
@@ -32,11 +44,14 @@ bool holdsOneBusAlone(const std::vector<SavedBus>& saved);
 
 // Every bus of `site` scanned as `scan` scans one, each on its own thread, its controllers given
 // to the results as they are known. With `comparison`, each bus whose scan completed is compared
-// with its saved scan and its changes told among its lines. A changed bus ends Done with a
-// failure's status, as a comparison that finds a change does.
+// with its saved scan as it ends; a changed bus ends Done with a failure's status, as a
+// comparison that finds a change does. Nothing is told of the changes yet (see reportSiteScan).
 std::vector<BusScan> scanSite(Site& site, const std::optional<SiteComparison>& comparison);
 
-// The completed scans of `scans`, under their buses, as a saved site keeps them.
-std::vector<SavedBus> completedScans(const std::vector<BusName>& buses, const std::vector<BusScan>& scans);
+// Once every bus has ended: with `comparison` (none after a stop, see site_rules.h), each
+// compared bus's changes among its lines, told to `lines`, and as results; then the result of
+// each bus's scan, in the buses' order.
+void reportSiteScan(Site& site, std::vector<BusScan>& scans, const std::optional<SiteComparison>& comparison,
+                    BusEvents& lines);
 
 }  // namespace trovex::site

@@ -1,6 +1,7 @@
 #include "site/site_update.h"
 
 #include "site/batch_stop.h"
+#include "site/batch_update.h"
 #include "site/bus_update_steps.h"
 #include "site/json_results.h"
 #include "site/version_text.h"
@@ -32,8 +33,7 @@ BusEnd updatePhase(const Site& site, const BusWork& bus, const LoadedImage& imag
     const std::size_t planned = plannedCount(update.plan);
     site.events().busStatus(bus.index, {BusStatus::Phase::Updating, 0, planned});
     update.rows = updatePlanned(bus.session, image, bus.name.port, update.plan, newVersion);
-    const auto updated = static_cast<std::size_t>(
-        std::count_if(update.rows.begin(), update.rows.end(), [](const UpdateRow& row) { return row.succeeded; }));
+    const std::size_t updated = updatedCount(update.rows);
     update.result["updated"] = updated;
     const std::string text = std::to_string(updated) + " of " + std::to_string(planned) + " updated";
     if (updated == planned) return {kSuccess, {BusOutcome::Kind::Done, text}};
@@ -72,7 +72,16 @@ void updateSite(Site& site, std::vector<BusUpdate>& updates, const LoadedImage& 
         if (update.end.status != kSuccess) return update.end;
         return updatePhase(site, bus, image, newVersion, update);
     });
-    for (std::size_t i = 0; i < updates.size(); ++i) updates[i].end = ends[i];
+    for (std::size_t i = 0; i < updates.size(); ++i) {
+        BusUpdate& update = updates[i];
+        if (update.end.status != kSuccess) continue;  // its scan's end stands, stopped or not
+        update.end = ends[i];
+        if (!update.rows.empty()) continue;
+        // A stop kept the bus from starting: its plan stands as the stop left it, as on a bus that began.
+        update.rows = rowsOfAStoppedPlan(update.plan);
+        for (const UpdateRow& row : update.rows)
+            if (row.result == kStoppedResult) site.result(i, updateResultJson(row, {}));
+    }
 }
 
 }  // namespace trovex::site

@@ -35,7 +35,9 @@ std::vector<BusUpdate> scanForUpdate(Site& site);
 void planSiteUpdate(Site& site, std::vector<BusUpdate>& updates, const ImageDescription& image, bool allowDowngrade);
 
 // Each bus's planned controllers updated in turn, the buses each on its own thread; a bus whose
-// scan failed keeps its end.
+// scan failed keeps its end. Under a stop (one that came before, too) a bus stops between
+// controllers, and a bus it kept from starting gets its plan's rows, each planned controller
+// "not updated: stopped", with their results.
 void updateSite(Site& site, std::vector<BusUpdate>& updates, const LoadedImage& image);
 
 }  // namespace trovex::site

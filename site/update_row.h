@@ -10,7 +10,7 @@ namespace trovex::site {
 struct UpdateRow {
     int serialNo = 0;
     std::string oldVersion;  // "-" when unknown
-    std::string newVersion;  // "-" unless the update succeeded
+    std::string newVersion;  // "-" unless the new firmware runs
     std::string result;
     std::optional<double> seconds;  // none for a controller not updated: "-"
     bool succeeded = false;         // not a column: the exit status reads it

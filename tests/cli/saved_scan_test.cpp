@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,10 +21,33 @@ TEST(SavedScan, ReadsBackWhatWasSaved) {
         {.serialNo = 65535, .netAdr = 255, .type = 0xFF, .fwMajor = 255, .fwMinor = 255},
     };
 
-    const auto read = site::readSavedScan(site::savedScanText(controllers));
+    const auto read = site::readSavedSite(site::savedScanText(controllers));
 
-    ASSERT_TRUE(std::holds_alternative<std::vector<site::ScannedController>>(read));
-    EXPECT_EQ(std::get<std::vector<site::ScannedController>>(read), controllers);
+    ASSERT_TRUE(std::holds_alternative<std::vector<site::SavedBus>>(read));
+    EXPECT_EQ(std::get<std::vector<site::SavedBus>>(read), (std::vector<site::SavedBus>{{std::nullopt, controllers}}));
+}
+
+// A site's buses keep their port, label and time; a site saved before buses had a time still reads.
+TEST(SavedScan, SiteReadsBackWithEachBussPortLabelAndTime) {
+    const std::vector<site::SavedBus> buses{
+        {site::BusName{"COM1", "North"}, {{.serialNo = 1234, .netAdr = 5, .type = 0x31}}, "2024-05-01T08:30:00Z"},
+        {site::BusName{"COM2", std::nullopt}, {}, "2024-05-01T08:31:15Z"},
+    };
+
+    const auto read = site::readSavedSite(site::savedSiteText(buses));
+
+    ASSERT_TRUE(std::holds_alternative<std::vector<site::SavedBus>>(read));
+    EXPECT_EQ(std::get<std::vector<site::SavedBus>>(read), buses);
+    const auto older = site::readSavedSite(
+        R"({"format": "trovex-scan", "version": 2, "buses": [{"port": "COM1", "controllers": []}]})");
+    ASSERT_TRUE(std::holds_alternative<std::vector<site::SavedBus>>(older));
+    EXPECT_EQ(std::get<std::vector<site::SavedBus>>(older).at(0).scannedAt, std::nullopt);
+}
+
+TEST(SavedScan, ScannedAtIsIso8601InUtcToTheSecond) {
+    using namespace std::chrono;
+    EXPECT_EQ(site::scannedAtText(sys_days{2024y / 5 / 1} + 8h + 30min + 5s + 999ms), "2024-05-01T08:30:05Z");
+    EXPECT_EQ(site::scannedAtText(sys_days{1999y / 12 / 31} + 23h + 59min + 59s), "1999-12-31T23:59:59Z");
 }
 
 TEST(SavedScan, TextThatIsNotASavedScanSaysWhy) {
@@ -39,7 +63,10 @@ TEST(SavedScan, TextThatIsNotASavedScanSaysWhy) {
         {"{\"format\": ", false, "parse error"},
         {"[]", true, "no \"format\": \"trovex-scan\""},
         {R"({"controllers": []})", true, "no \"format\": \"trovex-scan\""},
-        {R"({"format": "trovex-scan", "version": 2, "controllers": []})", true, "\"version\" is not 1"},
+        {R"({"format": "trovex-scan", "version": 3, "controllers": []})", true, "\"version\" is not 1 nor 2"},
+        {R"({"format": "trovex-scan", "version": 2, "controllers": []})", true, "no \"buses\" list"},
+        {R"({"format": "trovex-scan", "version": 2, "buses": [{"port": "COM1", "scanned_at": 5, "controllers": []}]})",
+         true, "bus 1: \"scanned_at\" is not a text"},
         {R"({"format": "trovex-scan", "version": 1})", true, "no \"controllers\" list"},
         {R"({"format": "trovex-scan", "version": 1, "controllers": {}})", true, "no \"controllers\" list"},
         {saved + good + ", 5]}", true, "controller 2: not an object"},
@@ -72,7 +99,7 @@ TEST(SavedScan, TextThatIsNotASavedScanSaysWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const auto read = site::readSavedScan(c.text);
+        const auto read = site::readSavedSite(c.text);
 
         ASSERT_TRUE(std::holds_alternative<site::SavedScanError>(read));
         EXPECT_EQ(std::get<site::SavedScanError>(read).parses, c.parses);

@@ -1,6 +1,7 @@
 // `trovex scan --save` and `--compare` on the virtual-time bus: what a site's scan is saved as,
 // what changed on the bus since, and bad files.
 #include "site/saved_scan.h"
+#include "site/site_scan.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "scan/scan_requests.h"
@@ -60,9 +61,10 @@ TEST_F(ScanCompare, SavedScanHoldsEveryControllerTheScanFound) {
     const TrovexRun run = scan({"--save", saved});
 
     EXPECT_EQ(run.status, 0) << run.err;
-    const auto read = site::readSavedScan(fileText(saved));
-    ASSERT_TRUE(std::holds_alternative<std::vector<site::ScannedController>>(read)) << fileText(saved);
-    const auto& controllers = std::get<std::vector<site::ScannedController>>(read);
+    const auto read = site::readSavedSite(fileText(saved));
+    ASSERT_TRUE(std::holds_alternative<std::vector<site::SavedBus>>(read)) << fileText(saved);
+    ASSERT_TRUE(site::holdsOneBusAlone(std::get<std::vector<site::SavedBus>>(read))) << fileText(saved);
+    const auto& controllers = std::get<std::vector<site::SavedBus>>(read).front().controllers;
     std::vector<std::uint16_t> serialNos;
     for (const site::ScannedController& controller : controllers) serialNos.push_back(controller.serialNo);
     EXPECT_EQ(serialNos, (std::vector<std::uint16_t>{1234, 1500, 2500, 3000, 4321, 1600}));

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,57 @@ struct SimulatedBus {
     sim::VirtualSerialFacility serial;
     sim::VirtualPort& port;
     sim::Converter& converter;
+};
+
+// A bus's serial facility that tells a test each time one of its ports opens and closes, with
+// how many times so far: for the test to stop a run at a chosen point.
+class WatchedBus : public SerialFacility {
+public:
+    using Hook = std::function<void(int times)>;
+
+    explicit WatchedBus(SimulatedBus& bus) : bus_(bus) {}
+
+    Hook opened = [](int) {};
+    Hook closed = [](int) {};
+
+    std::unique_ptr<SerialPort> open(const std::string& portName) override {
+        auto inner = bus_.serial.open(portName);
+        opened(++opens_);
+        return std::make_unique<Port>(std::move(inner), [this] { closed(++closes_); });
+    }
+    void sleep(int ms) override { bus_.serial.sleep(ms); }
+    Clock::time_point now() const override { return bus_.serial.now(); }
+    std::vector<PortCandidate> portCandidates() override { return bus_.serial.portCandidates(); }
+
+private:
+    class Port : public SerialPort {
+    public:
+        Port(std::unique_ptr<SerialPort> inner, std::function<void()> closed)
+            : inner_(std::move(inner)), closed_(std::move(closed)) {}
+        ~Port() override {
+            inner_.reset();
+            closed_();
+        }
+        Port(const Port&) = delete;
+        Port& operator=(const Port&) = delete;
+
+        void setLine(const LineSettings& settings) override { inner_->setLine(settings); }
+        void setReadsReturnAtOnce() override { inner_->setReadsReturnAtOnce(); }
+        void purge(unsigned flags) override { inner_->purge(flags); }
+        std::size_t bytesWaiting() override { return inner_->bytesWaiting(); }
+        void write(const Bytes& bytes) override { inner_->write(bytes); }
+        bool waitForEventByte(int ms) override { return inner_->waitForEventByte(ms); }
+        bool waitForAnyByte(int ms) override { return inner_->waitForAnyByte(ms); }
+        Bytes read(std::size_t count) override { return inner_->read(count); }
+
+    private:
+        std::unique_ptr<SerialPort> inner_;
+        std::function<void()> closed_;
+    };
+
+    SimulatedBus& bus_;
+    int opens_ = 0;
+    int closes_ = 0;
 };
 
 // Several buses, each with controllers an image of firmware 2.16 for type 0x31 (every serial

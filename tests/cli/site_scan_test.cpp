@@ -3,8 +3,10 @@
 // trace files, and two names of one port refused.
 #include "device/requests.h"
 #include "link/loader_frame_codec.h"
+#include "site/site_scan.h"
 #include "site/saved_scan.h"
 #include "tests/cli/site_of_buses.h"
+#include "tests/support/matches_pattern.h"
 
 #include <gmock/gmock.h>
 
@@ -22,6 +24,7 @@
 namespace trovex::cli {
 namespace {
 
+using test::MatchesPattern;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -97,7 +100,9 @@ TEST_F(SiteScan, EveryBusSeeksBootloadersWaitingAsAsked) {
 TEST_F(SiteScan, ScanOfOneBusSavedAloneIsRefusedForSeveralBuses) {
     ASSERT_EQ(runTrovex(buses.at("COM1")->serial, {"scan", "--port", "COM1", "--save", saved.string()}).status, 0);
     const std::size_t sentBefore = buses.at("COM1")->serial.wire().size();
-    ASSERT_TRUE(std::holds_alternative<std::vector<site::ScannedController>>(site::readSavedScan(fileText(saved))));
+    const auto one = site::readSavedSite(fileText(saved));
+    ASSERT_TRUE(std::holds_alternative<std::vector<site::SavedBus>>(one));
+    ASSERT_TRUE(site::holdsOneBusAlone(std::get<std::vector<site::SavedBus>>(one)));
 
     const TrovexRun run = scan({"--compare", saved.string()});
 
@@ -117,6 +122,66 @@ TEST_F(SiteScan, ScanOfOneBusSavedAloneComparesWithASiteOfThatBusAlone) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(linesOfBus(run.out, "COM1"), Contains("Nothing changed since " + saved.string() + "."));
     EXPECT_EQ(run.err, "");
+}
+
+// --save never loses a saved scan: a bus whose scan does not complete keeps the one saved before,
+// with its time, so that the next comparison does not take its controllers for new ones.
+TEST_F(SiteScan, BusGoneOnTheNextSaveKeepsItsSavedScan) {
+    ASSERT_EQ(scan({"--save", saved.string()}).status, 0);
+    const auto first = std::get<std::vector<site::SavedBus>>(site::readSavedSite(fileText(saved)));
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_THAT(*first[0].scannedAt, MatchesPattern("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z"));
+    buses.at("COM2")->port.setAbsent(true);
+    addBus("COM3").port.setAbsent(true);
+
+    TrovexRun run = scan({"--port", "COM3", "--save", saved.string()});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(linesOf(run.err),
+                Contains("trovex: --save: the scans of COM2 did not complete: the scans saved before are kept"));
+    EXPECT_THAT(linesOf(run.err), Contains("trovex: --save: the scans of COM3 did not complete and are not saved"));
+    const auto second = std::get<std::vector<site::SavedBus>>(site::readSavedSite(fileText(saved)));
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].bus->port, "COM1");
+    EXPECT_EQ(second[1], first[1]);
+
+    buses.at("COM2")->port.setAbsent(false);
+    run = scan({"--compare", saved.string()});
+
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_THAT(linesOfBus(run.out, "COM2"), Contains("Nothing changed since " + saved.string() + "."));
+}
+
+// One bus is compared with its own entry of a saved site, found by its port, and saved into it
+// beside the others'; a site that holds no scan of the port is refused before the scan.
+TEST_F(SiteScan, OneBusIsComparedWithAndSavedIntoItsEntryOfASavedSite) {
+    ASSERT_EQ(scan({"--save", saved.string()}).status, 0);
+    const auto before = std::get<std::vector<site::SavedBus>>(site::readSavedSite(fileText(saved)));
+    firmware2001->config().fwMinor = 16;
+    const auto scanCom2 = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments{"scan", "--port", "COM2"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return runTrovex(buses.at("COM2")->serial, arguments);
+    };
+
+    TrovexRun run = scanCom2({"--compare", saved.string(), "--save", saved.string()});
+
+    EXPECT_EQ(run.status, 1) << run.err;
+    const Lines lines = linesOf(run.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{"", "S/N 2001 firmware: 2.15 → 2.16"}));
+    const auto after = std::get<std::vector<site::SavedBus>>(site::readSavedSite(fileText(saved)));
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1].bus->port, "COM2");
+    EXPECT_EQ(after[1].controllers.at(0).fwMinor, 16);
+
+    addBus("COM3");
+    run = runTrovex(buses.at("COM3")->serial, {"scan", "--port", "COM3", "--compare", saved.string()});
+
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "trovex: --compare: " + saved.string() + " holds no scan of COM3\n");
+    EXPECT_TRUE(buses.at("COM3")->serial.wire().empty());
 }
 
 TEST_F(SiteScan, LogFileAndTraceTagEveryBusLineWithItsPort) {

@@ -262,13 +262,27 @@ TEST_F(TrovexOnThreeDemoBuses, UpdateAllUpdatesEveryBusAtOnceAndSumsThemUpByPort
     EXPECT_EQ(run.err, "");
 }
 
+// A bus whose simulator has gone fails alone and keeps its saved scan, so that the next comparison
+// does not take its controllers for new ones.
 TEST_F(TrovexOnThreeDemoBuses, BusWhoseSimulatorIsGoneFailsWhileTheOthersAreScanned) {
+    const std::filesystem::path saved = folder.path() / "site.json";
+    ASSERT_EQ(test::runTrovex({"scan", "--ports", ports.string(), "--save", saved.string(), "--port-folder", onlyBus()})
+                  .status,
+              0);
+    const nlohmann::json before = nlohmann::json::parse(std::ifstream(saved));
     buses[1]->unplug();
 
     const test::TrovexRun run =
-        test::runTrovex({"scan", "--ports", ports.string(), "--json", "--port-folder", onlyBus()});
+        test::runTrovex({"scan", "--ports", ports.string(), "--json", "--save", saved.string(), "--port-folder",
+                         onlyBus()});
 
     EXPECT_EQ(run.status, 1) << run.out << run.err;
+    const nlohmann::json after = nlohmann::json::parse(std::ifstream(saved));
+    EXPECT_EQ(after["buses"][1], before["buses"][1]) << after.dump(2);
+    EXPECT_NE(run.err.find("--save: the scans of " + buses[1]->linkPath() +
+                           " did not complete: the scans saved before are kept"),
+              std::string::npos)
+        << run.err;
     std::map<std::string, bool> scanned;
     for (const std::string& line : linesOf(run.out)) {
         const nlohmann::json result = nlohmann::json::parse(line);

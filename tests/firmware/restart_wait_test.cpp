@@ -125,17 +125,19 @@ TEST(FirmwareUpdateRestart, AddressAsBeforeIsTheOneTheDeviceCheckFound) {
         std::optional<std::uint8_t> before;
         std::optional<std::uint8_t> after;
         std::uint8_t endsAt;
+        bool succeeded = true;
     };
     const Case cases[] = {
         {"its firmware ran at 5, the new one starts at 1", nothing, 1, 5, 5, 5},
         {"the new firmware starts where the old one ran", nothing, std::nullopt, 5, 5, 5},
         {"its bootloader ran: no address to give back",
          [](UpdateFixture& world) { world.config().loaderRunning = true; }, 1, std::nullopt, 1, 1},
+        // It may still answer at 1, another controller's address perhaps: not a success.
         {"the address change is not confirmed: where it answers is not known",
          [](UpdateFixture& world) {
              world.controller->overrideReply(sim::ControllerRequest::rqSetNetAdr, std::nullopt);
          },
-         1, 5, std::nullopt, 1},
+         1, 5, std::nullopt, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +148,9 @@ TEST(FirmwareUpdateRestart, AddressAsBeforeIsTheOneTheDeviceCheckFound) {
 
         const UpdateOutcome outcome = world.update();
 
-        EXPECT_TRUE(outcome.succeeded());
+        EXPECT_TRUE(outcome.firmwareRuns());
+        EXPECT_EQ(outcome.succeeded(), c.succeeded);
+        EXPECT_EQ(outcome.restartedAt, c.restartedAt.value_or(5));
         EXPECT_EQ(outcome.netAdrBefore, c.before);
         EXPECT_EQ(outcome.netAdrAfter, c.after);
         EXPECT_EQ(world.config().netAdr, c.endsAt);
