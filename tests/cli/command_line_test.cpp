@@ -49,6 +49,10 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
     std::ofstream(labelAlone) << "COM1\n\tEast\n";
     const std::string twoTabs = (folder.path() / "tabs.ports").string();
     std::ofstream(twoTabs) << "COM1\tEast\tWing\n";
+    const std::string labelTwice = (folder.path() / "labels.ports").string();
+    std::ofstream(labelTwice) << "COM1\tEast\n# the annexe\nCOM2\tEast\n";
+    const std::string labelIsAPort = (folder.path() / "label-port.ports").string();
+    std::ofstream(labelIsAPort) << "COM1\nCOM2\tCOM1\n";
     struct Case {
         Arguments arguments;
         std::string named;
@@ -121,6 +125,9 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
         {{"ports", "--ports", noPorts}, noPorts + " names no port"},
         {{"ports", "--ports", labelAlone}, labelAlone + " line 2: an empty name names no port"},
         {{"ports", "--ports", twoTabs}, twoTabs + " line 1: more than one tab"},
+        // Two buses whose lines would be headed alike.
+        {{"scan", "--ports", labelTwice}, labelTwice + " line 3: East names the bus on line 1 already"},
+        {{"scan", "--ports", labelIsAPort}, labelIsAPort + " line 2: COM1 names the bus on line 1 already"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -203,6 +210,16 @@ TEST(CommandLine, SeveralPortsNameTheBusesOfASite) {
                                                 {"COM2", std::nullopt},
                                                 {"rfc2217://127.0.0.1:4001", "West wing"},
                                                 {"COM3", std::nullopt}}));
+
+    // An editor's byte order mark before the first line is no part of its port's name.
+    const std::string marked = (folder.path() / "marked.ports").string();
+    std::ofstream(marked) << "\xEF\xBB\xBF"
+                             "COM4\tNorth\nCOM5\n";
+    parsed = parse({"scan", "--ports", marked});
+
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+    EXPECT_EQ(std::get<Invocation>(parsed.result).common.buses,
+              (std::vector<BusName>{{"COM4", "North"}, {"COM5", std::nullopt}}));
 
     parsed = parse({"update", "--all", "--image", ports, "--port", "COM1"});
 
