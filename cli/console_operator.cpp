@@ -28,7 +28,7 @@ ConsoleOperator::ConsoleOperator(ConsoleStreams streams, Language language,
 
 void ConsoleOperator::note(std::string_view text) {
     log_.settle();
-    streams_.err << "trovex: " << terminalText(text) << '\n' << std::flush;
+    streams_.err << "trovex: " << terminalLine(text) << '\n' << std::flush;
 }
 
 std::string ConsoleOperator::text(TextId id) const { return std::string(catalogue::message(id, language_)); }
