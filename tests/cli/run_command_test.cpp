@@ -19,11 +19,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -279,6 +281,24 @@ TEST_F(Trovex, PortsProbesTheNamedPortBesideTheSystemsOnce) {
     out.str("");
     EXPECT_EQ(run({"ports", "--port", "COM1"}), 0);
     EXPECT_THAT(outLines(), ElementsAre("COM1" + normal, "", "Available 1 converter(s)."));
+}
+
+// A port named by another of its names (a link to it) is the port the system lists, as the
+// site commands tell two names of one port: it is probed and counted once.
+TEST_F(Trovex, PortsNamedByALinkToAListedPortProbesItOnce) {
+    test::FreshFolder folder("trovex-cli-test");
+    const std::string listed = (folder.path() / "ttyBUS").string();
+    const std::string alias = (folder.path() / "alias").string();
+    std::ofstream(listed) << "";
+    std::error_code linked;
+    std::filesystem::create_symlink(listed, alias, linked);
+    if (linked) GTEST_SKIP() << "no symbolic link here: " << linked.message();
+    serial.addPort(listed).attach<sim::Converter>();
+    serial.setCandidates({{"ttyBUS", listed}});
+
+    EXPECT_EQ(run({"ports", "--port", alias}), 0);
+    EXPECT_THAT(outLines(),
+                ElementsAre(listed + " (Ok) - K640-Torvo switched mode \"Normal\".", "", "Available 1 converter(s)."));
 }
 
 // An image file on disk for the commands to load: firmware 2.16 for every serial number.
