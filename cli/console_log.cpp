@@ -21,6 +21,13 @@ void ConsoleLog::add(std::string_view text) {
     open();
 }
 
+void ConsoleLog::addDeviceLine(std::string_view lead, std::string_view deviceText) {
+    settle();
+    lines_.add(std::string(lead).append(deviceText));
+    out_ << terminalText(lead) << terminalLine(deviceText) << '\n';
+    out_.flush();
+}
+
 void ConsoleLog::replaceLast(std::string_view text) {
     if (!lines_.empty()) {
         eraseOpen();

@@ -207,6 +207,29 @@ TEST_F(Trovex, DevicesControlBytesAreShownEscapedAndKeptInJson) {
     EXPECT_EQ(err.str().find('\x1b'), std::string::npos);
 }
 
+// A line break in a controller's text stays within its line, so that it cannot fake a line of
+// the program's own, such as the scan's end.
+TEST_F(Trovex, ControllersLineBreakStaysWithinItsLine) {
+    controller.config().infoLines = {"Main\r\nScan completed."};
+    const struct {
+        Arguments arguments;
+        std::string line;
+    } cases[] = {
+        {{"query", "--address", "5", "--port", "COM1"}, ">> Main\\x0D\\x0AScan completed."},
+        {{"scan", "--port", "COM1"}, "   Main\\x0D\\x0AScan completed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        out.str("");
+
+        EXPECT_EQ(run(c.arguments), 0);
+        const std::vector<std::string> lines = outLines();
+        EXPECT_THAT(lines, ::testing::Contains(c.line));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Scan completed."), c.arguments.front() == "scan" ? 1 : 0)
+            << out.str();
+    }
+}
+
 TEST_F(Trovex, LogFileAndTraceRecordTheRunInTheirFiles) {
     test::FreshFolder folder("trovex-cli-test");
     const std::string logFile = (folder.path() / "site.log").string();

@@ -19,16 +19,17 @@ struct TrovexRun {
     std::string err;
 };
 
-// Several buses at once each work through the facility `facilityOf` gives for their port.
+// Several buses at once each work through the facility `facilityOf` gives for their port. With
+// `outIsTerminal`, standard output is taken for a terminal.
 inline TrovexRun runTrovex(SerialFacility& serial, const std::vector<std::string>& arguments,
-                           const FacilityOfBus& facilityOf = {}) {
+                           const FacilityOfBus& facilityOf = {}, bool outIsTerminal = false) {
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
     const auto parsed = parseCommandLine(arguments, out, err);
     if (const int* status = std::get_if<int>(&parsed)) return {*status, out.str(), err.str()};
     const int status =
-        runInvocation(std::get<Invocation>(parsed), {in, out, err, false, false, false}, serial, facilityOf);
+        runInvocation(std::get<Invocation>(parsed), {in, out, err, false, outIsTerminal, false}, serial, facilityOf);
     return {status, out.str(), err.str()};
 }
 
