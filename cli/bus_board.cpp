@@ -22,8 +22,8 @@ bool sameStep(const BusState& shown, const BusState& next) {
         if (const auto* after = std::get_if<BusTransferPace>(&next))
             return before->transfer.position == after->transfer.position &&
                    before->transfer.serialNo == after->transfer.serialNo;
-    if (const auto* before = std::get_if<BusStatus>(&shown))
-        if (const auto* after = std::get_if<BusStatus>(&next)) return before->phase == after->phase;
+    if (const auto* before = std::get_if<site::BusStatus>(&shown))
+        if (const auto* after = std::get_if<site::BusStatus>(&next)) return before->phase == after->phase;
     return false;
 }
 
@@ -32,10 +32,10 @@ bool sameStep(const BusState& shown, const BusState& next) {
 BusBoard::BusBoard(std::ostream& out, std::optional<std::size_t> width, std::function<Clock::time_point()> now)
     : out_(out), width_(width), now_(std::move(now)) {}
 
-void BusBoard::begin(const std::vector<BusName>& buses) {
+void BusBoard::begin(const std::vector<site::BusName>& buses) {
     const std::lock_guard lock(mutex_);
     names_.clear();
-    for (const BusName& bus : buses) names_.push_back(terminalText(bus.shown()));
+    for (const site::BusName& bus : buses) names_.push_back(terminalText(bus.shown()));
     states_.assign(buses.size(), BusWaiting{});
     transfers_.assign(buses.size(), std::nullopt);
     held_.assign(buses.size(), {});
@@ -48,12 +48,12 @@ void BusBoard::busStarted(std::size_t bus) {
     show(bus, BusStarting{});
 }
 
-void BusBoard::busStatus(std::size_t bus, const BusStatus& status) {
+void BusBoard::busStatus(std::size_t bus, const site::BusStatus& status) {
     const std::lock_guard lock(mutex_);
     show(bus, status);
 }
 
-void BusBoard::busProgress(std::size_t bus, const BusTransfer& transfer) {
+void BusBoard::busProgress(std::size_t bus, const site::BusTransfer& transfer) {
     const std::lock_guard lock(mutex_);
     std::optional<TransferStart>& start = transfers_.at(bus);
     if (!start || start->serialNo != transfer.serialNo || start->position != transfer.position)
@@ -68,7 +68,7 @@ void BusBoard::busLine(std::size_t bus, std::string_view line) {
 
 void BusBoard::busNote(std::size_t bus, std::string_view line) { busLine(bus, line); }
 
-void BusBoard::busFinished(std::size_t bus, const BusOutcome& outcome) {
+void BusBoard::busFinished(std::size_t bus, const site::BusOutcome& outcome) {
     const std::lock_guard lock(mutex_);
     states_.at(bus) = outcome;
     redraw(takeHeld(bus));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/bus_events.h"
+#include "site/bus_events.h"
 #include "cli/bus_status_text.h"
 
 #include <chrono>
@@ -20,7 +20,7 @@ namespace trovex::cli {
 // printed above the live lines as one block headed with its name, so no two buses' lines mix.
 // Progress redraws at most every 100 ms, a change of step at once; nothing runs in between, so
 // waiting costs nothing. Live lines are cut to `width` columns when it is known.
-class BusBoard final : public BusEvents {
+class BusBoard final : public site::BusEvents {
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -28,13 +28,13 @@ public:
         std::ostream& out, std::optional<std::size_t> width,
         std::function<Clock::time_point()> now = [] { return Clock::now(); });
 
-    void begin(const std::vector<BusName>& buses) override;
+    void begin(const std::vector<site::BusName>& buses) override;
     void busStarted(std::size_t bus) override;
-    void busStatus(std::size_t bus, const BusStatus& status) override;
-    void busProgress(std::size_t bus, const BusTransfer& transfer) override;
+    void busStatus(std::size_t bus, const site::BusStatus& status) override;
+    void busProgress(std::size_t bus, const site::BusTransfer& transfer) override;
     void busLine(std::size_t bus, std::string_view line) override;
     void busNote(std::size_t bus, std::string_view line) override;
-    void busFinished(std::size_t bus, const BusOutcome& outcome) override;
+    void busFinished(std::size_t bus, const site::BusOutcome& outcome) override;
     // The last state stays on the screen as plain lines.
     void end() override;
 

@@ -10,26 +10,26 @@
 namespace trovex::cli {
 namespace {
 
-std::string countText(std::string_view what, const BusStatus& status) {
+std::string countText(std::string_view what, const site::BusStatus& status) {
     std::string text(what);
     if (status.total > 0) text += " " + std::to_string(status.done) + "/" + std::to_string(status.total);
     return text;
 }
 
-std::string statusText(const BusStatus& status) {
+std::string statusText(const site::BusStatus& status) {
     switch (status.phase) {
-        case BusStatus::Phase::Scanning:
+        case site::BusStatus::Phase::Scanning:
             return status.total > 0 ? countText("scanning", status) + " windows" : "scanning";
-        case BusStatus::Phase::SeekingBootloaders:
+        case site::BusStatus::Phase::SeekingBootloaders:
             return countText("seeking bootloaders", status);
-        case BusStatus::Phase::Updating:
+        case site::BusStatus::Phase::Updating:
             return "updating";
     }
     return {};
 }
 
 std::string transferText(const BusTransferPace& shown) {
-    const BusTransfer& transfer = shown.transfer;
+    const site::BusTransfer& transfer = shown.transfer;
     std::string text = "S/N " + std::to_string(transfer.serialNo) + " " + std::to_string(transfer.position) + " of " +
                        std::to_string(transfer.count) + ", " + std::to_string(progressPercent(transfer.progress)) +
                        " %";
@@ -37,13 +37,13 @@ std::string transferText(const BusTransferPace& shown) {
     return text;
 }
 
-std::string outcomeText(const BusOutcome& outcome) {
+std::string outcomeText(const site::BusOutcome& outcome) {
     switch (outcome.kind) {
-        case BusOutcome::Kind::Done:
+        case site::BusOutcome::Kind::Done:
             return outcome.text.empty() ? "done" : outcome.text;
-        case BusOutcome::Kind::Failed:
+        case site::BusOutcome::Kind::Failed:
             return outcome.text.empty() ? "failed" : "failed: " + outcome.text;
-        case BusOutcome::Kind::Stopped:
+        case site::BusOutcome::Kind::Stopped:
             return outcome.text.empty() ? "stopped" : "stopped: " + outcome.text;
     }
     return {};
@@ -58,14 +58,14 @@ Kind kindOf(const BusState& state) {
     if (std::holds_alternative<BusWaiting>(state)) return Kind::Waiting;
     if (std::holds_alternative<BusStarting>(state)) return Kind::Starting;
     if (std::holds_alternative<BusTransferPace>(state)) return Kind::Updating;
-    if (const auto* status = std::get_if<BusStatus>(&state))
-        return status->phase == BusStatus::Phase::Updating ? Kind::Updating : Kind::Scanning;
-    switch (std::get<BusOutcome>(state).kind) {
-        case BusOutcome::Kind::Done:
+    if (const auto* status = std::get_if<site::BusStatus>(&state))
+        return status->phase == site::BusStatus::Phase::Updating ? Kind::Updating : Kind::Scanning;
+    switch (std::get<site::BusOutcome>(state).kind) {
+        case site::BusOutcome::Kind::Done:
             return Kind::Done;
-        case BusOutcome::Kind::Failed:
+        case site::BusOutcome::Kind::Failed:
             return Kind::Failed;
-        case BusOutcome::Kind::Stopped:
+        case site::BusOutcome::Kind::Stopped:
             return Kind::Stopped;
     }
     return Kind::Done;
@@ -83,7 +83,7 @@ std::string busStateText(const BusState& state) {
                 return "waiting";
             else if constexpr (std::is_same_v<Shown, BusStarting>)
                 return "starting";
-            else if constexpr (std::is_same_v<Shown, BusStatus>)
+            else if constexpr (std::is_same_v<Shown, site::BusStatus>)
                 return statusText(shown);
             else if constexpr (std::is_same_v<Shown, BusTransferPace>)
                 return transferText(shown);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/bus_events.h"
+#include "site/bus_events.h"
 
 #include <cstddef>
 #include <string>
@@ -17,12 +17,12 @@ struct BusStarting {};
 
 // A transfer as its live line shows it: the values, and the seconds since its first progress.
 struct BusTransferPace {
-    BusTransfer transfer;
+    site::BusTransfer transfer;
     double seconds = 0;
 };
 
 // Where a bus stands, as its live line shows it.
-using BusState = std::variant<BusWaiting, BusStarting, BusStatus, BusTransferPace, BusOutcome>;
+using BusState = std::variant<BusWaiting, BusStarting, site::BusStatus, BusTransferPace, site::BusOutcome>;
 
 // "scanning 17/27 windows", "S/N 1234 2 of 9, 42 % 1.6 KiB/s, 0:06 left", "done", "failed: <reason>".
 // An outcome's text is the whole status when the bus is done ("3 of 4 updated"; "done" when

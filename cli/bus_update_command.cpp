@@ -1,13 +1,13 @@
 #include "cli/bus_update_command.h"
 
-#include "cli/bus_update_plan.h"
-#include "cli/bus_update_steps.h"
+#include "site/bus_update_plan.h"
+#include "site/bus_update_steps.h"
 #include "cli/console_bootloader_seek.h"
-#include "cli/json_results.h"
+#include "site/json_results.h"
 #include "cli/plan_table.h"
 #include "cli/summary_table.h"
 #include "cli/update_start.h"
-#include "cli/version_text.h"
+#include "site/version_text.h"
 
 #include <algorithm>
 #include <optional>
@@ -26,10 +26,11 @@ ExitStatus runBusUpdate(const Session& session) {
     if (const ExitStatus* status = std::get_if<ExitStatus>(&start)) return *status;
     const auto& [image, port] = std::get<UpdateStart>(start);
     const ImageDescription& description = image.description;
+    const site::StepSession steps = session.steps();
 
     nlohmann::json result{{"command", "update"}, {"ok", false}, {"planned", 0}, {"updated", 0}};
-    const std::optional<std::vector<ScannedController>> found =
-        scanTheBus(session, port, consoleBootloaderSeek(session), result);
+    const std::optional<std::vector<site::ScannedController>> found =
+        site::scanTheBus(steps, port, consoleBootloaderSeek(session), result);
     if (!found) {
         op.note("the scan did not complete: nothing is planned");
         session.result(result);
@@ -43,11 +44,11 @@ ExitStatus runBusUpdate(const Session& session) {
         return kFailure;
     }
 
-    const std::vector<PlanRow> plan = planBusUpdate(*found, description, invocation.allowDowngrade);
-    const std::string newVersion = versionText(description.versionMajor, description.versionMinor);
-    for (const PlanRow& row : plan) session.result(planRowJson(row, newVersion));
-    const std::size_t planned = plannedCount(plan);
-    op.aside("\n" + planTable(plan, newVersion) + plannedCountLine(planned, plan.size()));
+    const std::vector<site::PlanRow> plan = site::planBusUpdate(*found, description, invocation.allowDowngrade);
+    const std::string newVersion = site::versionText(description.versionMajor, description.versionMinor);
+    for (const site::PlanRow& row : plan) session.result(site::planRowJson(row, newVersion));
+    const std::size_t planned = site::plannedCount(plan);
+    op.aside("\n" + planTable(plan, newVersion) + site::plannedCountLine(planned, plan.size()));
     result["planned"] = planned;
 
     bool succeeded = true;  // nothing needs the image, or only the plan was asked for
@@ -55,10 +56,10 @@ ExitStatus runBusUpdate(const Session& session) {
         op.answers.yes = invocation.yes;
         succeeded = false;
         if (op.confirm(op.text(TextId::confirmUpdate))) {
-            const std::vector<UpdateRow> rows = updatePlanned(session, image, port, plan, newVersion);
+            const std::vector<site::UpdateRow> rows = site::updatePlanned(steps, image, port, plan, newVersion);
             op.aside("\n" + summaryTable(rows));
             const auto updated = static_cast<std::size_t>(
-                std::count_if(rows.begin(), rows.end(), [](const UpdateRow& row) { return row.succeeded; }));
+                std::count_if(rows.begin(), rows.end(), [](const site::UpdateRow& row) { return row.succeeded; }));
             result["updated"] = updated;
             succeeded = updated == planned;
         }

@@ -1,6 +1,6 @@
 #include "cli/command_line.h"
 
-#include "cli/exit_status.h"
+#include "core/exit_status.h"
 #include "cli/port_list_file.h"
 #include "cli/port_name_check.h"
 #include "cli/small_file.h"
@@ -185,7 +185,8 @@ void addCommonOptions(CLI::App& app, CommonOptions& common) {
 std::optional<std::string> takeEnvironment(const CLI::App& app, const EnvironmentLookup& environment,
                                            CommonOptions& common) {
     if (!environment) return std::nullopt;
-    if (app.count("--port") == 0 && !common.manyBuses()) {
+    // It stands for --port alone: beside a list of ports it would add one.
+    if (app.count("--port") == 0 && !common.portsFile && !common.allPorts) {
         if (std::optional<std::string> port = environment(kPortVariable)) {
             if (std::string why = kPortName(*port); !why.empty()) return std::string(kPortVariable) + ": " + why;
             common.port = std::move(port);
@@ -229,9 +230,9 @@ std::optional<std::string> addPortList(CommonOptions& common) {
     auto list = readPortList(std::get<std::string>(text));
     if (const PortListFault* fault = std::get_if<PortListFault>(&list))
         return named + " line " + std::to_string(fault->line) + ": " + fault->why;
-    std::vector<BusName>& buses = std::get<std::vector<BusName>>(list);
+    std::vector<site::BusName>& buses = std::get<std::vector<site::BusName>>(list);
     if (buses.empty()) return named + " names no port";
-    for (BusName& bus : buses) common.buses.push_back(std::move(bus));
+    for (site::BusName& bus : buses) common.buses.push_back(std::move(bus));
     return std::nullopt;
 }
 
@@ -247,7 +248,7 @@ std::optional<std::string> finishBuses(Invocation& invocation, const char* comma
     if (common.portsFile)
         if (std::optional<std::string> refused = addPortList(common)) return refused;
     for (auto bus = common.buses.begin(); bus != common.buses.end(); ++bus) {
-        if (std::any_of(common.buses.begin(), bus, [&](const BusName& other) { return other.port == bus->port; }))
+        if (std::any_of(common.buses.begin(), bus, [&](const site::BusName& other) { return other.port == bus->port; }))
             return bus->port + " is named twice";
     }
     return std::nullopt;

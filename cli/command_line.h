@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/bus_name.h"
+#include "site/bus_name.h"
 #include "core/catalogue/catalogue.h"
 #include "core/controller_numbers.h"
 #include "scan/direct_scan.h"
@@ -31,7 +31,7 @@ struct CommonOptions {
     // Many buses at once, for scan, update --all and ports: every bus named, each --port and then
     // the --ports file's, in order; --all-ports (every converter discovery lists); --jobs, the
     // buses worked at once (none: all); --trace-dir, one trace file per bus.
-    std::vector<BusName> buses;
+    std::vector<site::BusName> buses;
     std::optional<std::filesystem::path> portsFile;
     bool allPorts = false;
     std::optional<int> jobs;

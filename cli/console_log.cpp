@@ -10,11 +10,17 @@ constexpr std::string_view kEraseLine = "\r\x1b[2K";
 
 }  // namespace
 
-ConsoleLog::ConsoleLog(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
+ConsoleLog::ConsoleLog(std::ostream& out, bool terminal)
+    : out_(out), terminal_(terminal), final_([&out](std::string_view line) { out << terminalText(line) << '\n'; }) {}
 
 ConsoleLog::~ConsoleLog() { settle(); }
 
 void ConsoleLog::add(std::string_view text) {
+    if (!terminal_) {
+        final_.add(text);
+        out_.flush();
+        return;
+    }
     settle();
     const std::span<const std::string> added = lines_.add(text);
     for (const std::string& line : added.first(added.size() - 1)) out_ << terminalText(line) << '\n';
@@ -29,6 +35,11 @@ void ConsoleLog::addDeviceLine(std::string_view lead, std::string_view deviceTex
 }
 
 void ConsoleLog::replaceLast(std::string_view text) {
+    if (!terminal_) {
+        final_.replaceLast(text);
+        out_.flush();
+        return;
+    }
     if (!lines_.empty()) {
         eraseOpen();
         lines_.deleteLast();
@@ -37,6 +48,7 @@ void ConsoleLog::replaceLast(std::string_view text) {
 }
 
 void ConsoleLog::deleteLast() {
+    if (!terminal_) return final_.deleteLast();
     if (lines_.empty()) return;
     eraseOpen();
     lines_.deleteLast();
@@ -44,12 +56,18 @@ void ConsoleLog::deleteLast() {
 }
 
 void ConsoleLog::clear() {
+    if (!terminal_) return final_.clear();
     eraseOpen();
     lines_.clear();
     out_.flush();
 }
 
 void ConsoleLog::showProgress(const ProgressStep& step, const Progress& progress) {
+    if (!terminal_) {
+        final_.showProgress(step, progress);
+        out_.flush();
+        return;
+    }
     openingProgress_ = progress;
     if (step.replacesLast)
         replaceLast(step.line);
@@ -58,14 +76,26 @@ void ConsoleLog::showProgress(const ProgressStep& step, const Progress& progress
     openingProgress_.reset();
 }
 
-void ConsoleLog::settle() {
-    if (!open_) return;
+void ConsoleLog::drawProgressWith(ProgressBar bar) {
     if (terminal_)
+        bar_.emplace(std::move(bar));
+    else
+        final_.keepProgressSteps();
+}
+
+void ConsoleLog::endProgress() {
+    bar_.reset();
+    final_.endProgressSteps();
+}
+
+void ConsoleLog::settle() {
+    if (!terminal_) {
+        final_.settle();
+    } else if (open_) {
         out_ << '\n';
-    else if (!openPrinted_)
-        out_ << terminalText(lines_.last()) << '\n';
+        open_ = false;
+    }
     out_.flush();
-    open_ = false;
 }
 
 void ConsoleLog::aside(std::string_view text) {
@@ -83,22 +113,16 @@ void ConsoleLog::besideOpen(std::string_view note) {
 
 void ConsoleLog::open() {
     open_ = true;
-    openPrinted_ = false;
     const std::string line = lines_.last();
     const bool drawn = bar_ && openingProgress_;
-    if (terminal_) {
-        out_ << terminalText(drawn ? bar_->onTerminal(line, *openingProgress_) : line);
-    } else if (drawn && bar_->printedOffTerminal(*openingProgress_)) {
-        out_ << terminalText(line) << '\n';
-        openPrinted_ = true;
-    }
+    out_ << terminalText(drawn ? bar_->onTerminal(line, *openingProgress_) : line);
     out_.flush();
 }
 
 // Only an open line can be taken back: a line already final stays printed.
 void ConsoleLog::eraseOpen() {
     if (!open_) return;
-    if (terminal_) out_ << kEraseLine;
+    out_ << kEraseLine;
     open_ = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/progress_bar.h"
+#include "core/shell/final_lines.h"
 #include "core/shell/log_lines.h"
 #include "core/shell/progress_lines.h"
 
@@ -14,8 +15,8 @@ namespace trovex::cli {
 
 // The log view on a console. Lines go to `out` as they are added. The last line stays open,
 // since an operation may still replace or delete it: on a terminal it stands without its line
-// end and is redrawn in place; elsewhere it is held back and printed once, when it is final.
-// A progress line is drawn from its values by the progress bar, while there is one.
+// end and is redrawn in place; elsewhere the lines go out as FinalLines hands them on.
+// On a terminal, a progress line is drawn from its values by the progress bar, while there is one.
 class ConsoleLog {
 public:
     ConsoleLog(std::ostream& out, bool terminal);
@@ -33,10 +34,10 @@ public:
     void deleteLast();
     void clear();
 
-    int count() const { return lines_.count(); }
-    std::string last() const { return lines_.last(); }
+    int count() const { return terminal_ ? lines_.count() : final_.count(); }
+    std::string last() const { return terminal_ ? lines_.last() : final_.last(); }
     // The lines the window's log view would show now.
-    const std::vector<std::string>& lines() const { return lines_.all(); }
+    const std::vector<std::string>& lines() const { return terminal_ ? lines_.all() : final_.lines(); }
 
     // Makes the open line final, so that other output may follow it.
     void settle();
@@ -48,8 +49,9 @@ public:
 
     // A progress line, put where `step` says and drawn from `progress`.
     void showProgress(const ProgressStep& step, const Progress& progress);
-    void drawProgressWith(ProgressBar bar) { bar_.emplace(std::move(bar)); }
-    void endProgress() { bar_.reset(); }
+    // One transfer's progress, drawn by `bar` on a terminal and in 10 % steps elsewhere.
+    void drawProgressWith(ProgressBar bar);
+    void endProgress();
 
 private:
     void open();
@@ -57,9 +59,10 @@ private:
 
     std::ostream& out_;
     bool terminal_;
+    FinalLines final_;  // off a terminal
+    // On a terminal:
     LogLines lines_;
-    bool open_ = false;         // the last line is shown without its line end, or held back
-    bool openPrinted_ = false;  // off a terminal: the open line was printed as a progress step
+    bool open_ = false;  // the last line is shown without its line end
     std::optional<ProgressBar> bar_;
     std::optional<Progress> openingProgress_;  // the values of the line being opened
 };

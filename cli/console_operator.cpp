@@ -31,6 +31,10 @@ void ConsoleOperator::note(std::string_view text) {
     streams_.err << "trovex: " << terminalLine(text) << '\n' << std::flush;
 }
 
+void ConsoleOperator::transferStarts(const site::TransferPlace&, const SerialFacility& serial) {
+    drawProgressWith(ProgressBar([&serial] { return serial.now(); }));
+}
+
 std::string ConsoleOperator::text(TextId id) const { return std::string(catalogue::message(id, language_)); }
 
 void ConsoleOperator::addLogFileLine(std::string_view text) {

@@ -3,6 +3,7 @@
 #include "cli/console_log.h"
 #include "core/catalogue/catalogue.h"
 #include "core/operator.h"
+#include "site/step_operator.h"
 
 #include <filesystem>
 #include <istream>
@@ -32,24 +33,27 @@ struct ConsoleAnswers {
 // person at a terminal; with no terminal to ask, it is refused. The console has no input box
 // nor open-file dialog: its commands take the address and the file as arguments. addLogFileLine
 // appends to `logFile` when one is given.
-class ConsoleOperator : public Operator {
+class ConsoleOperator : public site::StepOperator {
 public:
     ConsoleOperator(ConsoleStreams streams, Language language, std::optional<std::filesystem::path> logFile);
 
     ConsoleAnswers answers;
 
-    const std::vector<std::string>& logLines() const { return log_.lines(); }
-    // The program's own one-line note on standard error, after the log's open line.
-    void note(std::string_view text);
-    // Text of the program's own on the log's stream, between the operations' lines.
-    void aside(std::string_view text) { log_.aside(text); }
-    // Makes the log's open line final: the operation is over.
-    void finishLog() { log_.settle(); }
-    // Progress is drawn by `bar` until endProgress.
+    // Progress is drawn by `bar` until transferEnds.
     void drawProgressWith(ProgressBar bar) { log_.drawProgressWith(std::move(bar)); }
-    void endProgress() { log_.endProgress(); }
     // On a terminal, `note` beside the open line until it changes, as a time left.
     void besideOpenLine(std::string_view note) { log_.besideOpen(note); }
+
+    // --- StepOperator ---
+    const std::vector<std::string>& logLines() const override { return log_.lines(); }
+    // The program's own one-line note on standard error, after the log's open line.
+    void note(std::string_view text) override;
+    // Text of the program's own on the log's stream, between the operations' lines.
+    void aside(std::string_view text) override { log_.aside(text); }
+    void finishLog() override { log_.settle(); }
+    // The transfer's progress is drawn by a progress bar on the serial's clock.
+    void transferStarts(const site::TransferPlace& place, const SerialFacility& serial) override;
+    void transferEnds() override { log_.endProgress(); }
 
     // --- Operator ---
     std::string text(TextId id) const override;

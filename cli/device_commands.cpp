@@ -1,12 +1,12 @@
 #include "cli/device_commands.h"
 
-#include "cli/json_results.h"
 #include "cli/port_identity.h"
 #include "device/address_change.h"
 #include "device/door_opening.h"
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
 #include "operation/converter_discovery.h"
+#include "site/json_results.h"
 
 #include <string>
 
@@ -28,7 +28,7 @@ ExitStatus runPorts(const Session& session) {
                            [&serial = session.serial](const std::string& name) { return portIdentity(serial, name); });
     session.op.finishLog();
     const bool found = !ports.empty();
-    nlohmann::json result = resultJson("ports", found, session.op.logLines());
+    nlohmann::json result = site::resultJson("ports", found, session.op.logLines());
     result["converters"] = ports;
     session.result(result);
     return statusOf(found);
@@ -42,8 +42,8 @@ ExitStatus runQuery(const Session& session) {
         invocation.netAdr ? checkNetAddr(ctx, *invocation.netAdr) : checkSN(ctx, *invocation.serialNo);
     session.op.finishLog();
     const bool ok = report && report->complete;
-    nlohmann::json result = resultJson("query", ok, session.op.logLines());
-    if (report) result["controller"] = controllerJson(*report);
+    nlohmann::json result = site::resultJson("query", ok, session.op.logLines());
+    if (report) result["controller"] = site::controllerJson(*report);
     session.result(result);
     return statusOf(ok);
 }
@@ -55,7 +55,7 @@ ExitStatus runSetAddress(const Session& session) {
     // The console has no address field: its success line names the address the controller had.
     const bool ok = setNewNetAdr(ctx, *invocation.serialNo, *invocation.newNetAdr, OldNetAdrNamed::controllers()).ok;
     session.op.finishLog();
-    nlohmann::json result = resultJson("set-address", ok, session.op.logLines());
+    nlohmann::json result = site::resultJson("set-address", ok, session.op.logLines());
     result["serial"] = invocation.serialNo->value();
     result["address"] = invocation.newNetAdr->value();
     session.result(result);
@@ -67,7 +67,7 @@ ExitStatus runOpenDoor(const Session& session) {
     OperationContext ctx = session.context(bus);
     const bool ok = openDoor(ctx, *session.invocation.netAdr);
     session.op.finishLog();
-    nlohmann::json result = resultJson("open-door", ok, session.op.logLines());
+    nlohmann::json result = site::resultJson("open-door", ok, session.op.logLines());
     result["address"] = session.invocation.netAdr->value();
     session.result(result);
     return statusOf(ok);

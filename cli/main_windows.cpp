@@ -1,7 +1,7 @@
 // trovex.exe: the window's operations from a Windows console, for scripts, remote sessions and batches.
 #include "cli/command_line.h"
 #include "cli/environment.h"
-#include "cli/exit_status.h"
+#include "core/exit_status.h"
 #include "cli/run_command.h"
 #include "core/windows/wide_text.h"
 #include "link/network/routing_serial_facility.h"
@@ -46,7 +46,7 @@ int main() {
     const cli::Invocation& invocation = std::get<cli::Invocation>(parsed);
     if (invocation.common.portFolder) {
         std::cerr << "trovex: --port-folder offers Linux's pseudo-terminals; on Windows name the port with --port\n";
-        return cli::kBadUsage;
+        return kBadUsage;
     }
 
     WindowsSerialFacility serial;

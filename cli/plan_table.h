@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/bus_update_plan.h"
+#include "site/bus_update_plan.h"
 
 #include <string>
 #include <vector>
@@ -10,10 +10,10 @@ namespace trovex::cli {
 // The plan as text, one line per controller the scan found: its serial number, its address (or
 // its bootloader), its type, its firmware and the image's version it is to get, and "update" or
 // why it is left out.
-std::string planTable(const std::vector<PlanRow>& rows, const std::string& newVersion);
+std::string planTable(const std::vector<site::PlanRow>& rows, const std::string& newVersion);
 
 // Its header's cells, and one controller's.
 std::vector<std::string> planHeader();
-std::vector<std::string> planCells(const PlanRow& row, const std::string& newVersion);
+std::vector<std::string> planCells(const site::PlanRow& row, const std::string& newVersion);
 
 }  // namespace trovex::cli

@@ -22,23 +22,23 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // The bus on one line with its comment cut off, or the fault; none for a blank line.
-std::variant<std::optional<BusName>, std::string> busOnLine(std::string_view line) {
+std::variant<std::optional<site::BusName>, std::string> busOnLine(std::string_view line) {
     line = trimmed(line.substr(0, line.find('#')));
-    if (line.empty()) return std::optional<BusName>{};
+    if (line.empty()) return std::optional<site::BusName>{};
     const std::size_t tab = line.find('\t');
-    BusName bus{std::string(trimmed(line.substr(0, tab))), std::nullopt};
+    site::BusName bus{std::string(trimmed(line.substr(0, tab))), std::nullopt};
     if (const std::string why = whyNotAPortName(bus.port); !why.empty()) return why;
     if (tab != std::string_view::npos) {
         const std::string_view label = trimmed(line.substr(tab + 1));
         if (label.find('\t') != std::string_view::npos) return "more than one tab: NAME, a tab, then a label";
         bus.label = std::string(label);
     }
-    return std::optional<BusName>(std::move(bus));
+    return std::optional<site::BusName>(std::move(bus));
 }
 
 // Why `bus` cannot join `buses`, named on the lines `namedOn`: its port is named already, or its
 // lines would be headed as another bus's are, and the two could not be told apart.
-std::optional<std::string> clashWithEarlier(const BusName& bus, const std::vector<BusName>& buses,
+std::optional<std::string> clashWithEarlier(const site::BusName& bus, const std::vector<site::BusName>& buses,
                                             const std::vector<std::size_t>& namedOn) {
     for (std::size_t i = 0; i < buses.size(); ++i) {
         const std::string line = std::to_string(namedOn[i]);
@@ -50,8 +50,8 @@ std::optional<std::string> clashWithEarlier(const BusName& bus, const std::vecto
 
 }  // namespace
 
-std::variant<std::vector<BusName>, PortListFault> readPortList(const std::string& text) {
-    std::vector<BusName> buses;
+std::variant<std::vector<site::BusName>, PortListFault> readPortList(const std::string& text) {
+    std::vector<site::BusName> buses;
     std::vector<std::size_t> namedOn;  // the line of each bus
     std::istringstream lines(text.starts_with(kUtf8Bom) ? text.substr(kUtf8Bom.size()) : text);
     std::size_t number = 0;
@@ -59,7 +59,7 @@ std::variant<std::vector<BusName>, PortListFault> readPortList(const std::string
         ++number;
         auto bus = busOnLine(line);
         if (const std::string* why = std::get_if<std::string>(&bus)) return PortListFault{number, *why};
-        std::optional<BusName>& named = std::get<std::optional<BusName>>(bus);
+        std::optional<site::BusName>& named = std::get<std::optional<site::BusName>>(bus);
         if (!named) continue;
         if (std::optional<std::string> clash = clashWithEarlier(*named, buses, namedOn))
             return PortListFault{number, std::move(*clash)};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/bus_name.h"
+#include "site/bus_name.h"
 
 #include <string>
 #include <variant>
@@ -19,6 +19,6 @@ struct PortListFault {
 // a UTF-8 byte order mark before the first line. A line with a bad or empty name, a second tab,
 // a port named already or a label (or, without one, a port name) that heads another bus's lines
 // already is refused.
-std::variant<std::vector<BusName>, PortListFault> readPortList(const std::string& text);
+std::variant<std::vector<site::BusName>, PortListFault> readPortList(const std::string& text);
 
 }  // namespace trovex::cli

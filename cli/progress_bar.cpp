@@ -7,7 +7,6 @@ namespace trovex::cli {
 namespace {
 
 constexpr int kBarWidth = 20;
-constexpr int kStep = 10;
 
 std::string bar(int percent) {
     const int filled = percent * kBarWidth / 100;
@@ -26,13 +25,6 @@ std::string ProgressBar::onTerminal(std::string_view line, const Progress& progr
     const double seconds = std::chrono::duration<double>(now - *start_).count();
     if (const std::optional<std::string> pace = transferPace(progress, seconds)) shown += " " + *pace;
     return shown;
-}
-
-bool ProgressBar::printedOffTerminal(const Progress& progress) {
-    const int step = progressPercent(progress) / kStep;
-    if (step <= lastStep_) return false;
-    lastStep_ = step;
-    return true;
 }
 
 }  // namespace trovex::cli

@@ -4,7 +4,7 @@
 #include "cli/bus_update_command.h"
 #include "cli/common_option_checks.h"
 #include "cli/device_commands.h"
-#include "cli/exit_status.h"
+#include "core/exit_status.h"
 #include "cli/firmware_commands.h"
 #include "cli/interrupt.h"
 #include "cli/port_choice.h"
@@ -45,7 +45,7 @@ ExitStatus runCommand(const Session& session) {
 }
 
 // The commands that work several buses at once, each bus's lines headed with its name.
-ExitStatus runSiteCommand(const Session& session, const FacilityOfBus& facilityOf, std::ostream& logStream,
+ExitStatus runSiteCommand(const Session& session, const site::FacilityOfBus& facilityOf, std::ostream& logStream,
                           bool logIsTerminal, std::ostream* trace) {
     const Console& console = session.console;
     const CommonOptions& common = session.invocation.common;
@@ -54,8 +54,8 @@ ExitStatus runSiteCommand(const Session& session, const FacilityOfBus& facilityO
     std::optional<BusBoard> board;
     if (logIsTerminal)
         board.emplace(logStream, terminalColumns(common.json ? StandardStream::Error : StandardStream::Output));
-    BusEvents& events = board ? static_cast<BusEvents&>(*board) : lines;
-    SiteSinks sinks(console.out, common.json, common.logFile, session.op.text(TextId::logTimeFormat), trace);
+    site::BusEvents& events = board ? static_cast<site::BusEvents&>(*board) : lines;
+    site::SiteSinks sinks(console.out, common.json, common.logFile, session.op.text(TextId::logTimeFormat), trace);
     const SiteSetup setup{
         facilityOf ? facilityOf : [&session](const std::string&) -> SerialFacility& { return session.serial; }, events,
         sinks};
@@ -74,7 +74,7 @@ ExitStatus runSiteCommand(const Session& session, const FacilityOfBus& facilityO
 }  // namespace
 
 int runInvocation(const Invocation& invocation, const Console& console, SerialFacility& platform,
-                  const FacilityOfBus& facilityOf) {
+                  const site::FacilityOfBus& facilityOf) {
     if (invocation.listPortCandidates) {
         for (const PortCandidate& candidate : platform.portCandidates()) console.out << candidate.data << '\n';
         return kSuccess;
@@ -106,7 +106,7 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
     const bool logIsTerminal = common.json ? console.errIsTerminal : console.outIsTerminal;
     ConsoleOperator op({logStream, logIsTerminal, console.err, console.in, console.inIsTerminal}, common.language,
                        common.logFile);
-    Session session{invocation, console, op, serial, stop, {}, nullptr, nullptr};
+    Session session{invocation, console, op, serial, stop, {}};
     session.announceStop(kStoppingTheCommand);
 
     op.addLogFileLine(op.text(TextId::startBanner));

@@ -2,7 +2,7 @@
 
 #include "cli/command_line.h"
 #include "cli/session.h"
-#include "cli/site.h"
+#include "site/site.h"
 #include "link/serial_facility.h"
 
 namespace trovex::cli {
@@ -11,6 +11,6 @@ namespace trovex::cli {
 // exit status. Several buses at once each work through the facility `facilityOf` gives for
 // their port: the platform's when none is given.
 int runInvocation(const Invocation& invocation, const Console& console, SerialFacility& platform,
-                  const FacilityOfBus& facilityOf = {});
+                  const site::FacilityOfBus& facilityOf = {});
 
 }  // namespace trovex::cli

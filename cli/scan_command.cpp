@@ -1,12 +1,13 @@
 #include "cli/scan_command.h"
 
 #include "cli/console_bootloader_seek.h"
-#include "cli/json_results.h"
+#include "site/json_results.h"
 #include "cli/port_choice.h"
 #include "cli/replace_file.h"
-#include "cli/saved_scan.h"
-#include "cli/scan_changes.h"
+#include "site/saved_scan.h"
+#include "site/scan_changes.h"
 #include "cli/scan_file_steps.h"
+#include "site/change_report.h"
 #include "scan/bus_scan.h"
 
 #include <filesystem>
@@ -18,33 +19,33 @@ namespace trovex::cli {
 namespace {
 
 // The scan to compare with, or nothing after a line naming the file and why it is not one.
-std::optional<std::vector<ScannedController>> readScanToCompare(const Session& session,
+std::optional<std::vector<site::ScannedController>> readScanToCompare(const Session& session,
                                                                 const std::filesystem::path& path) {
     const std::optional<std::string> text = savedScanFileText(session, path);
     if (!text) return std::nullopt;
-    auto saved = readSavedScan(*text);
-    if (const SavedScanError* error = std::get_if<SavedScanError>(&saved)) {
+    auto saved = site::readSavedScan(*text);
+    if (const site::SavedScanError* error = std::get_if<site::SavedScanError>(&saved)) {
         noteNotASavedScan(session, path, *error);
         return std::nullopt;
     }
-    return std::get<std::vector<ScannedController>>(std::move(saved));
+    return std::get<std::vector<site::ScannedController>>(std::move(saved));
 }
 
 // What a completed scan comes to with --save and --compare: a failure when the file could not be
 // written or something changed.
-ExitStatus saveAndCompare(const Session& session, const std::vector<ScannedController>& found,
-                          const std::optional<std::vector<ScannedController>>& before, nlohmann::json& result) {
+ExitStatus saveAndCompare(const Session& session, const std::vector<site::ScannedController>& found,
+                          const std::optional<std::vector<site::ScannedController>>& before, nlohmann::json& result) {
     const Invocation& invocation = session.invocation;
     ExitStatus status = kSuccess;
     if (invocation.saveFile) {
-        if (const std::optional<std::string> why = replaceFile(*invocation.saveFile, savedScanText(found))) {
+        if (const std::optional<std::string> why = replaceFile(*invocation.saveFile, site::savedScanText(found))) {
             session.op.note("--save: cannot write " + invocation.saveFile->string() + ": " + *why);
             status = kFailure;
         }
     }
     if (before) {
-        const std::vector<ScanChange> changes = compareScans(*before, found);
-        reportChanges(session, *invocation.compareFile, changes);
+        const std::vector<site::ScanChange> changes = site::compareScans(*before, found);
+        site::reportChanges(session.steps(), *invocation.compareFile, changes);
         result["changes"] = changes.size();
         if (!changes.empty()) status = kFailure;
     }
@@ -55,7 +56,7 @@ ExitStatus saveAndCompare(const Session& session, const std::vector<ScannedContr
 
 ExitStatus runBusScan(const Session& session) {
     const Invocation& invocation = session.invocation;
-    std::optional<std::vector<ScannedController>> before;
+    std::optional<std::vector<site::ScannedController>> before;
     if (invocation.compareFile) {
         before = readScanToCompare(session, *invocation.compareFile);
         if (!before) return kBadUsage;
@@ -71,12 +72,12 @@ ExitStatus runBusScan(const Session& session) {
     session.announceStop(kStoppingTheCommand);
     session.op.finishLog();
 
-    std::vector<ScannedController> found;
+    std::vector<site::ScannedController> found;
     for (const FoundDevice& device : outcome.found) {
-        found.push_back(scannedController(device));
-        session.result({{"command", "scan"}, {"controller", scannedControllerJson(found.back())}});
+        found.push_back(site::scannedController(device));
+        session.result({{"command", "scan"}, {"controller", site::scannedControllerJson(found.back())}});
     }
-    nlohmann::json result = resultJson("scan", outcome.completed, session.op.logLines());
+    nlohmann::json result = site::resultJson("scan", outcome.completed, session.op.logLines());
     result["found"] = outcome.found.size();
     ExitStatus status = kFailure;
     if (outcome.completed) {

@@ -1,6 +1,6 @@
 #include "cli/scan_file_steps.h"
 
-#include "cli/json_results.h"
+#include "site/json_results.h"
 #include "cli/small_file.h"
 #include "cli/writable_file.h"
 
@@ -38,7 +38,7 @@ std::optional<std::string> savedScanFileText(const Session& session, const std::
     return std::get<std::string>(std::move(text));
 }
 
-void noteNotASavedScan(const Session& session, const std::filesystem::path& path, const SavedScanError& error) {
+void noteNotASavedScan(const Session& session, const std::filesystem::path& path, const site::SavedScanError& error) {
     session.op.note("--compare: " + path.string() + (error.parses ? " is not a saved scan: " : " does not parse: ") +
                     error.why);
 }
@@ -49,16 +49,6 @@ bool saveTargetUsable(const Session& session) {
     const std::optional<std::string> why = unwritableBecause(*saveFile);
     if (why) session.op.note("--save: " + *why);
     return !why;
-}
-
-void reportChanges(const Session& session, const std::filesystem::path& since, const std::vector<ScanChange>& changes) {
-    std::string lines = "\n";
-    if (changes.empty()) lines += "Nothing changed since " + since.string() + ".\n";
-    for (const ScanChange& change : changes) {
-        lines += changeLine(change) + '\n';
-        session.result(scanChangeJson(change));
-    }
-    session.op.aside(lines);
 }
 
 }  // namespace trovex::cli

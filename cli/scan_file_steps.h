@@ -1,7 +1,6 @@
 #pragma once
 
-#include "cli/saved_scan.h"
-#include "cli/scan_changes.h"
+#include "site/saved_scan.h"
 #include "cli/session.h"
 
 #include <filesystem>
@@ -16,13 +15,10 @@ namespace trovex::cli {
 // The text of the saved scan to compare with, or nothing after a line naming the file and why.
 std::optional<std::string> savedScanFileText(const Session& session, const std::filesystem::path& path);
 // The line saying the file at `path` is not a saved scan, and why.
-void noteNotASavedScan(const Session& session, const std::filesystem::path& path, const SavedScanError& error);
+void noteNotASavedScan(const Session& session, const std::filesystem::path& path, const site::SavedScanError& error);
 
 // False after the line saying why, when --save names a file that cannot take the scan: tried
 // before anything is sent. Only a regular file is replaced, never a device or a FIFO.
 bool saveTargetUsable(const Session& session);
-
-// The changes, one line each on the log's stream and one object each for scripts.
-void reportChanges(const Session& session, const std::filesystem::path& since, const std::vector<ScanChange>& changes);
 
 }  // namespace trovex::cli

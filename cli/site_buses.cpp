@@ -11,7 +11,7 @@
 namespace trovex::cli {
 namespace {
 
-std::optional<std::vector<BusName>> discoveredBuses(const Session& session) {
+std::optional<std::vector<site::BusName>> discoveredBuses(const Session& session) {
     // Discovery's own lines are not the command's.
     QuietOperator quiet(session.op);
     const std::vector<std::string> ports = discoverConverters(quiet, session.serial);
@@ -20,7 +20,7 @@ std::optional<std::vector<BusName>> discoveredBuses(const Session& session) {
         return std::nullopt;
     }
     std::string listed;
-    std::vector<BusName> buses;
+    std::vector<site::BusName> buses;
     for (const std::string& port : ports) {
         listed += (listed.empty() ? "" : ", ") + port;
         buses.push_back({port, std::nullopt});
@@ -30,9 +30,9 @@ std::optional<std::vector<BusName>> discoveredBuses(const Session& session) {
 }
 
 // The line naming two buses that lead to one port, or nothing.
-std::optional<std::string> samePortTwice(const std::vector<BusName>& buses, const SerialFacility& serial) {
+std::optional<std::string> samePortTwice(const std::vector<site::BusName>& buses, const SerialFacility& serial) {
     std::vector<std::string> identities;
-    for (const BusName& bus : buses) {
+    for (const site::BusName& bus : buses) {
         const std::string identity = portIdentity(serial, bus.port);
         for (std::size_t i = 0; i < identities.size(); ++i)
             if (identities[i] == identity) return buses[i].port + " and " + bus.port + " lead to one port";
@@ -43,11 +43,11 @@ std::optional<std::string> samePortTwice(const std::vector<BusName>& buses, cons
 
 }  // namespace
 
-std::variant<std::vector<BusName>, ExitStatus> siteBuses(const Session& session) {
+std::variant<std::vector<site::BusName>, ExitStatus> siteBuses(const Session& session) {
     const CommonOptions& common = session.invocation.common;
-    std::vector<BusName> buses = common.buses;
+    std::vector<site::BusName> buses = common.buses;
     if (common.allPorts) {
-        std::optional<std::vector<BusName>> discovered = discoveredBuses(session);
+        std::optional<std::vector<site::BusName>> discovered = discoveredBuses(session);
         if (!discovered) return kFailure;
         buses = std::move(*discovered);
     } else if (buses.empty()) {

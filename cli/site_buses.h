@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/bus_name.h"
-#include "cli/exit_status.h"
+#include "site/bus_name.h"
+#include "core/exit_status.h"
 #include "cli/session.h"
 
 #include <variant>
@@ -13,6 +13,6 @@ namespace trovex::cli {
 // lists (--all-ports, named on standard error), or the one port a single-bus command would
 // choose. The exit status instead, after a line saying why: kFailure when discovery lists none,
 // kBadUsage when two names lead to one port (nothing is sent to either).
-std::variant<std::vector<BusName>, ExitStatus> siteBuses(const Session& session);
+std::variant<std::vector<site::BusName>, ExitStatus> siteBuses(const Session& session);
 
 }  // namespace trovex::cli

@@ -1,6 +1,6 @@
 #include "cli/site_ports_command.h"
 
-#include "cli/json_results.h"
+#include "site/json_results.h"
 #include "operation/converter_discovery.h"
 
 #include <string>
@@ -31,19 +31,19 @@ private:
 ExitStatus runSitePorts(const Session& session, const SiteSetup& setup) {
     auto started = startSite(session, setup);
     if (const ExitStatus* status = std::get_if<ExitStatus>(&started)) return *status;
-    Site& site = *std::get<std::unique_ptr<Site>>(started);
-    const std::vector<BusEnd> ends = site.eachBus([](const BusWork& bus) {
+    site::Site& site = *std::get<std::unique_ptr<site::Site>>(started);
+    const std::vector<site::BusEnd> ends = site.eachBus([](const site::BusWork& bus) {
         OnePortFacility onePort(bus.session.serial, bus.name.port);
         const std::vector<std::string> ports = discoverConverters(bus.op, onePort);
         bus.op.finishLog();
         const bool found = !ports.empty();
-        nlohmann::json result = resultJson("ports", found, bus.op.logLines());
+        nlohmann::json result = site::resultJson("ports", found, bus.op.logLines());
         result["converters"] = ports;
         bus.session.result(result);
-        if (!found) return BusEnd{kFailure, {BusOutcome::Kind::Failed, "no converter"}};
-        return BusEnd{kSuccess, {BusOutcome::Kind::Done, "converter"}};
+        if (!found) return site::BusEnd{kFailure, {site::BusOutcome::Kind::Failed, "no converter"}};
+        return site::BusEnd{kSuccess, {site::BusOutcome::Kind::Done, "converter"}};
     });
-    return worstOf(ends);
+    return site::worstOf(ends);
 }
 
 }  // namespace trovex::cli

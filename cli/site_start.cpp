@@ -1,5 +1,6 @@
 #include "cli/site_start.h"
 
+#include "cli/interrupt.h"
 #include "cli/site_buses.h"
 #include "core/utf8_path.h"
 
@@ -14,12 +15,12 @@ namespace {
 
 // One trace file per bus in `folder`, or the line saying which could not be written.
 std::variant<std::vector<std::unique_ptr<std::ostream>>, std::string> traceFiles(const std::filesystem::path& folder,
-                                                                                 const std::vector<BusName>& buses) {
+                                                                                 const std::vector<site::BusName>& buses) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::vector<std::unique_ptr<std::ostream>> files;
     std::vector<std::string> names;
-    for (const BusName& bus : buses) {
+    for (const site::BusName& bus : buses) {
         // Two ports whose names differ only where "_" stands get a number.
         std::string name = traceFileName(bus.port);
         for (int number = 2; std::find(names.begin(), names.end(), name) != names.end(); ++number)
@@ -47,10 +48,10 @@ std::string traceFileName(const std::string& port) {
     return name + ".trace";
 }
 
-std::variant<std::unique_ptr<Site>, ExitStatus> startSite(const Session& session, const SiteSetup& setup) {
+std::variant<std::unique_ptr<site::Site>, ExitStatus> startSite(const Session& session, const SiteSetup& setup) {
     auto buses = siteBuses(session);
     if (const ExitStatus* status = std::get_if<ExitStatus>(&buses)) return *status;
-    std::vector<BusName>& named = std::get<std::vector<BusName>>(buses);
+    std::vector<site::BusName>& named = std::get<std::vector<site::BusName>>(buses);
     std::vector<std::unique_ptr<std::ostream>> files;
     if (const auto& folder = session.invocation.common.traceDir) {
         auto opened = traceFiles(*folder, named);
@@ -60,8 +61,15 @@ std::variant<std::unique_ptr<Site>, ExitStatus> startSite(const Session& session
         }
         files = std::get<std::vector<std::unique_ptr<std::ostream>>>(std::move(opened));
     }
-    return std::make_unique<Site>(session, std::move(named), setup.facilityOf, setup.events, setup.sinks,
-                                  std::move(files));
+    const CommonOptions& common = session.invocation.common;
+    site::SiteSettings settings{
+        .jobs = common.jobs,
+        .language = common.language,
+        .bootloaderSeek = session.invocation.bootloaderSeek,
+        .stoppedBy = [] { return std::string(interruptName()); },
+    };
+    return std::make_unique<site::Site>(std::move(named), setup.facilityOf, setup.events, setup.sinks, session.stop,
+                                        std::move(settings), std::move(files));
 }
 
 }  // namespace trovex::cli

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/bus_name.h"
+#include "site/bus_name.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@ namespace trovex::cli {
 
 // One bus's lines of a site's table: their cells, without the bus's.
 struct BusTableRows {
-    const BusName* bus;
+    const site::BusName* bus;
     std::vector<std::vector<std::string>> cells;
 };
 

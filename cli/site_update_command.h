@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/exit_status.h"
+#include "core/exit_status.h"
 #include "cli/session.h"
 #include "cli/site_start.h"
 

@@ -13,7 +13,8 @@ struct FileRefusal {
 };
 
 // The whole text of a regular file of at most `limit` bytes. Anything else is refused before it
-// is opened: a folder, a device that never ends (/dev/zero), a FIFO that would wait for a writer.
+// is opened: a folder, a device that never ends (/dev/zero), a FIFO that would wait for a writer;
+// and again once opened, should another file have been put under the name in between.
 std::variant<std::string, FileRefusal> smallFileText(const std::filesystem::path& path, std::uintmax_t limit);
 
 }  // namespace trovex::cli

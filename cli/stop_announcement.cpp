@@ -32,4 +32,16 @@ std::string_view preparedStopAnnouncement() noexcept {
     return announcement ? std::string_view(announcement->text.data(), announcement->length) : std::string_view{};
 }
 
+std::string stopAnnouncement(const site::StopStep& step) {
+    switch (step.kind) {
+        case site::StopStep::Kind::Scan:
+            return std::string(kStoppingTheScan);
+        case site::StopStep::Kind::Update:
+            return stoppingAfterTheUpdateOf(step.serialNo);
+        case site::StopStep::Kind::Command:
+            break;
+    }
+    return std::string(kStoppingTheCommand);
+}
+
 }  // namespace trovex::cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "site/step_session.h"
+
 #include <string>
 #include <string_view>
 
@@ -21,5 +23,8 @@ inline constexpr std::string_view kStoppingEveryBus =
 inline std::string stoppingAfterTheUpdateOf(int serialNo) {
     return "stopping after S/N " + std::to_string(serialNo) + "; Ctrl+C again ends now and leaves it in its bootloader";
 }
+
+// What a stop does in `step`, as one of the texts above.
+std::string stopAnnouncement(const site::StopStep& step);
 
 }  // namespace trovex::cli

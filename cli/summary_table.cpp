@@ -22,14 +22,14 @@ std::string netAdrText(std::optional<std::uint8_t> netAdr) { return netAdr ? std
 
 std::vector<std::string> summaryHeader() { return {"S/N", "Old", "New", "Was at", "Now at", "Result", "Time"}; }
 
-std::vector<std::string> summaryCells(const UpdateRow& row) {
+std::vector<std::string> summaryCells(const site::UpdateRow& row) {
     return {std::to_string(row.serialNo), row.oldVersion, row.newVersion,          netAdrText(row.netAdrBefore),
             netAdrText(row.netAdrAfter),  row.result,     secondsText(row.seconds)};
 }
 
-std::string summaryTable(const std::vector<UpdateRow>& rows) {
+std::string summaryTable(const std::vector<site::UpdateRow>& rows) {
     std::vector<std::vector<std::string>> cells{summaryHeader()};
-    for (const UpdateRow& row : rows) cells.push_back(summaryCells(row));
+    for (const site::UpdateRow& row : rows) cells.push_back(summaryCells(row));
     return textTable(cells);
 }
 

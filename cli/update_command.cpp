@@ -1,10 +1,10 @@
 #include "cli/update_command.h"
 
-#include "cli/batch_stop.h"
-#include "cli/batch_update.h"
+#include "site/batch_stop.h"
+#include "site/batch_update.h"
 #include "cli/summary_table.h"
 #include "cli/update_start.h"
-#include "cli/version_text.h"
+#include "site/version_text.h"
 
 #include <optional>
 #include <string>
@@ -23,12 +23,13 @@ ExitStatus runUpdate(const Session& session) {
 
     // Every controller starts in the link the batch started in, whatever the one before left.
     const BusSession batchStart{port};
-    const std::string newVersion = versionText(image.description.versionMajor, image.description.versionMinor);
+    const std::string newVersion = site::versionText(image.description.versionMajor, image.description.versionMinor);
     // Each controller gets back the address it had, unless --address names another.
     const AddressAfterUpdate addressAfter =
         invocation.netAdr ? AddressAfterUpdate::named(*invocation.netAdr) : AddressAfterUpdate::asBefore();
-    BatchStop stop(session);
-    std::vector<UpdateRow> rows;
+    const site::StepSession steps = session.steps();
+    site::BatchStop stop(steps);
+    std::vector<site::UpdateRow> rows;
     bool allSucceeded = true;
     for (std::size_t i = 0; i < invocation.serialNos.size(); ++i) {
         const SerialNo serialNo = invocation.serialNos[i];
@@ -36,20 +37,21 @@ ExitStatus runUpdate(const Session& session) {
             rows.push_back({.serialNo = serialNo.value(),
                             .oldVersion = "-",
                             .newVersion = "-",
-                            .result = kStoppedResult,
+                            .result = site::kStoppedResult,
                             .seconds = std::nullopt,
                             .succeeded = false});
-            session.result(updateResultJson(rows.back(), {}));
+            session.result(site::updateResultJson(rows.back(), {}));
             allSucceeded = false;
             continue;
         }
         if (invocation.serialNos.size() > 1)
-            op.aside(batchHeading(serialNo.value(), i + 1, invocation.serialNos.size()));
-        const UpdateRow row = updateController(session, image, batchStart, stop.updateOf(serialNo.value()), serialNo,
-                                               addressAfter, newVersion);
+            op.aside(site::batchHeading(serialNo.value(), i + 1, invocation.serialNos.size()));
+        const site::BatchEntry entry{serialNo, addressAfter, i + 1, invocation.serialNos.size()};
+        const site::UpdateRow row =
+            site::updateController(steps, image, batchStart, stop.updateOf(serialNo.value()), entry, newVersion);
         allSucceeded = allSucceeded && row.succeeded;
         rows.push_back(row);
-        session.result(updateResultJson(row, op.logLines()));
+        session.result(site::updateResultJson(row, op.logLines()));
     }
     op.aside("\n" + summaryTable(rows));
     return allSucceeded ? kSuccess : kFailure;

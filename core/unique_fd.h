@@ -29,6 +29,8 @@ public:
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
+    // The descriptor, no longer owned: for a caller that must know whether closing it succeeded.
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;

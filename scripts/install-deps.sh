@@ -3,7 +3,8 @@
 # Usage: install-deps.sh run|test
 #   run   building and running the Linux programs (scripts/run.sh)
 #   test  everything scripts/test.sh uses besides: GoogleTest, clang for the sanitizers and the
-#         fuzzers, ser2net, the .deb's checks, and the Windows cross build with Wine for its tests
+#         fuzzers, ser2net, fish for the completion scripts, the .deb's checks, and the Windows
+#         cross build with Wine for its tests
 set -euo pipefail
 
 run_packages=(
@@ -20,6 +21,7 @@ test_packages=(
     googletest libgtest-dev libgmock-dev
     clang libclang-rt-dev
     ser2net
+    fish
     desktop-file-utils man-db lintian
     g++-mingw-w64-x86-64-posix wine wine64 zip unzip
 )

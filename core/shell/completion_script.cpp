@@ -167,12 +167,13 @@ std::string bashScript(const Completion& completion) {
            << "    # word; the _ tells whether the line ends inside a word or after one.\n"
            << "    read -a words <<<\"${line}_\"\n"
            << "    words[-1]=${words[-1]%_}\n"
-           << "    local cur=${words[-1]} prev=${words[-2]:-}\n"
-           << "    for word in \"${words[@]:1:${#words[@]}-2}\"; do\n";
+           << "    local cur=${words[-1]} prev=${words[-2]:-}\n";
+    // A loop with nothing in it is no bash: a program without commands has none to look for.
     if (!commandNames.empty())
-        script << "        case $word in " << alternatives(commandNames) << ") command=$word; break ;; esac\n";
-    script << "    done\n"
-           << "    " << function << "_reply\n"
+        script << "    for word in \"${words[@]:1:${#words[@]}-2}\"; do\n"
+               << "        case $word in " << alternatives(commandNames) << ") command=$word; break ;; esac\n"
+               << "    done\n";
+    script << "    " << function << "_reply\n"
            << "    # What bash takes for the word being completed begins after the last colon.\n"
            << "    if [[ $cur == *:* && $COMP_WORDBREAKS == *:* ]]; then\n"
            << "        local head=${cur%\"${cur##*:}\"}\n"

@@ -30,6 +30,8 @@ public:
         if (valid()) CloseHandle(handle_);
         handle_ = INVALID_HANDLE_VALUE;
     }
+    // The handle, no longer owned: for a caller that must know whether closing it succeeded.
+    HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
 
 private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;

@@ -18,18 +18,18 @@ using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAreArray;
 using Lines = std::vector<std::string>;
 
-const std::vector<BusName> kSite{
+const std::vector<site::BusName> kSite{
     {"/dev/ttyUSB0", std::nullopt}, {"rfc2217://127.0.0.1:4001", "Building B"}, {"rfc2217://127.0.0.1:4002", "Gate"}};
 
 // One bus's whole run: a scan with its counts and found lines, then two transfers; the last bus
 // loses its port on the way.
-void runBus(BusEvents& events, std::size_t bus) {
+void runBus(site::BusEvents& events, std::size_t bus) {
     events.busStarted(bus);
     for (std::size_t window = 1; window <= 27; ++window) {
-        events.busStatus(bus, {BusStatus::Phase::Scanning, window, 27});
+        events.busStatus(bus, {site::BusStatus::Phase::Scanning, window, 27});
         if (window % 9 == 0) events.busLine(bus, "bus " + std::to_string(bus) + " found " + std::to_string(window));
     }
-    events.busStatus(bus, {BusStatus::Phase::Updating, 0, 0});
+    events.busStatus(bus, {site::BusStatus::Phase::Updating, 0, 0});
     const SerialFacility::Clock::time_point start{};
     for (std::size_t position = 1; position <= 2; ++position)
         for (std::uint64_t done = 0; done <= 2048; done += 256)
@@ -40,9 +40,9 @@ void runBus(BusEvents& events, std::size_t bus) {
                                      start + std::chrono::milliseconds(done)});
     if (bus == 2) {
         events.busNote(bus, "Ex - Except");
-        events.busFinished(bus, {BusOutcome::Kind::Failed, "connection lost"});
+        events.busFinished(bus, {site::BusOutcome::Kind::Failed, "connection lost"});
     } else {
-        events.busFinished(bus, {BusOutcome::Kind::Done, "2 of 2 updated"});
+        events.busFinished(bus, {site::BusOutcome::Kind::Done, "2 of 2 updated"});
     }
 }
 
@@ -90,7 +90,7 @@ TEST(BusBoard, ProgressRedrawsAreSpacedAndChangesOfStepAreNot) {
     BusBoard board(out, std::nullopt, [&now] { return now; });
     board.begin({{"/dev/ttyUSB0", std::nullopt}});
     board.busStarted(0);
-    board.busStatus(0, {BusStatus::Phase::Updating, 0, 0});
+    board.busStatus(0, {site::BusStatus::Phase::Updating, 0, 0});
     const SerialFacility::Clock::time_point start{};
     const auto progress = [&](std::uint64_t done) {
         board.busProgress(0, {1234, 1, 1, {done, 1000}, start + std::chrono::seconds(done / 100)});
@@ -118,7 +118,7 @@ TEST(BusBoard, LiveLinesAreCutToTheWidthAndHeldLinesAreNot) {
     std::ostringstream out;
     BusBoard board(out, 20);
     board.begin({{"rfc2217://127.0.0.1:4001", "Главный вход"}, {"/dev/ttyUSB1", std::nullopt}});
-    board.busStatus(0, {BusStatus::Phase::SeekingBootloaders, 40, 255});
+    board.busStatus(0, {site::BusStatus::Phase::SeekingBootloaders, 40, 255});
     board.busLine(0, "#1 S/N 1234 at address 5, firmware 2.15");
     board.busNote(1, "trovex: port /dev/ttyUSB1 is held by another program");
     board.busFinished(0, {});

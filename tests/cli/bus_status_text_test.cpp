@@ -9,7 +9,7 @@ namespace trovex::cli {
 namespace {
 
 BusState transfer(std::size_t position, std::uint64_t done, std::uint64_t total, double seconds) {
-    BusTransfer values;
+    site::BusTransfer values;
     values.serialNo = 1234;
     values.position = position;
     values.count = 9;
@@ -25,10 +25,10 @@ TEST(BusStatusText, EachStateAsItsLiveLineSaysIt) {
     const Case cases[] = {
         {BusWaiting{}, "waiting"},
         {BusStarting{}, "starting"},
-        {BusStatus{}, "scanning"},
-        {BusStatus{BusStatus::Phase::Scanning, 17, 27}, "scanning 17/27 windows"},
-        {BusStatus{BusStatus::Phase::SeekingBootloaders, 40, 255}, "seeking bootloaders 40/255"},
-        {BusStatus{BusStatus::Phase::Updating, 0, 0}, "updating"},
+        {site::BusStatus{}, "scanning"},
+        {site::BusStatus{site::BusStatus::Phase::Scanning, 17, 27}, "scanning 17/27 windows"},
+        {site::BusStatus{site::BusStatus::Phase::SeekingBootloaders, 40, 255}, "seeking bootloaders 40/255"},
+        {site::BusStatus{site::BusStatus::Phase::Updating, 0, 0}, "updating"},
         // No rate nor time left before time and bytes have passed.
         {transfer(2, 0, 16384, 0), "S/N 1234 2 of 9, 0 %"},
         {transfer(2, 6900, 16384, 0), "S/N 1234 2 of 9, 42 %"},
@@ -36,23 +36,23 @@ TEST(BusStatusText, EachStateAsItsLiveLineSaysIt) {
         {transfer(9, 300, 16384, 1), "S/N 1234 9 of 9, 1 % 300 B/s, 0:54 left"},
         // Through: the whole payload's rate, and nothing left.
         {transfer(9, 16384, 16384, 16), "S/N 1234 9 of 9, 100 % 1.0 KiB/s"},
-        {BusOutcome{}, "done"},
-        {BusOutcome{BusOutcome::Kind::Done, "3 of 4 updated"}, "3 of 4 updated"},
-        {BusOutcome{BusOutcome::Kind::Failed, "port refused: No such port"}, "failed: port refused: No such port"},
-        {BusOutcome{BusOutcome::Kind::Failed, ""}, "failed"},
-        {BusOutcome{BusOutcome::Kind::Stopped, ""}, "stopped"},
-        {BusOutcome{BusOutcome::Kind::Stopped, "2 of 4 updated"}, "stopped: 2 of 4 updated"},
+        {site::BusOutcome{}, "done"},
+        {site::BusOutcome{site::BusOutcome::Kind::Done, "3 of 4 updated"}, "3 of 4 updated"},
+        {site::BusOutcome{site::BusOutcome::Kind::Failed, "port refused: No such port"}, "failed: port refused: No such port"},
+        {site::BusOutcome{site::BusOutcome::Kind::Failed, ""}, "failed"},
+        {site::BusOutcome{site::BusOutcome::Kind::Stopped, ""}, "stopped"},
+        {site::BusOutcome{site::BusOutcome::Kind::Stopped, "2 of 4 updated"}, "stopped: 2 of 4 updated"},
     };
     for (const Case& c : cases) EXPECT_EQ(busStateText(c.state), c.text);
 }
 
 TEST(BusStatusText, TotalCountsTheBusesOfEachKindInAFixedOrder) {
-    const BusState scanning = BusStatus{};
-    const BusState updating = BusStatus{BusStatus::Phase::Updating, 0, 0};
-    const BusState seeking = BusStatus{BusStatus::Phase::SeekingBootloaders, 1, 255};
-    const BusState done = BusOutcome{};
-    const BusState failed = BusOutcome{BusOutcome::Kind::Failed, "connection lost"};
-    const BusState stopped = BusOutcome{BusOutcome::Kind::Stopped, ""};
+    const BusState scanning = site::BusStatus{};
+    const BusState updating = site::BusStatus{site::BusStatus::Phase::Updating, 0, 0};
+    const BusState seeking = site::BusStatus{site::BusStatus::Phase::SeekingBootloaders, 1, 255};
+    const BusState done = site::BusOutcome{};
+    const BusState failed = site::BusOutcome{site::BusOutcome::Kind::Failed, "connection lost"};
+    const BusState stopped = site::BusOutcome{site::BusOutcome::Kind::Stopped, ""};
     struct Case {
         std::vector<BusState> states;
         std::string text;

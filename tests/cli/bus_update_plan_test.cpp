@@ -1,6 +1,6 @@
 // The plan of a whole-bus update, on plain data: which controllers the image goes to, and why
 // the others are left out.
-#include "cli/bus_update_plan.h"
+#include "site/bus_update_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -22,39 +22,39 @@ ImageDescription image(std::array<SerialRange, kSerialRangeCount> ranges) {
 }
 
 // A controller of the image's type running 2.15 at address 5 on the bus itself.
-ScannedController controller(std::uint16_t serialNo) {
-    return ScannedController{.serialNo = serialNo, .netAdr = 5, .type = 0x31, .fwMajor = 2, .fwMinor = 15};
+site::ScannedController controller(std::uint16_t serialNo) {
+    return site::ScannedController{.serialNo = serialNo, .netAdr = 5, .type = 0x31, .fwMajor = 2, .fwMinor = 15};
 }
 
 TEST(BusUpdatePlan, PlansTheControllersTheImageIsForAndSaysWhyNotTheOthers) {
     const auto all = image({{{1, 0xFFFF}}});
     const auto ranges = image({{{1000, 1999}, {4321, 4321}, {0, 0}, {0xFFFF, 0xFFFF}}});
-    const auto withOtherType = [](ScannedController c) {
+    const auto withOtherType = [](site::ScannedController c) {
         c.type = 0x32;
         return c;
     };
-    const auto atVersion = [](ScannedController c, std::uint8_t major, std::uint8_t minor) {
+    const auto atVersion = [](site::ScannedController c, std::uint8_t major, std::uint8_t minor) {
         c.fwMajor = major;
         c.fwMinor = minor;
         return c;
     };
-    const auto inItsLoader = [](ScannedController c) {
+    const auto inItsLoader = [](site::ScannedController c) {
         c.loader = true;
         c.netAdr = std::nullopt;
         return c;
     };
-    const auto torvoNet = [](ScannedController c) {
+    const auto torvoNet = [](site::ScannedController c) {
         c.type = 0x27;
         return c;
     };
-    const auto behind = [](ScannedController c, std::uint16_t converter) {
+    const auto behind = [](site::ScannedController c, std::uint16_t converter) {
         c.behindTorvoNet = converter;
         return c;
     };
     struct Case {
         const char* name;
         ImageDescription image;
-        ScannedController controller;
+        site::ScannedController controller;
         std::optional<std::string> leftOutBecause;
         bool allowDowngrade = false;
     };
@@ -92,7 +92,7 @@ TEST(BusUpdatePlan, PlansTheControllersTheImageIsForAndSaysWhyNotTheOthers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<PlanRow> plan = planBusUpdate({c.controller}, c.image, c.allowDowngrade);
+        const std::vector<site::PlanRow> plan = site::planBusUpdate({c.controller}, c.image, c.allowDowngrade);
 
         ASSERT_EQ(plan.size(), 1u);
         EXPECT_EQ(plan[0].controller, c.controller);
@@ -102,7 +102,7 @@ TEST(BusUpdatePlan, PlansTheControllersTheImageIsForAndSaysWhyNotTheOthers) {
 }
 
 TEST(BusUpdatePlan, KeepsTheScansOrderAndEveryController) {
-    const std::vector<PlanRow> plan = planBusUpdate({controller(4321), controller(1234)}, image({{{1234, 1234}}}));
+    const std::vector<site::PlanRow> plan = site::planBusUpdate({controller(4321), controller(1234)}, image({{{1234, 1234}}}));
 
     ASSERT_EQ(plan.size(), 2u);
     EXPECT_EQ(plan[0].controller.serialNo, 4321);

@@ -207,7 +207,7 @@ TEST(CommandLine, SeveralPortsNameTheBusesOfASite) {
     EXPECT_TRUE(site.manyBuses());
     EXPECT_EQ(site.port, std::nullopt);
     EXPECT_EQ(site.jobs, 2);
-    EXPECT_EQ(site.buses, (std::vector<BusName>{{"COM1", std::nullopt},
+    EXPECT_EQ(site.buses, (std::vector<site::BusName>{{"COM1", std::nullopt},
                                                 {"COM2", std::nullopt},
                                                 {"rfc2217://127.0.0.1:4001", "West wing"},
                                                 {"COM3", std::nullopt}}));
@@ -220,7 +220,7 @@ TEST(CommandLine, SeveralPortsNameTheBusesOfASite) {
 
     ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
     EXPECT_EQ(std::get<Invocation>(parsed.result).common.buses,
-              (std::vector<BusName>{{"COM4", "North"}, {"COM5", std::nullopt}}));
+              (std::vector<site::BusName>{{"COM4", "North"}, {"COM5", std::nullopt}}));
 
     parsed = parse({"update", "--all", "--image", ports, "--port", "COM1"});
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <string>
 
@@ -84,6 +85,26 @@ TEST(Interrupt, FirstStopSignalRequestsTheStopAndAnnouncesItOnce) {
         }
         EXPECT_EQ(handlers(), before);
     }
+}
+
+// The handler runs between any two statements of the command: a system call's error number that
+// the command is about to read must survive it, even when the announcement cannot be written.
+TEST(Interrupt, StopLeavesTheInterruptedErrnoAsItWas) {
+    StopRequest stop;
+    const StopOnInterrupt interrupts(stop);
+    prepareStopAnnouncement("trovex: stopping the test");
+    const int savedErr = ::dup(STDERR_FILENO);
+    ASSERT_GE(savedErr, 0);
+    ::close(STDERR_FILENO);  // the announcement's write fails with EBADF
+
+    errno = EAGAIN;
+    std::raise(SIGTERM);
+    const int after = errno;
+
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedErr);
+    EXPECT_TRUE(stop.requested());
+    EXPECT_EQ(after, EAGAIN);
 }
 
 // A hang-up the program was started to ignore, as nohup starts it, is still ignored.

@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -126,6 +127,23 @@ protected:
         return names;
     }
 
+    struct Refusal {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    // Each scan is bad usage with its one line, and sends nothing.
+    void expectRefusedBeforeAnythingIsSent(const std::vector<Refusal>& refusals) {
+        for (const Refusal& refusal : refusals) {
+            SCOPED_TRACE(refusal.arguments.back());
+            const TrovexRun run = scan(refusal.arguments);
+
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, refusal.err);
+            EXPECT_TRUE(serial.wire().empty());
+        }
+    }
+
     test::FreshFolder folder{"trovex-saved-scan-files-test"};
 };
 
@@ -175,34 +193,36 @@ TEST_F(SavedScanFiles, SaveIntoAFolderThatTakesNoNewFileIsRefusedBeforeAnythingI
 }
 
 // What is not a small regular file is refused before it is opened, so nothing waits on a FIFO
-// or reads /dev/zero for ever, and no device is replaced by a saved scan.
-TEST_F(SavedScanFiles, FileThatIsNoSmallRegularFileIsRefusedBeforeItIsOpenedAndNothingIsSent) {
+// or reads a device for ever, and no device is replaced by a saved scan.
+TEST_F(SavedScanFiles, FifoOrLargeFileIsRefusedBeforeItIsOpenedAndNothingIsSent) {
     const std::string fifo = (folder.path() / "site.fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
     const std::string large = (folder.path() / "large.json").string();
     { std::ofstream create(large); }
     fs::resize_file(large, 4 * 1024 * 1024 + 1);
-    const struct {
-        std::vector<std::string> arguments;
-        std::string err;
-    } cases[] = {
-        {{"--compare", "/dev/zero"}, "trovex: --compare: /dev/zero is not a regular file\n"},
+
+    expectRefusedBeforeAnythingIsSent({
         {{"--compare", fifo}, "trovex: --compare: " + fifo + " is not a regular file\n"},
         {{"--compare", large}, "trovex: --compare: " + large + " is larger than 4 MiB\n"},
-        {{"--save", "/dev/null"}, "trovex: --save: /dev/null is not a regular file\n"},
         {{"--save", fifo}, "trovex: --save: " + fifo + " is not a regular file\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.back());
-        const TrovexRun run = scan(c.arguments);
-
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, c.err);
-        EXPECT_TRUE(serial.wire().empty());
-    }
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    });
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// The devices are nodes of the test's own, so that the machine's stay whole should the refusal fail.
+TEST_F(SavedScanFiles, DeviceIsRefusedBeforeItIsOpenedAndNothingIsSent) {
+    const std::string zero = (folder.path() / "zero").string();
+    const std::string null = (folder.path() / "null").string();
+    // The system's /dev/zero and /dev/null, under names of the test's own.
+    if (::mknod(zero.c_str(), S_IFCHR | 0600, ::makedev(1, 5)) != 0 ||
+        ::mknod(null.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot make device nodes of the test's own here: " << std::strerror(errno);
+
+    expectRefusedBeforeAnythingIsSent({
+        {{"--compare", zero}, "trovex: --compare: " + zero + " is not a regular file\n"},
+        {{"--save", null}, "trovex: --save: " + null + " is not a regular file\n"},
+    });
+    EXPECT_TRUE(fs::is_character_file(null));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The file `scan --save` writes and `scan --compare` reads.
-#include "cli/saved_scan.h"
+#include "site/saved_scan.h"
 
 #include <gmock/gmock.h>
 
@@ -13,16 +13,16 @@ namespace {
 using ::testing::HasSubstr;
 
 TEST(SavedScan, ReadsBackWhatWasSaved) {
-    const std::vector<ScannedController> controllers{
+    const std::vector<site::ScannedController> controllers{
         {.serialNo = 1234, .netAdr = 5, .type = 0x31, .fwMajor = 2, .fwMinor = 15, .infoLine = "Главный вход"},
         {.serialNo = 5002, .type = 0x31, .fwMajor = 1, .fwMinor = 4, .loader = true, .behindTorvoNet = 3000},
         {.serialNo = 65535, .netAdr = 255, .type = 0xFF, .fwMajor = 255, .fwMinor = 255},
     };
 
-    const auto read = readSavedScan(savedScanText(controllers));
+    const auto read = site::readSavedScan(site::savedScanText(controllers));
 
-    ASSERT_TRUE(std::holds_alternative<std::vector<ScannedController>>(read));
-    EXPECT_EQ(std::get<std::vector<ScannedController>>(read), controllers);
+    ASSERT_TRUE(std::holds_alternative<std::vector<site::ScannedController>>(read));
+    EXPECT_EQ(std::get<std::vector<site::ScannedController>>(read), controllers);
 }
 
 TEST(SavedScan, TextThatIsNotASavedScanSaysWhy) {
@@ -69,11 +69,11 @@ TEST(SavedScan, TextThatIsNotASavedScanSaysWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const auto read = readSavedScan(c.text);
+        const auto read = site::readSavedScan(c.text);
 
-        ASSERT_TRUE(std::holds_alternative<SavedScanError>(read));
-        EXPECT_EQ(std::get<SavedScanError>(read).parses, c.parses);
-        EXPECT_THAT(std::get<SavedScanError>(read).why, HasSubstr(c.why));
+        ASSERT_TRUE(std::holds_alternative<site::SavedScanError>(read));
+        EXPECT_EQ(std::get<site::SavedScanError>(read).parses, c.parses);
+        EXPECT_THAT(std::get<site::SavedScanError>(read).why, HasSubstr(c.why));
     }
 }
 

@@ -1,5 +1,5 @@
 // What changed on a bus between two scans, on plain data, and the line each change gets.
-#include "cli/scan_changes.h"
+#include "site/scan_changes.h"
 
 #include <gmock/gmock.h>
 
@@ -12,27 +12,27 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-ScannedController runningAt(std::uint16_t serialNo, std::uint8_t netAdr) {
-    return ScannedController{
+site::ScannedController runningAt(std::uint16_t serialNo, std::uint8_t netAdr) {
+    return site::ScannedController{
         .serialNo = serialNo, .netAdr = netAdr, .type = 0x31, .fwMajor = 2, .fwMinor = 15, .infoLine = "Main entrance"};
 }
 
-Lines linesOf(const std::vector<ScanChange>& changes) {
+Lines linesOf(const std::vector<site::ScanChange>& changes) {
     Lines lines;
-    for (const ScanChange& change : changes) lines.push_back(changeLine(change));
+    for (const site::ScanChange& change : changes) lines.push_back(site::changeLine(change));
     return lines;
 }
 
 TEST(ScanChanges, TellsEachChangeOfOneControllerInOneLine) {
-    const ScannedController before = runningAt(1234, 5);
-    const auto changed = [&before](const std::function<void(ScannedController&)>& change) {
-        ScannedController after = before;
+    const site::ScannedController before = runningAt(1234, 5);
+    const auto changed = [&before](const std::function<void(site::ScannedController&)>& change) {
+        site::ScannedController after = before;
         change(after);
         return after;
     };
     struct Case {
         const char* name;
-        ScannedController after;
+        site::ScannedController after;
         Lines lines;
     };
     const Case cases[] = {
@@ -60,46 +60,46 @@ TEST(ScanChanges, TellsEachChangeOfOneControllerInOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(linesOf(compareScans({before}, {c.after})), c.lines);
+        EXPECT_EQ(linesOf(site::compareScans({before}, {c.after})), c.lines);
     }
 }
 
 TEST(ScanChanges, ControllerOutOfItsBootloaderIsToldWithWhereItRunsWhat) {
-    ScannedController before = runningAt(777, 9);
+    site::ScannedController before = runningAt(777, 9);
     before.loader = true;
     before.netAdr = std::nullopt;
-    ScannedController after = runningAt(777, 9);
+    site::ScannedController after = runningAt(777, 9);
     after.fwMinor = 16;
 
-    const std::vector<ScanChange> changes = compareScans({before}, {after});
+    const std::vector<site::ScanChange> changes = site::compareScans({before}, {after});
 
     EXPECT_EQ(linesOf(changes), Lines{"S/N 777 out of its bootloader: address 9, type 0x31, firmware 2.16"});
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0].kind, ChangeKind::leftLoader);
+    EXPECT_EQ(changes[0].kind, site::ChangeKind::leftLoader);
 }
 
 // A Torvo-Net converter's list may name a controller the bus itself has reported: in either
 // scan, the first report is the one compared.
 TEST(ScanChanges, ALaterReportOfTheSameSerialNumberDoesNotReplaceTheFirst) {
-    ScannedController listedAgain = runningAt(1234, 5);
+    site::ScannedController listedAgain = runningAt(1234, 5);
     listedAgain.behindTorvoNet = 3000;
 
-    EXPECT_EQ(linesOf(compareScans({runningAt(1234, 5)}, {runningAt(1234, 5), listedAgain})), Lines{});
-    EXPECT_EQ(linesOf(compareScans({runningAt(1234, 5), listedAgain}, {runningAt(1234, 5)})), Lines{});
+    EXPECT_EQ(linesOf(site::compareScans({runningAt(1234, 5)}, {runningAt(1234, 5), listedAgain})), Lines{});
+    EXPECT_EQ(linesOf(site::compareScans({runningAt(1234, 5), listedAgain}, {runningAt(1234, 5)})), Lines{});
 }
 
 // Added and gone controllers among the others, in serial-number order whatever the scans' order.
 TEST(ScanChanges, ControllersAddedAndGoneAreToldInSerialNumberOrder) {
-    ScannedController added = runningAt(5003, 23);
+    site::ScannedController added = runningAt(5003, 23);
     added.behindTorvoNet = 3000;
-    ScannedController gone = runningAt(4321, 7);
+    site::ScannedController gone = runningAt(4321, 7);
     gone.type = 0x32;
-    ScannedController addedInItsLoader = runningAt(777, 9);
+    site::ScannedController addedInItsLoader = runningAt(777, 9);
     addedInItsLoader.loader = true;
     addedInItsLoader.netAdr = std::nullopt;
 
-    const std::vector<ScanChange> changes =
-        compareScans({runningAt(1234, 5), gone}, {added, runningAt(1234, 5), addedInItsLoader});
+    const std::vector<site::ScanChange> changes =
+        site::compareScans({runningAt(1234, 5), gone}, {added, runningAt(1234, 5), addedInItsLoader});
 
     EXPECT_EQ(linesOf(changes), (Lines{
                                     "S/N 777 added: bootloader, type 0x31, firmware 2.15",
@@ -107,10 +107,10 @@ TEST(ScanChanges, ControllersAddedAndGoneAreToldInSerialNumberOrder) {
                                     "S/N 5003 added: address 23 behind Torvo-Net 3000, type 0x31, firmware 2.15",
                                 }));
     ASSERT_EQ(changes.size(), 3u);
-    EXPECT_EQ(changes[0].kind, ChangeKind::added);
+    EXPECT_EQ(changes[0].kind, site::ChangeKind::added);
     EXPECT_EQ(changes[0].before, std::nullopt);
     EXPECT_EQ(changes[0].after, addedInItsLoader);
-    EXPECT_EQ(changes[1].kind, ChangeKind::gone);
+    EXPECT_EQ(changes[1].kind, site::ChangeKind::gone);
     EXPECT_EQ(changes[1].before, gone);
     EXPECT_EQ(changes[1].after, std::nullopt);
 }

@@ -1,6 +1,6 @@
 // `trovex scan --save` and `--compare` on the virtual-time bus: what a site's scan is saved as,
 // what changed on the bus since, and bad files.
-#include "cli/saved_scan.h"
+#include "site/saved_scan.h"
 #include "link/framing.h"
 #include "link/link_mode.h"
 #include "scan/scan_requests.h"
@@ -60,14 +60,14 @@ TEST_F(ScanCompare, SavedScanHoldsEveryControllerTheScanFound) {
     const TrovexRun run = scan({"--save", saved});
 
     EXPECT_EQ(run.status, 0) << run.err;
-    const auto read = readSavedScan(fileText(saved));
-    ASSERT_TRUE(std::holds_alternative<std::vector<ScannedController>>(read)) << fileText(saved);
-    const auto& controllers = std::get<std::vector<ScannedController>>(read);
+    const auto read = site::readSavedScan(fileText(saved));
+    ASSERT_TRUE(std::holds_alternative<std::vector<site::ScannedController>>(read)) << fileText(saved);
+    const auto& controllers = std::get<std::vector<site::ScannedController>>(read);
     std::vector<std::uint16_t> serialNos;
-    for (const ScannedController& controller : controllers) serialNos.push_back(controller.serialNo);
+    for (const site::ScannedController& controller : controllers) serialNos.push_back(controller.serialNo);
     EXPECT_EQ(serialNos, (std::vector<std::uint16_t>{1234, 1500, 2500, 3000, 4321, 1600}));
     EXPECT_EQ(controllers[5],
-              (ScannedController{
+              (site::ScannedController{
                   .serialNo = 1600, .netAdr = 21, .type = 0x31, .fwMajor = 2, .fwMinor = 15, .behindTorvoNet = 3000}));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/site.h"
+#include "site/site.h"
 #include "sim/controller.h"
 #include "sim/converter.h"
 #include "sim/image_payload.h"
@@ -52,7 +52,7 @@ protected:
     TrovexRun runOnSite(const std::vector<std::string>& arguments, bool outIsTerminal = false) {
         return runTrovex(
             platform, arguments, [this](const std::string& port) -> SerialFacility& { return buses.at(port)->serial; },
-            outIsTerminal);
+            {}, outIsTerminal);
     }
 
     std::vector<std::string> updateAll(const std::vector<std::string>& ports, std::vector<std::string> more = {}) {

@@ -1,7 +1,7 @@
 // `trovex scan` and `trovex ports` over several buses at once, each on a virtual bus of its own:
 // one saved file for the site, each bus compared with its own saved scan, the shared log and
 // trace files, and two names of one port refused.
-#include "cli/saved_scan.h"
+#include "site/saved_scan.h"
 #include "tests/cli/site_of_buses.h"
 #include "tests/cli/terminal_screen.h"
 
@@ -13,6 +13,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -50,11 +51,11 @@ protected:
 
 TEST_F(SiteScan, SavesEveryBusUnderItsPortAndComparesEachWithItsOwn) {
     ASSERT_EQ(scan({"--save", saved.string()}).status, 0);
-    auto site = readSavedSite(fileText(saved));
-    ASSERT_TRUE(std::holds_alternative<std::vector<SavedBus>>(site)) << fileText(saved);
-    const auto& buses = std::get<std::vector<SavedBus>>(site);
+    auto site = site::readSavedSite(fileText(saved));
+    ASSERT_TRUE(std::holds_alternative<std::vector<site::SavedBus>>(site)) << fileText(saved);
+    const auto& buses = std::get<std::vector<site::SavedBus>>(site);
     ASSERT_EQ(buses.size(), 2u);
-    EXPECT_EQ(buses[0].bus, (BusName{"COM1", std::nullopt}));
+    EXPECT_EQ(buses[0].bus, (site::BusName{"COM1", std::nullopt}));
     EXPECT_EQ(buses[1].controllers.at(0).serialNo, 2001);
     firmware2001->config().fwMinor = 16;
 
@@ -69,7 +70,7 @@ TEST_F(SiteScan, SavesEveryBusUnderItsPortAndComparesEachWithItsOwn) {
 TEST_F(SiteScan, ScanOfOneBusSavedAloneIsRefusedForSeveralBuses) {
     ASSERT_EQ(runTrovex(buses.at("COM1")->serial, {"scan", "--port", "COM1", "--save", saved.string()}).status, 0);
     const std::size_t sentBefore = buses.at("COM1")->serial.wire().size();
-    ASSERT_TRUE(std::holds_alternative<std::vector<ScannedController>>(readSavedScan(fileText(saved))));
+    ASSERT_TRUE(std::holds_alternative<std::vector<site::ScannedController>>(site::readSavedScan(fileText(saved))));
 
     const TrovexRun run = scan({"--compare", saved.string()});
 
@@ -77,6 +78,18 @@ TEST_F(SiteScan, ScanOfOneBusSavedAloneIsRefusedForSeveralBuses) {
     EXPECT_THAT(run.err, HasSubstr("holds the scan of one bus, with no port"));
     EXPECT_EQ(buses.at("COM1")->serial.wire().size(), sentBefore);
     EXPECT_TRUE(buses.at("COM2")->serial.wire().empty());
+}
+
+// ... and with a site of that one bus, as a trace file each makes it.
+TEST_F(SiteScan, ScanOfOneBusSavedAloneComparesWithASiteOfThatBusAlone) {
+    ASSERT_EQ(runTrovex(buses.at("COM1")->serial, {"scan", "--port", "COM1", "--save", saved.string()}).status, 0);
+
+    const TrovexRun run = runOnSite(
+        {"scan", "--port", "COM1", "--trace-dir", (folder.path() / "traces").string(), "--compare", saved.string()});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(linesOfBus(run.out, "COM1"), Contains("Nothing changed since " + saved.string() + "."));
+    EXPECT_EQ(run.err, "");
 }
 
 // A line break in a controller's text stays within its line, tagged as on the live board: it
@@ -119,12 +132,20 @@ TEST_F(SiteScan, LogFileAndTraceTagEveryBusLineWithItsPort) {
     }
 }
 
+// Either protocol reaches the server's one port, and a host name is the same in any case.
 TEST_F(SiteScan, TwoNamesOfOnePortAreRefusedBeforeAnythingIsSent) {
-    const TrovexRun run = runOnSite({"scan", "--port", "rfc2217://127.0.0.1:4001", "--port", "tcp://127.0.0.1:4001"});
+    const std::pair<std::string, std::string> cases[] = {
+        {"rfc2217://127.0.0.1:4001", "tcp://127.0.0.1:4001"},
+        {"tcp://LOCALHOST:4001", "tcp://localhost:4001"},
+    };
+    for (const auto& [first, second] : cases) {
+        SCOPED_TRACE(first);
+        const TrovexRun run = runOnSite({"scan", "--port", "COM1", "--port", first, "--port", second});
 
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "trovex: rfc2217://127.0.0.1:4001 and tcp://127.0.0.1:4001 lead to one port\n");
-    EXPECT_TRUE(buses.at("COM1")->serial.wire().empty());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "trovex: " + first + " and " + second + " lead to one port\n");
+        EXPECT_TRUE(buses.at("COM1")->serial.wire().empty());
+    }
 }
 
 TEST_F(SiteScan, PortsProbesEachNamedPortOnItsOwn) {

@@ -1,6 +1,6 @@
 // What the buses of a site share, written from many threads at once: every line arrives whole,
 // headed with its bus, and none is lost.
-#include "cli/site_sinks.h"
+#include "site/site_sinks.h"
 #include "cli/tagged_bus_lines.h"
 #include "tests/support/fresh_folder.h"
 
@@ -60,7 +60,7 @@ TEST(SiteSinks, LogFileGetsWholeLinesTaggedWithTheirPortFromConcurrentBuses) {
     const test::FreshFolder folder{"trovex-site-sinks"};
     const std::filesystem::path logFile = folder.path() / "site.log";
     std::ostringstream results;
-    SiteSinks sinks(results, false, logFile, "dd.mm.yyyy hh:nn:ss ", nullptr);
+    site::SiteSinks sinks(results, false, logFile, "dd.mm.yyyy hh:nn:ss ", nullptr);
 
     fromEveryBusAtOnce([&](int bus, int number) { sinks.logFileLine(portOf(bus), lineOf(bus, number)); });
 
@@ -71,7 +71,7 @@ TEST(SiteSinks, LogFileGetsWholeLinesTaggedWithTheirPortFromConcurrentBuses) {
 TEST(SiteSinks, TraceAndResultsTakeWholeLinesFromConcurrentBuses) {
     std::ostringstream results;
     std::ostringstream trace;
-    SiteSinks sinks(results, true, std::nullopt, "", &trace);
+    site::SiteSinks sinks(results, true, std::nullopt, "", &trace);
 
     fromEveryBusAtOnce([&](int bus, int number) {
         sinks.traceLine(portOf(bus), lineOf(bus, number));
@@ -90,7 +90,7 @@ TEST(TaggedBusLines, HeadsEachLineWithItsBusOnTheStreamOfItsKind) {
     std::ostringstream log;
     std::ostringstream err;
     TaggedBusLines lines(log, err);
-    std::vector<BusName> buses;
+    std::vector<site::BusName> buses;
     for (int bus = 0; bus < kBuses; ++bus) buses.push_back({portOf(bus), std::nullopt});
     buses[2].label = "East wing";
     lines.begin(buses);
@@ -110,6 +110,20 @@ TEST(TaggedBusLines, HeadsEachLineWithItsBusOnTheStreamOfItsKind) {
     const std::string notes = err.str();
     EXPECT_THAT(notes, ::testing::HasSubstr("East wing\ttrovex: a note of COM3\n"));
     EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), kBuses);
+}
+
+// A label comes from a file the terminal must not obey: its control characters are shown.
+TEST(TaggedBusLines, LabelIsShownNeverObeyed) {
+    std::ostringstream log;
+    std::ostringstream err;
+    TaggedBusLines lines(log, err);
+    lines.begin({{"COM1", "East\x1B[2Jwing"}});
+
+    lines.busLine(0, "Scan completed.");
+    lines.busNote(0, "trovex: a note");
+
+    EXPECT_EQ(log.str(), "East\\x1B[2Jwing\tScan completed.\n");
+    EXPECT_EQ(err.str(), "East\\x1B[2Jwing\ttrovex: a note\n");
 }
 
 }  // namespace

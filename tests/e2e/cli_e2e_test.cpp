@@ -207,6 +207,10 @@ protected:
                                                     std::vector<std::filesystem::path>{TROVEX_DEMO_IMAGE});
     }
 
+    // A folder whose simulated port is the only one discovery could list, so that a run that
+    // wrongly falls back on discovery never reaches the machine's own ports.
+    std::string onlyBus() const { return buses[0]->folder().string(); }
+
     // The summary's line of `port`'s controller 1234, without its time.
     static std::string summaryOf1234(const Lines& lines, const std::string& port) {
         const Lines summary = withoutTimes(lines);
@@ -221,8 +225,10 @@ protected:
 };
 
 TEST_F(TrovexOnThreeDemoBuses, UpdateAllUpdatesEveryBusAtOnceAndSumsThemUpByPort) {
-    const test::TrovexRun run =
-        test::runTrovex({"update", "--image", TROVEX_DEMO_IMAGE, "--all", "--yes", "--ports", ports.string()});
+    // Some 15 s: three scans and three transfers in real time.
+    const test::TrovexRun run = test::runTrovex(
+        {"update", "--image", TROVEX_DEMO_IMAGE, "--all", "--yes", "--ports", ports.string(), "--port-folder", onlyBus()},
+        std::chrono::seconds(50));
 
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     const Lines lines = linesOf(run.out);
@@ -246,7 +252,8 @@ TEST_F(TrovexOnThreeDemoBuses, UpdateAllUpdatesEveryBusAtOnceAndSumsThemUpByPort
 TEST_F(TrovexOnThreeDemoBuses, BusWhoseSimulatorIsGoneFailsWhileTheOthersAreScanned) {
     buses[1]->unplug();
 
-    const test::TrovexRun run = test::runTrovex({"scan", "--ports", ports.string(), "--json"});
+    const test::TrovexRun run =
+        test::runTrovex({"scan", "--ports", ports.string(), "--json", "--port-folder", onlyBus()});
 
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     std::map<std::string, bool> scanned;

@@ -63,6 +63,13 @@ protected:
         ASSERT_TRUE(ser2net.waitUntilListening()) << ser2net.output();
     }
 
+    // trovex with the simulator's pty as the only port discovery could list, so that a run that
+    // wrongly falls back on discovery never reaches the machine's own ports.
+    test::TrovexRun trovex(Arguments arguments, std::chrono::seconds limit = std::chrono::seconds(30)) {
+        arguments.insert(arguments.end(), {"--port-folder", bus.folder().string()});
+        return test::runTrovex(arguments, limit);
+    }
+
     // The log view after an operation on the simulator's own pty, for what a network port must show.
     Lines localLines(const std::function<void(OperationContext&)>& operation) {
         return test::operationLines(bus.serial(), bus.linkPath(), operation);
@@ -74,7 +81,7 @@ protected:
 
 TEST_F(TrovexThroughSer2net, PortsProbesTheServersConverterAt230400AsALocalOne) {
     const std::string url = ser2net.rfc2217Url();
-    const test::TrovexRun run = test::runTrovex({"ports", "--port", url, "--port-folder", bus.folder().string()});
+    const test::TrovexRun run = trovex({"ports", "--port", url});
 
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string verdict = " (Ok) - K640-Torvo switched mode \"Normal\".";
@@ -94,7 +101,7 @@ TEST_F(TrovexThroughSer2net, QueriesShowWhatTheyShowOnALocalPort) {
         SCOPED_TRACE(c.arguments.back());
         Arguments arguments = c.arguments;
         arguments.insert(arguments.end(), {"--port", ser2net.rfc2217Url()});
-        const test::TrovexRun run = test::runTrovex(arguments);
+        const test::TrovexRun run = trovex(arguments);
 
         EXPECT_EQ(run.status, 0) << run.err;
         const Lines local = localLines(c.operation);
@@ -105,7 +112,7 @@ TEST_F(TrovexThroughSer2net, QueriesShowWhatTheyShowOnALocalPort) {
 }
 
 TEST_F(TrovexThroughSer2net, ScanFindsTheDemoBusControllers) {
-    const test::TrovexRun run = test::runTrovex({"scan", "--json", "--port", ser2net.rfc2217Url()});
+    const test::TrovexRun run = trovex({"scan", "--json", "--port", ser2net.rfc2217Url()});
 
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(scannedSerials(run), kDemoControllers);
@@ -116,7 +123,7 @@ TEST_F(TrovexThroughSer2net, ScanFindsTheDemoBusControllers) {
 TEST_F(TrovexThroughSer2net, UpdateSendsEveryBlockAt256000) {
     const std::string image = (bus.folder() / "demo.rom").string();
     const test::TrovexRun run =
-        test::runTrovex({"update", "--image", image, "--serial", "777", "--yes", "--port", ser2net.rfc2217Url()});
+        trovex({"update", "--image", image, "--serial", "777", "--yes", "--port", ser2net.rfc2217Url()});
 
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     const Lines out = linesOf(run.out);
@@ -136,8 +143,8 @@ TEST_F(TrovexThroughSer2net, UpdateSendsEveryBlockAt256000) {
 TEST_F(TrovexThroughSer2net, ScanOverASlowNetworkFindsTheSameControllers) {
     const test::DelayingRelay relay(ser2net.rfc2217Port(), std::chrono::milliseconds(150));
     // Some 30 s: every answer comes 300 ms later, and every silence lasts 300 ms longer.
-    const test::TrovexRun run = test::runTrovex(
-        {"scan", "--json", "--port", "rfc2217://127.0.0.1:" + std::to_string(relay.port())}, std::chrono::seconds(75));
+    const test::TrovexRun run =
+        trovex({"scan", "--json", "--port", "rfc2217://127.0.0.1:" + std::to_string(relay.port())}, std::chrono::seconds(75));
 
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(scannedSerials(run), kDemoControllers) << run.err;
@@ -146,7 +153,7 @@ TEST_F(TrovexThroughSer2net, ScanOverASlowNetworkFindsTheSameControllers) {
 TEST_F(TrovexThroughSer2net, AServerThatDiesMidUpdateEndsItWithTheConnectionLost) {
     const std::string url = ser2net.rfc2217Url();
     test::ChildProcess program(TROVEX_EXE, {"update", "--image", (bus.folder() / "demo.rom").string(), "--serial",
-                                            "777", "--yes", "--port", url});
+                                            "777", "--yes", "--port", url, "--port-folder", bus.folder().string()});
     ASSERT_TRUE(program.readUntil(
         [](const std::string& out) {
             return out.find("The device has started the process of updating") != std::string::npos;
@@ -166,12 +173,11 @@ TEST_F(TrovexThroughSer2net, AServerThatDiesMidUpdateEndsItWithTheConnectionLost
 
 // ser2net's raw port stays at 19200: the normal link works, the probe's 230400 is refused.
 TEST_F(TrovexThroughSer2net, ARawPortWorksAtTheServersSpeedOnly) {
-    const test::TrovexRun query = test::runTrovex({"query", "--address", "5", "--port", ser2net.rawUrl()});
+    const test::TrovexRun query = trovex({"query", "--address", "5", "--port", ser2net.rawUrl()});
     EXPECT_EQ(query.status, 0) << query.err;
     EXPECT_EQ(linesOf(query.out), localLines([](OperationContext& ctx) { checkNetAddr(ctx, 5); }));
 
-    const test::TrovexRun ports =
-        test::runTrovex({"ports", "--port", ser2net.rawUrl(), "--port-folder", bus.folder().string()});
+    const test::TrovexRun ports = trovex({"ports", "--port", ser2net.rawUrl()});
     const Lines lines = linesOf(ports.out);
     EXPECT_NE(std::find(lines.begin(), lines.end(), ser2net.rawUrl() + " (Bad)- can not set the required speed!"),
               lines.end())
@@ -180,7 +186,8 @@ TEST_F(TrovexThroughSer2net, ARawPortWorksAtTheServersSpeedOnly) {
 
 TEST_F(TrovexThroughSer2net, TheEnvironmentsPortServesWhenNoneIsNamed) {
     const std::string url = ser2net.rfc2217Url();
-    test::ChildProcess program("/usr/bin/env", {"TROVEX_PORT=" + url, TROVEX_EXE, "query", "--address", "5"});
+    test::ChildProcess program("/usr/bin/env", {"TROVEX_PORT=" + url, TROVEX_EXE, "query", "--address", "5",
+                                                "--port-folder", bus.folder().string()});
     const int status = program.finish(std::chrono::seconds(30));
 
     EXPECT_EQ(status, 0) << program.err();

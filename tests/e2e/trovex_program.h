@@ -30,8 +30,11 @@ struct TrovexRun {
 };
 
 // One run of the built trovex (TROVEX_EXE) to its end, killed when it takes longer than `limit`.
+// Its listens are the protocol's, so it runs ahead of the machine's other work, as the
+// simulator does.
 inline TrovexRun runTrovex(const Arguments& arguments, std::chrono::seconds limit = std::chrono::seconds(30)) {
     ChildProcess program(TROVEX_EXE, arguments);
+    program.runAheadOfOrdinaryWork();
     const int status = program.finish(limit);
     return {status, program.out(), program.err()};
 }

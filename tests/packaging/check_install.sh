@@ -126,6 +126,15 @@ if [[ -f $copyright_file ]]; then
     [[ $terms == "$(sed -n '/^Permission/,$p' "$licence")" ]] || fail "the copyright file's terms are not LICENSE's"
 fi
 
+# Every completion script reads without a complaint in its shell: a description's quote must not
+# end its quoting.
+for script in "$prefix"/share/bash-completion/completions/*; do
+    bash -n "$script" || fail "bash cannot read ${script#"$prefix"/}"
+done
+for script in "$prefix"/share/fish/vendor_completions.d/*.fish; do
+    fish -n "$script" || fail "fish cannot read ${script#"$prefix"/}"
+done
+
 # trovex's bash completion as installed: what bash offers after a few typed words.
 completion="$prefix/share/bash-completion/completions/trovex"
 if [[ -f $completion ]]; then

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +96,12 @@ public:
         if (pid_ > 0) ::kill(pid_, number);
     }
 
+    // It runs ahead of the machine's ordinary work where the system lets the test say so (as
+    // root), as a device answers in its time however busy the PC is; elsewhere as before.
+    void runAheadOfOrdinaryWork() {
+        if (pid_ > 0) ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid_), kAheadOfOrdinaryWork);
+    }
+
     // It ends at once, as an unplugged converter does.
     void kill() {
         if (pid_ > 0) ::kill(pid_, SIGKILL);
@@ -133,6 +140,8 @@ public:
 
 private:
     static constexpr int kCannotStart = 127;
+    // The niceness of a program that must keep its time on a loaded machine.
+    static constexpr int kAheadOfOrdinaryWork = -10;
 
     bool readUntilIn(const std::string& watched, const std::function<bool(const std::string&)>& done,
                      std::chrono::milliseconds limit) {

@@ -29,6 +29,8 @@ public:
                                      << connection("raw", "tcp", rawPort_, device);
         server_.emplace(TROVEX_SER2NET, std::vector<std::string>{"-n", "-u", "-c", configuration.string(), "-P",
                                                                  (folder / "ser2net.pid").string()});
+        // It passes a device's answer on within the tool's listen however busy the machine is.
+        server_->runAheadOfOrdinaryWork();
     }
 
     // True once both ports listen.

@@ -12,7 +12,10 @@ namespace trovex::test {
 // the given arguments.
 class SimProcess : public ChildProcess {
 public:
-    explicit SimProcess(std::vector<std::string> arguments) : ChildProcess(TROVEX_SIM_EXE, std::move(arguments)) {}
+    // A simulated device answers within the tool's listen however busy the machine is.
+    explicit SimProcess(std::vector<std::string> arguments) : ChildProcess(TROVEX_SIM_EXE, std::move(arguments)) {
+        runAheadOfOrdinaryWork();
+    }
 
     // True once it has printed its "ready" line.
     bool waitUntilReady(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
