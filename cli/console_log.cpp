@@ -11,7 +11,7 @@ constexpr std::string_view kEraseLine = "\r\x1b[2K";
 }  // namespace
 
 ConsoleLog::ConsoleLog(std::ostream& out, bool terminal)
-    : out_(out), terminal_(terminal), final_([&out](std::string_view line) { out << terminalText(line) << '\n'; }) {}
+    : out_(out), terminal_(terminal), final_([&out](std::string_view line) { out << terminalLine(line) << '\n'; }) {}
 
 ConsoleLog::~ConsoleLog() { settle(); }
 
@@ -28,9 +28,14 @@ void ConsoleLog::add(std::string_view text) {
 }
 
 void ConsoleLog::addDeviceLine(std::string_view lead, std::string_view deviceText) {
-    settle();
-    lines_.add(std::string(lead).append(deviceText));
-    out_ << terminalText(lead) << terminalLine(deviceText) << '\n';
+    if (terminal_) {
+        settle();
+        const std::string line = std::string(lead).append(deviceText);
+        lines_.add(line);
+        out_ << terminalLine(line) << '\n';
+    } else {
+        final_.addDeviceLine(lead, deviceText);
+    }
     out_.flush();
 }
 
