@@ -16,12 +16,15 @@ bool canAppendTo(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> whyNoFileBeside(const std::filesystem::path& path) {
-    std::filesystem::path trial;
     std::error_code error;
+    // Beside the file a symbolic link leads to, as the file replaced there is.
+    std::filesystem::path file = std::filesystem::weakly_canonical(path, error);
+    if (error) file = path;
+    std::filesystem::path trial;
     // A name of its own, so that no file of the folder is touched.
     std::mt19937_64 random(std::random_device{}());
     do {
-        trial = path;
+        trial = file;
         trial += ".check-" + std::to_string(random()) + ".tmp";
     } while (std::filesystem::exists(std::filesystem::symlink_status(trial, error)));
     errno = 0;

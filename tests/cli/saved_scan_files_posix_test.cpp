@@ -166,9 +166,9 @@ TEST_F(SavedScanFiles, SaveOnAFullDiskKeepsTheOldFileByteForByte) {
     EXPECT_THAT(namesIn(folder.path()), ::testing::ElementsAre("filler", "site.json")) << "no temporary file is left";
 }
 
-// The save replaces the file by a new one made beside it: a folder that takes no new file is
-// refused before anything is sent, even though the file itself could be written, and the old
-// scan stays as it was.
+// The save replaces the file by a new one made beside it, beside the file a symbolic link leads
+// to for a link: a folder that takes no new file is refused before anything is sent, even though
+// the file itself could be written, and the old scan stays as it was.
 TEST_F(SavedScanFiles, SaveIntoAFolderThatTakesNoNewFileIsRefusedBeforeAnythingIsSent) {
     const fs::path closed = folder.path() / "closed";
     const fs::path saved = closed / "site.json";
@@ -181,15 +181,20 @@ TEST_F(SavedScanFiles, SaveIntoAFolderThatTakesNoNewFileIsRefusedBeforeAnythingI
     const FolderClosedToNewFiles closure(closed, saved, writable);
     if (closure.refusal()) GTEST_SKIP() << "cannot close a folder to new files here: " << *closure.refusal();
     ASSERT_TRUE(std::ofstream(saved, std::ios::app).is_open()) << "the file itself can be written";
+    const fs::path link = folder.path() / "link.json";
+    fs::create_symlink(saved, link);
 
-    const TrovexRun run = scan({"--save", saved.string()});
+    for (const fs::path& target : {saved, link}) {
+        SCOPED_TRACE(target.string());
+        const TrovexRun run = scan({"--save", target.string()});
 
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "trovex: --save: cannot create a new file beside " + saved.string() + ": " + std::strerror(EROFS) + "\n");
-    EXPECT_EQ(serial.wire().size(), sent) << "nothing is sent";
-    EXPECT_EQ(test::fileBytes(saved), before);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "trovex: --save: cannot create a new file beside " + target.string() + ": " +
+                               std::strerror(EROFS) + "\n");
+        EXPECT_EQ(serial.wire().size(), sent) << "nothing is sent";
+        EXPECT_EQ(test::fileBytes(saved), before);
+    }
 }
 
 // What is not a small regular file is refused before it is opened, so nothing waits on a FIFO
