@@ -3,13 +3,8 @@
 #include <mutex>
 #include <ostream>
 #include <streambuf>
-#include <string_view>
 
 namespace trovex::cli {
-
-// Writes all of `text` to `fd`, taking a write up again where a signal cut it short; false, with
-// errno set, when the system refuses it.
-bool writeWhole(int fd, std::string_view text);
 
 // Output straight to a file descriptor, for the standard streams: a write that a stop signal
 // interrupts, as on a full pipe or a terminal that holds its output, is taken up again, where the

@@ -1,24 +1,8 @@
 #include "cli/descriptor_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include "cli/whole_write.h"
 
 namespace trovex::cli {
-
-bool writeWhole(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return false;
-        if (written == 0) {
-            errno = EIO;  // nothing written and no word why
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 DescriptorOutput::int_type DescriptorOutput::overflow(int_type c) {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
