@@ -254,14 +254,16 @@ std::optional<std::string> finishBuses(Invocation& invocation, const char* comma
     return std::nullopt;
 }
 
-// --bootloaders and its --addresses, as a command is given them.
+// --bootloaders, its --addresses and --thorough, as a command is given them.
 struct BootloaderOptions {
     bool seek = false;
     std::optional<NetAdrRange> range;
+    bool thorough = false;
 
-    std::optional<NetAdrRange> asked() const {
-        if (!seek) return std::nullopt;
-        return range.value_or(NetAdrRange{});
+    // Into the invocation.
+    void give(Invocation& invocation) const {
+        invocation.bootloaderSeek = seek ? std::optional(range.value_or(NetAdrRange{})) : std::nullopt;
+        invocation.bootloaderSeekWaits = thorough ? DirectScanWaits::Full : DirectScanWaits::ShortFirst;
     }
 };
 
@@ -269,13 +271,19 @@ CLI::Option* addBootloaderOptions(CLI::App& command, BootloaderOptions& options)
     CLI::Option* seek =
         command.add_flag("--bootloaders", options.seek,
                          "After the search, ask every network address no controller found holds in the loader\n"
-                         "link, for controllers left in their bootloader (1.8 s for each address that is silent)");
+                         "link, for controllers left in their bootloader: a short ask at each (about 0.1 s for a\n"
+                         "silent one), and the full waits only where anything came back");
     command
         .add_option_function<std::string>(
             "--addresses", [&options](const std::string& text) { options.range = netAdrRange(text); },
             "With --bootloaders: only the addresses from A to B (default 1-255)")
         ->type_name("A-B")
         ->check(kNetAdrRange)
+        ->needs(seek);
+    command
+        .add_flag("--thorough", options.thorough,
+                  "With --bootloaders: the full waits at every address, as the window's direct scan\n"
+                  "(1.8 s for each silent one)")
         ->needs(seek);
     return seek;
 }
@@ -349,7 +357,7 @@ Finish declareScan(CLI::App& scan, Invocation& invocation) {
     auto bootloaders = std::make_shared<BootloaderOptions>();
     addBootloaderOptions(scan, *bootloaders);
     return [bootloaders](Invocation& invocation) -> std::optional<std::string> {
-        invocation.bootloaderSeek = bootloaders->asked();
+        bootloaders->give(invocation);
         return std::nullopt;
     };
 }
@@ -387,7 +395,7 @@ Finish declareUpdate(CLI::App& update, Invocation& invocation) {
                     "Answer Yes to \"Are you sure you want to boot this firmware?\";\n"
                     "without it the question is asked on a terminal and refused elsewhere");
     return [bootloaders](Invocation& invocation) -> std::optional<std::string> {
-        invocation.bootloaderSeek = bootloaders->asked();
+        bootloaders->give(invocation);
         const std::vector<SerialNo>& serialNos = invocation.serialNos;
         for (const SerialNo serialNo : serialNos) {
             if (std::count(serialNos.begin(), serialNos.end(), serialNo) > 1)

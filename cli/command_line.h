@@ -54,8 +54,9 @@ struct Invocation {
     bool wholeBus = false;             // update's --all
     bool dryRun = false;               // update's --dry-run
     bool allowDowngrade = false;       // update's --allow-downgrade
-    // scan's and update --all's --bootloaders, over --addresses A-B
+    // scan's and update --all's --bootloaders, over --addresses A-B, waiting as --thorough asks
     std::optional<NetAdrRange> bootloaderSeek;
+    DirectScanWaits bootloaderSeekWaits = DirectScanWaits::ShortFirst;
     // scan's --save and --compare
     std::optional<std::filesystem::path> saveFile;
     std::optional<std::filesystem::path> compareFile;

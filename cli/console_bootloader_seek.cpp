@@ -13,6 +13,7 @@ std::optional<BootloaderSeek> consoleBootloaderSeek(const Session& session) {
     auto timeLeft = std::make_shared<TimeLeft>([&serial] { return serial.now(); });
     return BootloaderSeek{
         .range = *session.invocation.bootloaderSeek,
+        .waits = session.invocation.bootloaderSeekWaits,
         .progress =
             [&op, timeLeft](std::size_t asked, std::size_t total) {
                 if (const std::optional<std::string> left = timeLeft->after(asked, total))

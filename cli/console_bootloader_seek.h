@@ -7,8 +7,8 @@
 
 namespace trovex::cli {
 
-// The seek of bootloaders --bootloaders asks for, over its --addresses, with the time left shown
-// beside its progress line on a terminal; none without --bootloaders.
+// The seek of bootloaders --bootloaders asks for, over its --addresses and waiting as --thorough
+// asks, with the time left shown beside its progress line on a terminal; none without --bootloaders.
 std::optional<BootloaderSeek> consoleBootloaderSeek(const Session& session);
 
 }  // namespace trovex::cli

@@ -66,6 +66,7 @@ std::variant<std::unique_ptr<site::Site>, ExitStatus> startSite(const Session& s
         .jobs = common.jobs,
         .language = common.language,
         .bootloaderSeek = session.invocation.bootloaderSeek,
+        .bootloaderSeekWaits = session.invocation.bootloaderSeekWaits,
         .stoppedBy = [] { return std::string(interruptName()); },
     };
     return std::make_unique<site::Site>(std::move(named), setup.facilityOf, setup.events, setup.sinks, session.stop,

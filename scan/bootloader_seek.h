@@ -14,6 +14,8 @@ namespace trovex {
 // listen only in the loader link.
 struct BootloaderSeek {
     NetAdrRange range;
+    // A short listen at each address before the full waits, or the full waits everywhere.
+    DirectScanWaits waits = DirectScanWaits::ShortFirst;
     // Told as each address is asked: how many were asked before it, of how many in all.
     std::function<void(std::size_t asked, std::size_t total)> progress;
 };

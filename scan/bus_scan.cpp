@@ -48,15 +48,17 @@ void runScan(ScanState& scan, const std::optional<BootloaderSeek>& seek) {
     }
     searchRanges(scan);
     if (ctx.portFailed) return;
+    // The window's direct scan waits in full; a seek, as it asks.
+    const DirectScanWaits waits = seek ? seek->waits : DirectScanWaits::Full;
     const auto progress = seek ? seek->progress : nullptr;
     if (scan.foundCount() == 0) {
-        directScan(scan, netAdrsIn(NetAdrRange{}), progress);
+        directScan(scan, netAdrsIn(NetAdrRange{}), waits, progress);
         return;
     }
     scanSubnets(scan);
     if (!seek || ctx.portFailed || ctx.stop.requested()) return;
     const std::vector<std::uint8_t> unheld = unheldNetAdrs(scan.found, seek->range);
-    if (!unheld.empty()) directScan(scan, unheld, progress);
+    if (!unheld.empty()) directScan(scan, unheld, waits, progress);
 }
 
 // True when the scan completed.

@@ -19,9 +19,10 @@ struct ScanOutcome {
 // The bus scan on the bus's port: checks that the line is quiet, searches the serial numbers,
 // then runs the direct address scan when it found nothing, else the sub-network scan of every
 // Torvo-Net converter found and, when `seek` asks for it, the direct scan of the addresses of its
-// range that no device found holds (the direct scan over every address hears `seek`'s progress
-// too). A stop request ends it at its next test; it always ends with the port closed and the
-// final line. The front end shows "Stop" on its button meanwhile and "Scan" again afterwards.
+// range that no device found holds (the direct scan over every address waits as `seek` asks and
+// hears its progress too). A stop request ends it at its next test; it always ends with the port
+// closed and the final line. The front end shows "Stop" on its button meanwhile and "Scan" again
+// afterwards.
 ScanOutcome scanBus(OperationContext& ctx, const std::optional<BootloaderSeek>& seek = std::nullopt);
 
 }  // namespace trovex

@@ -50,13 +50,14 @@ void recordTorvoNet(ScanState& scan, SerialNo serialNo) {
 
 }  // namespace
 
-void reportDevice(ScanState& scan, SerialNo serialNo, std::optional<SerialNo> behindTorvoNet) {
+void reportDevice(ScanState& scan, SerialNo serialNo, std::optional<SerialNo> behindTorvoNet,
+                  std::optional<NetAdr> answeredAt) {
     OperationContext& ctx = scan.ctx;
     Operator& op = ctx.op;
     const auto info = readDeviceInfo(exchange(ctx, *scan.port, rqDevInfoSN(serialNo), kReplyWaitMs).reply);
     if (!info) return;
 
-    scan.found.push_back({serialNo, *info, std::nullopt, behindTorvoNet});
+    scan.found.push_back({serialNo, *info, std::nullopt, behindTorvoNet, answeredAt});
     op.addLine(" ");
     op.addLine(deviceLine(scan.foundCount(), *info, serialNo));
     op.addLogFileLine(foundLogLine(op, *info, serialNo));

@@ -4,6 +4,7 @@
 #include "device/requests.h"
 #include "operation/exchange.h"
 #include "operation/port_access.h"
+#include "scan/address_listen.h"
 #include "scan/device_report.h"
 
 #include <string>
@@ -23,7 +24,7 @@ std::vector<std::uint8_t> netAdrsIn(NetAdrRange range) {
     return addresses;
 }
 
-void directScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
+void directScan(ScanState& scan, const std::vector<std::uint8_t>& addresses, DirectScanWaits waits,
                 const std::function<void(std::size_t asked, std::size_t total)>& progress) {
     OperationContext& ctx = scan.ctx;
     Operator& op = ctx.op;
@@ -43,6 +44,7 @@ void directScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
         op.processMessages();
         if (ctx.stop.requested()) break;
 
+        if (waits == DirectScanWaits::ShortFirst && !heardAtAddress(scan, address)) continue;
         const ExchangeResult reply = exchange(ctx, *scan.port, rqDevInfoNA(address), kReplyWaitMs);
         // The exchange's lines and the port's reason stay below the progress line.
         if (reply.portFailed()) return;
@@ -50,7 +52,7 @@ void directScan(ScanState& scan, const std::vector<std::uint8_t>& addresses,
         if (!info || !info->SerialNo) continue;
 
         op.deleteLastLine();
-        reportDevice(scan, *info->SerialNo);
+        reportDevice(scan, *info->SerialNo, std::nullopt, NetAdr(address));
         if (ctx.portFailed) return;
         op.addLine(kBlankLine);
     }

@@ -25,6 +25,8 @@ struct FoundDevice {
     std::optional<std::string> infoLine;  // its first information line, when asked for and shown
     // The Torvo-Net converter whose sub-network list named it; none for a device on the bus itself.
     std::optional<SerialNo> behindTorvoNet;
+    // The address the direct scan asked when it answered: a bootloader's reply shows none of its own.
+    std::optional<NetAdr> answeredAt;
 };
 
 // What the routines of one scan share, from its start to its ending.

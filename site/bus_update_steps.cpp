@@ -24,10 +24,13 @@ UpdateRow notUpdated(const ScannedController& controller, const std::string& why
     };
 }
 
-// The address the scan found the controller at; a bootloader's row has none, nor will its
-// device check, so its new firmware keeps the address it starts at.
+// The address the scan found the controller at: its firmware's, or the one its bootloader
+// answered the direct scan at, since its device check will show none. A bootloader the scan
+// found otherwise (behind a Torvo-Net converter) has none: its new firmware keeps the address it
+// starts at.
 AddressAfterUpdate scannedAddress(const ScannedController& controller) {
-    return controller.netAdr ? AddressAfterUpdate::named(*controller.netAdr) : AddressAfterUpdate::asBefore();
+    const std::optional<std::uint8_t> netAdr = controller.netAdr ? controller.netAdr : controller.loaderNetAdr;
+    return netAdr ? AddressAfterUpdate::named(*netAdr) : AddressAfterUpdate::asBefore();
 }
 
 }  // namespace

@@ -38,16 +38,19 @@ std::optional<std::pair<std::uint8_t, std::uint8_t>> parseVersion(const std::str
 
 ScannedController scannedController(const FoundDevice& device) {
     const DeviceInfo& info = device.info;
+    // The scan's line shows no address for a loader.
+    const std::optional<std::uint8_t> netAdr = info.LoaderActive() ? std::nullopt : info.NetAdr;
+    const bool answeredWithoutOne = !netAdr && device.answeredAt;
     return ScannedController{
         .serialNo = device.serialNo.value(),
-        // The scan's line shows no address for a loader.
-        .netAdr = info.LoaderActive() ? std::nullopt : info.NetAdr,
+        .netAdr = netAdr,
         .type = info.DevType,
         .fwMajor = info.FwMajor,
         .fwMinor = info.FwMinor,
         .infoLine = device.infoLine,
         .loader = info.LoaderActive(),
         .behindTorvoNet = device.behindTorvoNet ? std::optional(device.behindTorvoNet->value()) : std::nullopt,
+        .loaderNetAdr = answeredWithoutOne ? std::optional(device.answeredAt->value()) : std::nullopt,
     };
 }
 
@@ -61,6 +64,7 @@ nlohmann::json scannedControllerJson(const ScannedController& controller) {
     if (controller.netAdr) object["address"] = *controller.netAdr;
     if (controller.infoLine) object["info_line"] = *controller.infoLine;
     if (controller.behindTorvoNet) object["behind_torvo_net"] = *controller.behindTorvoNet;
+    if (controller.loaderNetAdr) object["loader_address"] = *controller.loaderNetAdr;
     return object;
 }
 
@@ -72,6 +76,7 @@ std::variant<ScannedController, std::string> scannedControllerFrom(const nlohman
     const auto type = numberField<std::uint8_t>(object, "type", why);
     controller.netAdr = numberField<std::uint8_t>(object, "address", why);
     controller.behindTorvoNet = numberField<std::uint16_t>(object, "behind_torvo_net", why);
+    controller.loaderNetAdr = numberField<std::uint8_t>(object, "loader_address", why);
     if (!why.empty()) return why;
     if (!serialNo) return "\"serial\" is missing";
     if (!type) return "\"type\" is missing";

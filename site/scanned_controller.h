@@ -22,6 +22,9 @@ struct ScannedController {
     std::optional<std::string> infoLine{};
     bool loader = false;
     std::optional<std::uint16_t> behindTorvoNet{};  // the Torvo-Net converter whose sub-network listed it
+    // Where a controller without an address of its own (its bootloader runs) answered the direct
+    // scan, which its new firmware is given after an update.
+    std::optional<std::uint8_t> loaderNetAdr{};
 
     bool operator==(const ScannedController&) const = default;
 };

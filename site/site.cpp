@@ -54,6 +54,7 @@ std::optional<BootloaderSeek> Site::bootloaderSeek(std::size_t bus) const {
     BusEvents& events = events_;
     return BootloaderSeek{
         .range = *range,
+        .waits = settings_.bootloaderSeekWaits,
         .progress =
             [&events, bus](std::size_t asked, std::size_t total) {
                 events.busStatus(bus, {BusStatus::Phase::SeekingBootloaders, asked, total});

@@ -34,6 +34,7 @@ struct SiteSettings {
     std::optional<int> jobs;  // at most this many buses at once; none: all
     Language language = Language::English;
     std::optional<NetAdrRange> bootloaderSeek;  // what --bootloaders asks of each bus's scan
+    DirectScanWaits bootloaderSeekWaits = DirectScanWaits::ShortFirst;
     // What asked for a stop, as a note names it ("Ctrl+C"), read once the stop has come.
     std::function<std::string()> stoppedBy;
 };

@@ -311,11 +311,13 @@ TEST_F(WholeBusUpdate, BusWithNoControllerFails) {
 }
 
 // A controller left in its bootloader beside controllers running their firmware: the search
-// cannot hear it, --bootloaders finds it, and it is planned and updated.
+// cannot hear it, --bootloaders finds it, and it is planned and updated. Its new firmware starts
+// at another address and is given back the one its bootloader answered at.
 TEST_F(WholeBusUpdate, BootloaderBesideRunningControllersIsFoundAndUpdatedWithBootloaders) {
     addForTheImage(siteController(1234, 5));
     sim::ControllerConfig inItsLoader = siteController(1777, 9, 0x31, 1, 4);
     inItsLoader.loaderRunning = true;
+    inItsLoader.loader.restartNetAdr = 1;
     sim::Controller& left = addForTheImage(inItsLoader);
 
     const TrovexRun withoutIt = updateAll({"--dry-run"});
@@ -329,6 +331,9 @@ TEST_F(WholeBusUpdate, BootloaderBesideRunningControllersIsFoundAndUpdatedWithBo
     EXPECT_EQ(linesFrom(linesOf(run.out), plan[0], plan.size()), plan) << run.out;
     EXPECT_FALSE(left.config().loaderRunning);
     EXPECT_EQ(left.config().fwMinor, 16);
+    EXPECT_EQ(left.config().netAdr, 9);
+    EXPECT_THAT(linesOf(run.out), ::testing::Contains(MatchesPattern("1777  1\\.4 +2\\.16 +- +9 +Firmware .*")))
+        << run.out;
 }
 
 // Ctrl+C as 1234's update starts: its transfer runs to its end, through a block the loader has

@@ -96,6 +96,8 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
         {{"update", "--image", existing, "--serial", "1234", "--allow-downgrade"}, "--allow-downgrade"},
         {{"update", "--image", existing, "--serial", "1234", "--bootloaders"}, "--bootloaders"},
         {{"scan", "--addresses", "1-20"}, "--addresses"},
+        {{"scan", "--thorough"}, "--thorough"},
+        {{"update", "--image", existing, "--all", "--thorough"}, "--thorough"},
         {{"scan", "--bootloaders", "--addresses", "0-20"}, "--addresses"},
         {{"scan", "--bootloaders", "--addresses", "1-256"}, "--addresses"},
         {{"scan", "--bootloaders", "--addresses", "20-10"}, "--addresses"},
@@ -186,11 +188,14 @@ TEST(CommandLine, WholeBusUpdateAndSavedScansAreAskedForByTheirOptions) {
     invocation = std::get<Invocation>(parsed.result);
     EXPECT_TRUE(invocation.allowDowngrade);
     EXPECT_EQ(invocation.bootloaderSeek, (NetAdrRange{1, 255}));
+    EXPECT_EQ(invocation.bootloaderSeekWaits, DirectScanWaits::ShortFirst);
 
-    parsed = parse({"scan", "--bootloaders", "--addresses", "009-200"});
+    parsed = parse({"scan", "--bootloaders", "--addresses", "009-200", "--thorough"});
 
     ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
-    EXPECT_EQ(std::get<Invocation>(parsed.result).bootloaderSeek, (NetAdrRange{9, 200}));
+    invocation = std::get<Invocation>(parsed.result);
+    EXPECT_EQ(invocation.bootloaderSeek, (NetAdrRange{9, 200}));
+    EXPECT_EQ(invocation.bootloaderSeekWaits, DirectScanWaits::Full);
 }
 
 // Several ports, in the order named: each --port, then the --ports file's with their labels. One

@@ -16,6 +16,7 @@ TEST(SavedScan, ReadsBackWhatWasSaved) {
     const std::vector<site::ScannedController> controllers{
         {.serialNo = 1234, .netAdr = 5, .type = 0x31, .fwMajor = 2, .fwMinor = 15, .infoLine = "Главный вход"},
         {.serialNo = 5002, .type = 0x31, .fwMajor = 1, .fwMinor = 4, .loader = true, .behindTorvoNet = 3000},
+        {.serialNo = 777, .type = 0x31, .fwMajor = 1, .fwMinor = 4, .loader = true, .loaderNetAdr = 9},
         {.serialNo = 65535, .netAdr = 255, .type = 0xFF, .fwMajor = 255, .fwMinor = 255},
     };
 
@@ -56,6 +57,8 @@ TEST(SavedScan, TextThatIsNotASavedScanSaysWhy) {
          "\"address\" is not a number from 0 to 255"},
         {saved + R"({"serial": 1234, "type": 49, "firmware": "2.15", "loader": false, "behind_torvo_net": 1.5}]})",
          true, "\"behind_torvo_net\" is not a number"},
+        {saved + R"({"serial": 777, "type": 49, "firmware": "1.4", "loader": true, "loader_address": 256}]})", true,
+         "\"loader_address\" is not a number from 0 to 255"},
         {saved + R"({"serial": 1234, "type": 49, "loader": false}]})", true, "\"firmware\" is not a version A.B"},
         {saved + R"({"serial": 1234, "type": 49, "firmware": "2", "loader": false}]})", true, "\"firmware\""},
         {saved + R"({"serial": 1234, "type": 49, "firmware": "2.256", "loader": false}]})", true, "\"firmware\""},

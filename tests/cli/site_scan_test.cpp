@@ -1,6 +1,8 @@
 // `trovex scan` and `trovex ports` over several buses at once, each on a virtual bus of its own:
 // one saved file for the site, each bus compared with its own saved scan, the shared log and
 // trace files, and two names of one port refused.
+#include "device/requests.h"
+#include "link/loader_frame_codec.h"
 #include "site/saved_scan.h"
 #include "tests/cli/site_of_buses.h"
 #include "tests/cli/terminal_screen.h"
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <utility>
@@ -64,6 +67,31 @@ TEST_F(SiteScan, SavesEveryBusUnderItsPortAndComparesEachWithItsOwn) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(linesOfBus(run.out, "COM1"), Contains("Nothing changed since " + saved.string() + "."));
     EXPECT_THAT(linesOfBus(run.out, "COM2"), Contains("S/N 2001 firmware: 2.15 → 2.16"));
+}
+
+// Every bus seeks bootloaders as the command asks: a short listen at each free address, the full
+// waits there with --thorough.
+TEST_F(SiteScan, EveryBusSeeksBootloadersWaitingAsAsked) {
+    const auto askAt8 = [](const WireFrame& frame) {
+        return frame.baud == sim::kLoaderBaud && loader_frame::decodeRequest(frame.bytes) == rqDevInfoNA(8);
+    };
+    for (const auto& [thorough, asks] : {std::pair{false, 1}, std::pair{true, 3}}) {
+        SCOPED_TRACE(thorough ? "--thorough" : "short first");
+        std::map<std::string, std::size_t> writtenBefore;
+        for (const auto& [name, bus] : buses) writtenBefore[name] = bus->serial.writes().size();
+        std::vector<std::string> more{"--bootloaders", "--addresses", "8-9"};
+        if (thorough) more.push_back("--thorough");
+
+        ASSERT_EQ(scan(more).status, 0);
+
+        for (const auto& [name, bus] : buses) {
+            SCOPED_TRACE(name);
+            const auto writes = bus->serial.writes();
+            EXPECT_EQ(std::count_if(writes.begin() + static_cast<std::ptrdiff_t>(writtenBefore.at(name)), writes.end(),
+                                    askAt8),
+                      asks);
+        }
+    }
 }
 
 // A file of one bus's scan names no port: it goes with a site of one bus only.

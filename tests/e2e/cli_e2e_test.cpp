@@ -106,6 +106,25 @@ TEST_F(TrovexOnSimulatedBus, QueriesShowTheWindowsLines) {
     }
 }
 
+// 777's bootloader, at 256000 baud beside controllers at 19200, answers the short listen at its
+// address in real time, and is reported with the address it answered at.
+TEST_F(TrovexOnSimulatedBus, ScanBootloadersFindsTheBootloaderWithTheAddressItAnsweredAt) {
+    const Run run = trovex({"scan", "--bootloaders", "--addresses", "1-20", "--json"});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<nlohmann::json> reported;
+    for (const std::string& line : linesOf(run.out)) {
+        const nlohmann::json result = nlohmann::json::parse(line);
+        if (result.contains("controller")) reported.push_back(result["controller"]);
+    }
+    ASSERT_EQ(reported.size(), 3u) << run.out;
+    EXPECT_EQ(reported[0]["serial"], 1234);
+    EXPECT_EQ(reported[1]["serial"], 4321);
+    EXPECT_EQ(reported[2],
+              (nlohmann::json{
+                  {"serial", 777}, {"type", 0x31}, {"firmware", "1.4"}, {"loader", true}, {"loader_address", 9}}));
+}
+
 // The README's demonstration: sim/demo-bus.json, with a Torvo-Net converter and its controllers.
 class TrovexOnTheDemoBus : public TrovexOnSimulatedBus {
 protected:

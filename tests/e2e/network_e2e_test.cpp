@@ -118,6 +118,18 @@ TEST_F(TrovexThroughSer2net, ScanFindsTheDemoBusControllers) {
     EXPECT_EQ(scannedSerials(run), kDemoControllers);
 }
 
+// The short listen of a seek of bootloaders hears 777 through the server, at 256000 baud set
+// through RFC 2217 on a new connection.
+TEST_F(TrovexThroughSer2net, SeekOfBootloadersFinds777) {
+    const test::TrovexRun run =
+        test::runTrovex({"scan", "--bootloaders", "--addresses", "8-10", "--json", "--port", ser2net.rfc2217Url()});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<int> found = kDemoControllers;
+    found.push_back(777);
+    EXPECT_EQ(scannedSerials(run), found) << run.err;
+}
+
 // Controller 777 runs its loader: the update reaches it in the loader link, at 256000 baud,
 // set through RFC 2217 on a new connection.
 TEST_F(TrovexThroughSer2net, UpdateSendsEveryBlockAt256000) {

@@ -299,6 +299,7 @@ TEST(BusScan, PortThatVanishesEndsTheScanAtTheFirstFailingRequest) {
         std::function<void(ScanFixture&)> atMessages;
         Lines logTail;
         Bytes lastRequest;
+        std::optional<BootloaderSeek> seek{};
     };
     const auto lastRequestIs = [](ScanFixture& world, const Bytes& request) {
         return !world.requests().empty() && world.requests().back() == request;
@@ -330,6 +331,14 @@ TEST(BusScan, PortThatVanishesEndsTheScanAtTheFirstFailingRequest) {
          },
          {"Start direct scan...", "Seek address - 4", "Ex - Except", reason, "", "Scan breaking!"},
          rqDevInfoNA(4)},
+        {"during the first listen of a seek of bootloaders",
+         nullptr,
+         [](ScanFixture& world) {
+             if (world.op.lastLine() == "Seek address - 4") world.port.unplugAfter(1);
+         },
+         {"Start direct scan...", "Seek address - 4", "Ex - Except", reason, "", "Scan breaking!"},
+         rqDevInfoNA(4),
+         BootloaderSeek{}},
         {"during a sub-network scan",
          [](ScanFixture& world) {
              world.addTorvoNet(torvoNetConfig(5, {controllerConfig(5001, 1, {}), controllerConfig(5002, 2, {})}));
@@ -346,7 +355,7 @@ TEST(BusScan, PortThatVanishesEndsTheScanAtTheFirstFailingRequest) {
         if (c.setUp) c.setUp(world);
         if (c.atMessages) world.op.onProcessMessages = [&] { c.atMessages(world); };
 
-        const ScanOutcome outcome = world.runScan();
+        const ScanOutcome outcome = scanBus(world.ctx, c.seek);
 
         EXPECT_FALSE(outcome.completed);
         EXPECT_TRUE(outcome.portFailed);

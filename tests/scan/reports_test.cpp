@@ -139,6 +139,8 @@ TEST(directScan, FindsAnAddressWhoseReplyHoldsTheSerialNumber) {
     EXPECT_EQ(world.op.log, (Lines{"Start direct scan...", " ", "#1 Active bootloader. Serial number is \"777\".",
                                    " Type = 0x3C Version 01.04", " "}));
     EXPECT_EQ(world.op.logFile, (Lines{"Start direct scan...", "Detect: Type=0x3C NetAddr=9 S/N=777."}));
+    ASSERT_EQ(world.scan.found.size(), 1u);
+    EXPECT_EQ(world.scan.found[0].answeredAt, NetAdr(9)) << "its reply may hold no address; the request did";
     EXPECT_EQ(world.bus.linkMode, LinkMode::Loader);
     const auto requests = world.requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), rqDevInfoSN(kSerial)), 0) << "12 bytes are no find";
