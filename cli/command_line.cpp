@@ -27,7 +27,8 @@ namespace {
 constexpr const char* kExitStatus =
     "Exit status: 0 success, 1 a device or port failure, 2 bad usage (unknown command or option, a value out of "
     "range, a missing file, a file for scan --compare that is not a saved scan, an image update --all refuses); "
-    "scan --compare gives 1 also when something changed, and any command 1 after a stop (Ctrl+C, SIGTERM, SIGHUP).";
+    "scan --compare gives 1 also when something changed, and any command 1 after a stop (Ctrl+C, SIGTERM, SIGHUP) "
+    "but serve, which runs until one.";
 
 constexpr const char* kEnvironment =
     "Environment: TROVEX_PORT gives --port and TROVEX_LANG gives --lang when the option is not given.";
@@ -145,17 +146,18 @@ void addCommonOptions(CLI::App& app, CommonOptions& common) {
                "Port of the converter: a name under /dev, a path, or COMn (/dev/ttyS(n-1)); a server on the\n"
                "network: rfc2217://HOST:PORT, or tcp://HOST:PORT[?baud=N&rtt=MS] for a raw TCP port;\n"
                "default: the first port discovery lists, named on standard error. Repeat it for several\n"
-               "buses at once (scan, update --all, ports)")
+               "buses at once (scan, update --all, ports, serve)")
             ->type_name("NAME")
             ->check(kPortName);
     CLI::Option* portsFile =
         addPathOption(app, "--ports", common.portsFile,
-                      "Work every bus FILE names at once (scan, update --all, ports): a port name a line,\n"
-                      "then optionally a tab and a label; # starts a comment")
+                      "Work every bus FILE names at once (scan, update --all, ports, serve): a port name a\n"
+                      "line, then optionally a tab and a label; # starts a comment")
             ->type_name("FILE")
             ->check(kExistingFile);
-    app.add_flag("--all-ports", common.allPorts,
-                 "Work every port discovery lists as leading to a converter at once\n(scan, update --all, ports)")
+    app.add_flag(
+           "--all-ports", common.allPorts,
+           "Work every port discovery lists as leading to a converter at once\n(scan, update --all, ports, serve)")
         ->excludes(port)
         ->excludes(portsFile);
     addNumberOption(app, "--jobs", common.jobs, kJobs, "With several buses: work at most N at once (default: all)")
@@ -209,7 +211,7 @@ constexpr std::uintmax_t kLargestPortList = 1024 * 1024;
 // The commands that work several buses at once.
 bool takesManyBuses(const Invocation& invocation) {
     return invocation.command == Command::Scan || invocation.command == Command::Ports ||
-           (invocation.command == Command::Update && invocation.wholeBus);
+           invocation.command == Command::Serve || (invocation.command == Command::Update && invocation.wholeBus);
 }
 
 // The option that names several buses, or what goes with them only, when one is given.
@@ -242,7 +244,7 @@ std::optional<std::string> finishBuses(Invocation& invocation, const char* comma
     if (!takesManyBuses(invocation)) {
         if (const std::optional<std::string> option = manyBusOption(common))
             return std::string(commandName) + ": " + *option +
-                   ": several buses go with scan, update --all and ports only";
+                   ": several buses go with scan, update --all, ports and serve only";
         return std::nullopt;
     }
     if (common.portsFile)
@@ -407,6 +409,30 @@ Finish declareUpdate(CLI::App& update, Invocation& invocation) {
     };
 }
 
+// --listen: a loopback address and a port.
+const CLI::Validator kListenAddress = CLI::Validator(
+    [](const std::string& text) -> std::string {
+        const auto address = page::readListenAddress(text);
+        const std::string* why = std::get_if<std::string>(&address);
+        return why ? *why : std::string();
+    },
+    "");
+
+Finish declareServe(CLI::App& serve, Invocation& invocation) {
+    serve
+        .add_option_function<std::string>(
+            "--listen",
+            [&invocation](const std::string& text) {
+                invocation.listen = std::get<page::ListenAddress>(page::readListenAddress(text));
+            },
+            "Serve the page at ADDRESS:PORT, a loopback address (127.0.0.1:8080, [::1]:8080);\n"
+            "default: 127.0.0.1 and a free port. From another computer, reach it through an SSH tunnel")
+        ->type_name("ADDRESS:PORT")
+        ->check(kListenAddress);
+    serve.add_flag("--no-browser", invocation.noBrowser, "Print the page's address without opening a browser");
+    return {};
+}
+
 const CommandEntry kCommands[] = {
     {Command::Ports, "ports", "List the serial ports that lead to a converter, one verdict line per port",
      declarePorts},
@@ -423,6 +449,11 @@ const CommandEntry kCommands[] = {
      "or of every controller on the bus the image is for (--all); Ctrl+C, SIGTERM or\n"
      "SIGHUP stops after the controller being updated, a second Ctrl+C ends at once",
      declareUpdate},
+    {Command::Serve, "serve",
+     "Serve a page on this computer that scans, plans, updates and compares every bus of the\n"
+     "site in a browser; prints its address with a token that lets one browser in, and opens\n"
+     "it; Ctrl+C stops once the transfers under way have finished",
+     declareServe},
 };
 
 // A command as declared on the parser.
@@ -485,8 +516,8 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     }
     if (invocation.listPortCandidates) return invocation;
     if (app.get_subcommands().empty()) {
-        err << "trovex: a command is required: ports, query, set-address, open-door, scan, image or update (see "
-               "--help)\n";
+        err << "trovex: a command is required: ports, query, set-address, open-door, scan, image, update or serve "
+               "(see --help)\n";
         return kBadUsage;
     }
     const DeclaredCommand& chosen = commands.at(app.get_subcommands().front());

@@ -3,6 +3,7 @@
 #include "site/bus_name.h"
 #include "core/catalogue/catalogue.h"
 #include "core/controller_numbers.h"
+#include "page/listen_address.h"
 #include "scan/direct_scan.h"
 
 #include <filesystem>
@@ -15,7 +16,7 @@
 
 namespace trovex::cli {
 
-enum class Command { Ports, Query, SetAddress, OpenDoor, Scan, Image, Update };
+enum class Command { Ports, Query, SetAddress, OpenDoor, Scan, Image, Update, Serve };
 
 // Options every command takes.
 struct CommonOptions {
@@ -28,7 +29,7 @@ struct CommonOptions {
     // Offer only the links to pseudo-terminals in this folder, as for a simulated bus.
     std::optional<std::filesystem::path> portFolder;
 
-    // Many buses at once, for scan, update --all and ports: every bus named, each --port and then
+    // Many buses at once, for scan, update --all, ports and serve: every bus named, each --port and then
     // the --ports file's, in order; --all-ports (every converter discovery lists); --jobs, the
     // buses worked at once (none: all); --trace-dir, one trace file per bus.
     std::vector<site::BusName> buses;
@@ -60,6 +61,9 @@ struct Invocation {
     // scan's --save and --compare
     std::optional<std::filesystem::path> saveFile;
     std::optional<std::filesystem::path> compareFile;
+    // serve's --listen (none: 127.0.0.1 and a free port) and --no-browser
+    std::optional<page::ListenAddress> listen;
+    bool noBrowser = false;
     // The hidden --port-candidates: the ports the shell's completion offers, as discovery would
     // list them, none probed.
     bool listPortCandidates = false;

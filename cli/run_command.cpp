@@ -9,6 +9,7 @@
 #include "cli/interrupt.h"
 #include "cli/port_choice.h"
 #include "cli/scan_command.h"
+#include "cli/serve_command.h"
 #include "cli/site_ports_command.h"
 #include "cli/site_scan_command.h"
 #include "cli/site_update_command.h"
@@ -40,6 +41,8 @@ ExitStatus runCommand(const Session& session) {
             return runImage(session);
         case Command::Update:
             return session.invocation.wholeBus ? runBusUpdate(session) : runUpdate(session);
+        case Command::Serve:
+            return runServe(session);
     }
     return kBadUsage;
 }
@@ -111,7 +114,8 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
 
     op.addLogFileLine(op.text(TextId::startBanner));
     ExitStatus status = kFailure;
-    if (common.manyBuses()) {
+    // The page works the site's buses itself.
+    if (common.manyBuses() && invocation.command != Command::Serve) {
         status = runSiteCommand(session, facilityOf, logStream, logIsTerminal, common.traceFile ? &traceFile : nullptr);
     } else if (!choosesPortFirst(invocation.command)) {
         status = runCommand(session);
@@ -121,8 +125,8 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
     }
     op.finishLog();
     op.addLogFileLine(op.text(TextId::stopBanner));
-    // A run that was stopped has not done all it was asked to.
-    if (status == kSuccess && stop.requested()) status = kFailure;
+    // A run that was stopped has not done all it was asked to; the page runs until it is stopped.
+    if (status == kSuccess && stop.requested() && invocation.command != Command::Serve) status = kFailure;
     return status;
 }
 

@@ -22,6 +22,11 @@ foreach(entry IN ITEMS "CLI11 CLI" "nlohmann_json nlohmann")
     set(${package}_DIR ${hostPackages}/${package} CACHE PATH "${package} for the cross build" FORCE)
 endforeach()
 
+# Boost's header-only libraries (Beast and Asio, for the page), as the host has them.
+file(CREATE_LINK /usr/include/boost ${hostHeaders}/boost SYMBOLIC)
+add_library(Boost::headers INTERFACE IMPORTED)
+set_target_properties(Boost::headers PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${hostHeaders})
+
 # GoogleTest, built for Windows from Debian's sources; they name their targets as its package does.
 if(TROVEX_BUILD_TESTS OR TROVEX_BUILD_BENCH)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

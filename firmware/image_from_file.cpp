@@ -9,12 +9,20 @@
 
 namespace trovex {
 
+ImageReading readImage(ImageSource& image, const std::string& path, const TextLookup& text) {
+    try {
+        std::optional<ImageDescription> description = readImageDescription(image, descriptionKeywords(text));
+        if (!description) return ErrorBoxText{rejectionText(path, text), {}};
+        return makeLoadedImage(path, std::move(*description), readFirmware(image));
+    } catch (const ImageFileError& error) {
+        return fileErrorBox(error, path, text);
+    }
+}
+
 ImageReading readImageFile(const std::string& path, const TextLookup& text) {
     try {
         ImageFile file(path);
-        std::optional<ImageDescription> description = readImageDescription(file, descriptionKeywords(text));
-        if (!description) return ErrorBoxText{rejectionText(path, text), {}};
-        return makeLoadedImage(path, std::move(*description), readFirmware(file));
+        return readImage(file, path, text);
     } catch (const ImageFileError& error) {
         return fileErrorBox(error, path, text);
     }

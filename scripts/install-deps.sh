@@ -3,14 +3,14 @@
 # Usage: install-deps.sh run|test
 #   run   building and running the Linux programs (scripts/run.sh)
 #   test  everything scripts/test.sh uses besides: GoogleTest, clang for the sanitizers and the
-#         fuzzers, ser2net, fish for the completion scripts, the .deb's checks, and the Windows
-#         cross build with Wine for its tests
+#         fuzzers, ser2net, fish for the completion scripts, the .deb's checks, the Windows cross
+#         build with Wine for its tests, and headless Chromium with Selenium for the page's browser test
 set -euo pipefail
 
 run_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev qt6-translations-l10n
-    libudev-dev nlohmann-json3-dev libcli11-dev
+    libudev-dev nlohmann-json3-dev libcli11-dev libboost-dev
     xvfb xauth
     fonts-dejavu-core fonts-liberation
     librsvg2-bin help2man
@@ -24,6 +24,7 @@ test_packages=(
     fish
     desktop-file-utils man-db lintian
     g++-mingw-w64-x86-64-posix wine wine64 zip unzip
+    chromium chromium-driver python3 python3-selenium
 )
 
 case "${1:-}" in

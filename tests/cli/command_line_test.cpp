@@ -131,6 +131,12 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
         // Two buses whose lines would be headed alike.
         {{"scan", "--ports", labelTwice}, labelTwice + " line 3: East names the bus on line 1 already"},
         {{"scan", "--ports", labelIsAPort}, labelIsAPort + " line 2: COM1 names the bus on line 1 already"},
+        // The page is served on the loopback only.
+        {{"serve", "--listen", "0.0.0.0:8080"}, "0.0.0.0:8080 is not a loopback address"},
+        {{"serve", "--listen", "192.168.1.5:8080"}, "192.168.1.5:8080 is not a loopback address"},
+        {{"serve", "--listen", "localhost:8080"}, "localhost:8080"},
+        {{"serve", "--listen", "127.0.0.1"}, "127.0.0.1"},
+        {{"query", "--address", "5", "--no-browser"}, "--no-browser"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -232,6 +238,40 @@ TEST(CommandLine, SeveralPortsNameTheBusesOfASite) {
     ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
     EXPECT_FALSE(std::get<Invocation>(parsed.result).common.manyBuses());
     EXPECT_EQ(std::get<Invocation>(parsed.result).common.port, "COM1");
+}
+
+// The page takes the site's buses as the site's commands do, and where to listen.
+TEST(CommandLine, ServeTakesTheSitesBusesAndALoopbackAddress) {
+    const test::FreshFolder folder{"trovex-command-line"};
+    const std::string ports = (folder.path() / "site.ports").string();
+    std::ofstream(ports) << "COM3\tNorth\n";
+
+    Parsed parsed = parse({"serve", "--port", "COM1", "--ports", ports, "--listen", "127.0.0.1:8080", "--no-browser"});
+
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+    Invocation invocation = std::get<Invocation>(parsed.result);
+    EXPECT_EQ(invocation.command, Command::Serve);
+    EXPECT_EQ(invocation.common.buses, (std::vector<site::BusName>{{"COM1", std::nullopt}, {"COM3", "North"}}));
+    ASSERT_TRUE(invocation.listen);
+    EXPECT_EQ(invocation.listen->authority(), "127.0.0.1:8080");
+    EXPECT_TRUE(invocation.noBrowser);
+
+    parsed = parse({"serve", "--all-ports", "--listen", "[::1]:9000"});
+
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+    invocation = std::get<Invocation>(parsed.result);
+    EXPECT_TRUE(invocation.common.allPorts);
+    EXPECT_EQ(invocation.listen->origin(), "http://[::1]:9000");
+    EXPECT_FALSE(invocation.noBrowser);
+
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto fromEnvironment = parseCommandLine({"serve"}, out, err, [](const std::string& name) {
+        return name == kPortVariable ? std::optional<std::string>("COM7") : std::nullopt;
+    });
+    ASSERT_TRUE(std::holds_alternative<Invocation>(fromEnvironment)) << err.str();
+    EXPECT_EQ(std::get<Invocation>(fromEnvironment).common.port, "COM7");
+    EXPECT_EQ(std::get<Invocation>(fromEnvironment).listen, std::nullopt);
 }
 
 TEST(CommandLine, APortIsALocalNameOrANetworkPortAsTyped) {
@@ -362,6 +402,7 @@ TEST(CommandLine, HelpOnEachCommandNamesItsOptionsAndTheExitStatus) {
         {{"update", "--help"}, "--yes"},
         {{"update", "--help"}, "--dry-run"},
         {{"scan", "--help"}, "--compare FILE"},
+        {{"serve", "--help"}, "--listen ADDRESS:PORT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());
