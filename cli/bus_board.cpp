@@ -63,7 +63,7 @@ void BusBoard::busProgress(std::size_t bus, const site::BusTransfer& transfer) {
 
 void BusBoard::busLine(std::size_t bus, std::string_view line) {
     const std::lock_guard lock(mutex_);
-    held_.at(bus).push_back(terminalText(line));
+    held_.at(bus).push_back(terminalLine(line));
 }
 
 void BusBoard::busNote(std::size_t bus, std::string_view line) { busLine(bus, line); }

@@ -4,6 +4,7 @@
 #include "cli/port_list_file.h"
 #include "cli/port_name_check.h"
 #include "cli/small_file.h"
+#include "cli/usage_refusal.h"
 #include "core/controller_numbers.h"
 #include "core/decimal.h"
 #include "core/shell/completion_script.h"
@@ -502,7 +503,7 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     } catch (const CLI::Success&) {
         return kSuccess;  // the completion script is written
     } catch (const CLI::ParseError& error) {
-        err << "trovex: " << error.what() << '\n';
+        refuseUsage(err, error.what());
         return kBadUsage;
     }
 
@@ -510,7 +511,7 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     if (invocation.common.buses.size() == 1 && !invocation.common.manyBuses())
         invocation.common.port = invocation.common.buses.front().port;
     if (const std::optional<std::string> refused = takeEnvironment(app, environment, invocation.common)) {
-        err << "trovex: " << *refused << '\n';
+        refuseUsage(err, *refused);
         return kBadUsage;
     }
     if (invocation.listPortCandidates) return invocation;
@@ -523,12 +524,12 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     invocation.command = chosen.entry->command;
     if (chosen.finish) {
         if (const std::optional<std::string> refused = chosen.finish(invocation)) {
-            err << "trovex: " << chosen.entry->name << ": " << *refused << '\n';
+            refuseUsage(err, std::string(chosen.entry->name) + ": " + *refused);
             return kBadUsage;
         }
     }
     if (const std::optional<std::string> refused = finishBuses(invocation, chosen.entry->name)) {
-        err << "trovex: " << *refused << '\n';
+        refuseUsage(err, *refused);
         return kBadUsage;
     }
     return invocation;

@@ -11,7 +11,7 @@ constexpr std::string_view kEraseLine = "\r\x1b[2K";
 }  // namespace
 
 ConsoleLog::ConsoleLog(std::ostream& out, bool terminal)
-    : out_(out), terminal_(terminal), final_([&out](std::string_view line) { out << terminalText(line) << '\n'; }) {}
+    : out_(out), terminal_(terminal), final_([&out](std::string_view line) { out << terminalLine(line) << '\n'; }) {}
 
 ConsoleLog::~ConsoleLog() { settle(); }
 
@@ -25,6 +25,18 @@ void ConsoleLog::add(std::string_view text) {
     const std::span<const std::string> added = lines_.add(text);
     for (const std::string& line : added.first(added.size() - 1)) out_ << terminalText(line) << '\n';
     open();
+}
+
+void ConsoleLog::addDeviceLine(std::string_view lead, std::string_view deviceText) {
+    if (terminal_) {
+        settle();
+        const std::string line = std::string(lead).append(deviceText);
+        lines_.add(line);
+        out_ << terminalLine(line) << '\n';
+    } else {
+        final_.addDeviceLine(lead, deviceText);
+    }
+    out_.flush();
 }
 
 void ConsoleLog::replaceLast(std::string_view text) {

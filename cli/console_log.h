@@ -26,6 +26,10 @@ public:
 
     // A text holding line breaks adds several lines.
     void add(std::string_view text);
+    // `lead` and text a device sent: the log view's lines as add gives them, but shown as one
+    // line, a line break in the device's text escaped; final at once, as nothing takes back
+    // what a device said.
+    void addDeviceLine(std::string_view lead, std::string_view deviceText);
     void replaceLast(std::string_view text);
     void deleteLast();
     void clear();

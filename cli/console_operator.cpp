@@ -28,7 +28,7 @@ ConsoleOperator::ConsoleOperator(ConsoleStreams streams, Language language,
 
 void ConsoleOperator::note(std::string_view text) {
     log_.settle();
-    streams_.err << "trovex: " << terminalText(text) << '\n' << std::flush;
+    streams_.err << "trovex: " << terminalLine(text) << '\n' << std::flush;
 }
 
 void ConsoleOperator::transferStarts(const site::TransferPlace&, const SerialFacility& serial) {

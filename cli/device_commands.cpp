@@ -1,11 +1,12 @@
 #include "cli/device_commands.h"
 
-#include "site/json_results.h"
+#include "cli/port_identity.h"
 #include "device/address_change.h"
 #include "device/door_opening.h"
 #include "device/query_by_address.h"
 #include "device/query_by_serial.h"
 #include "operation/converter_discovery.h"
+#include "site/json_results.h"
 
 #include <string>
 
@@ -17,11 +18,14 @@ ExitStatus statusOf(bool ok) { return ok ? kSuccess : kFailure; }
 }  // namespace
 
 ExitStatus runPorts(const Session& session) {
-    // The system lists its own ports; the port --port names is probed too, local or network.
+    // The system lists its own ports; the port --port names is probed too, local or network,
+    // unless the system lists it under any of its names, as the site commands tell them.
     const std::optional<std::string>& named = session.invocation.common.port;
     std::vector<std::string> alsoProbe;
     if (named) alsoProbe.push_back(*named);
-    const std::vector<std::string> ports = discoverConverters(session.op, session.serial, alsoProbe);
+    const std::vector<std::string> ports =
+        discoverConverters(session.op, session.serial, alsoProbe,
+                           [&serial = session.serial](const std::string& name) { return portIdentity(serial, name); });
     session.op.finishLog();
     const bool found = !ports.empty();
     nlohmann::json result = site::resultJson("ports", found, session.op.logLines());

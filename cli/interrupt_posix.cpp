@@ -44,7 +44,8 @@ StopOnInterrupt::StopOnInterrupt(StopRequest& stop) {
     action.sa_handler = requestStop;
     sigemptyset(&action.sa_mask);
     for (const int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
-    // No SA_RESTART: a question waiting for its answer ends with the stop.
+    // No SA_RESTART: a question waiting for its answer ends with the stop. The standard streams
+    // take an interrupted write up again (DescriptorOutput).
     action.sa_flags = 0;
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
         sigaction(kStopSignals[i], nullptr, &systemHandling[i]);

@@ -1,5 +1,6 @@
 // trovex: the window's operations from a terminal, for scripts, remote sessions and batches.
 #include "cli/command_line.h"
+#include "cli/descriptor_output.h"
 #include "cli/environment.h"
 #include "cli/run_command.h"
 #include "link/linux/linux_serial_facility.h"
@@ -18,6 +19,11 @@ int main(int argc, char** argv) {
     using namespace trovex;
     // Output whose reader has gone (a pipe after a hang-up) fails and is dropped; the run goes on.
     std::signal(SIGPIPE, SIG_IGN);
+    // A stop that comes while output waits must not cost the rest of it.
+    cli::DescriptorOutput standardOutput(STDOUT_FILENO);
+    cli::DescriptorOutput standardError(STDERR_FILENO);
+    const cli::StreamRedirection out(std::cout, standardOutput);
+    const cli::StreamRedirection err(std::cerr, standardError);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto parsed = cli::parseCommandLine(arguments, std::cout, std::cerr, cli::environmentVariable);
     if (const int* status = std::get_if<int>(&parsed)) return *status;

@@ -2,7 +2,7 @@
 
 #include "cli/port_name_check.h"
 
-#include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -10,6 +10,8 @@ namespace trovex::cli {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r";
+// What an editor on Windows may put before the first line of a UTF-8 file.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // Without the blanks at its ends; a leading tab stays, as the end of an empty name.
 std::string_view trimmed(std::string_view text) {
@@ -34,12 +36,24 @@ std::variant<std::optional<site::BusName>, std::string> busOnLine(std::string_vi
     return std::optional<site::BusName>(std::move(bus));
 }
 
+// Why `bus` cannot join `buses`, named on the lines `namedOn`: its port is named already, or its
+// lines would be headed as another bus's are, and the two could not be told apart.
+std::optional<std::string> clashWithEarlier(const site::BusName& bus, const std::vector<site::BusName>& buses,
+                                            const std::vector<std::size_t>& namedOn) {
+    for (std::size_t i = 0; i < buses.size(); ++i) {
+        const std::string line = std::to_string(namedOn[i]);
+        if (buses[i].port == bus.port) return bus.port + " is named on line " + line + " already";
+        if (buses[i].shown() == bus.shown()) return bus.shown() + " names the bus on line " + line + " already";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<std::vector<site::BusName>, PortListFault> readPortList(const std::string& text) {
     std::vector<site::BusName> buses;
     std::vector<std::size_t> namedOn;  // the line of each bus
-    std::istringstream lines(text);
+    std::istringstream lines(text.starts_with(kUtf8Bom) ? text.substr(kUtf8Bom.size()) : text);
     std::size_t number = 0;
     for (std::string line; std::getline(lines, line);) {
         ++number;
@@ -47,12 +61,8 @@ std::variant<std::vector<site::BusName>, PortListFault> readPortList(const std::
         if (const std::string* why = std::get_if<std::string>(&bus)) return PortListFault{number, *why};
         std::optional<site::BusName>& named = std::get<std::optional<site::BusName>>(bus);
         if (!named) continue;
-        const auto same =
-            std::find_if(buses.begin(), buses.end(), [&](const site::BusName& other) { return other.port == named->port; });
-        if (same != buses.end())
-            return PortListFault{number, named->port + " is named on line " +
-                                             std::to_string(namedOn[static_cast<std::size_t>(same - buses.begin())]) +
-                                             " already"};
+        if (std::optional<std::string> clash = clashWithEarlier(*named, buses, namedOn))
+            return PortListFault{number, std::move(*clash)};
         buses.push_back(std::move(*named));
         namedOn.push_back(number);
     }

@@ -1,5 +1,6 @@
 #include "cli/replace_file.h"
 
+#include "cli/whole_write.h"
 #include "core/unique_fd.h"
 
 #include <fcntl.h>
@@ -57,25 +58,11 @@ UniqueFd createTemporary(const std::filesystem::path& file, std::filesystem::pat
     return UniqueFd{};
 }
 
-bool writeAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return false;
-        if (written == 0) {
-            errno = EIO;  // nothing written and no word why
-            return false;
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Writes, flushes to the disk and closes, for the error number or 0: a network file system may
 // report a lost write only on the close. Linux has closed the file even when the close was
 // interrupted.
 int writeThrough(UniqueFd fd, std::string_view content) {
-    if (!writeAll(fd.get(), content) || ::fsync(fd.get()) != 0) return errno;
+    if (!writeWhole(fd.get(), content) || ::fsync(fd.get()) != 0) return errno;
     if (::close(fd.release()) != 0 && errno != EINTR) return errno;
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "cli/tagged_bus_lines.h"
 #include "cli/terminal_width.h"
 #include "cli/update_command.h"
+#include "cli/usage_refusal.h"
 #include "link/tracing_serial.h"
 
 #include <fstream>
@@ -87,7 +88,7 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
     const StopOnInterrupt interrupts(stop);
     const CommonOptions& common = invocation.common;
     if (const std::optional<std::string> unusable = unusableCommonOption(common, platform)) {
-        console.err << "trovex: " << *unusable << '\n';
+        refuseUsage(console.err, *unusable);
         return kBadUsage;
     }
     std::ofstream traceFile;
@@ -95,7 +96,7 @@ int runInvocation(const Invocation& invocation, const Console& console, SerialFa
     if (common.traceFile) {
         traceFile.open(*common.traceFile);
         if (!traceFile) {
-            console.err << "trovex: --trace: cannot write " << common.traceFile->string() << '\n';
+            refuseUsage(console.err, "--trace: cannot write " + common.traceFile->string());
             return kBadUsage;
         }
         // Several buses trace each through a facility of its own, its lines tagged with its port.

@@ -15,13 +15,15 @@ namespace {
 constexpr std::uintmax_t kLargestSavedScan = 4 * 1024 * 1024;
 
 // Why `path` cannot take a saved scan, tried before anything is sent. Only a regular file is
-// replaced: never a device or a FIFO.
+// replaced: never a device or a FIFO; and it is replaced by a new file made beside it.
 std::optional<std::string> unwritableBecause(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         return path.string() + " is not a regular file";
     if (!canAppendTo(path)) return "cannot write " + path.string();
+    if (const std::optional<std::string> why = whyNoFileBeside(path))
+        return "cannot create a new file beside " + path.string() + ": " + *why;
     return std::nullopt;
 }
 

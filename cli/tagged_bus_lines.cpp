@@ -11,7 +11,7 @@ void TaggedBusLines::begin(const std::vector<site::BusName>& buses) {
 
 void TaggedBusLines::write(std::ostream& out, std::size_t bus, std::string_view line) {
     const std::lock_guard lock(mutex_);
-    out << terminalText(buses_.at(bus).shown()) << '\t' << terminalText(line) << '\n' << std::flush;
+    out << terminalText(buses_.at(bus).shown()) << '\t' << terminalLine(line) << '\n' << std::flush;
 }
 
 }  // namespace trovex::cli

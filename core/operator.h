@@ -26,6 +26,13 @@ public:
     virtual void focusLog() = 0;
     virtual void clearLog() = 0;
     virtual void addLine(std::string_view line) = 0;
+    // A line that ends in text a device sent (an information line): `lead`, then `deviceText`.
+    // The log view takes it as addLine takes the whole; a console shows a line break in the
+    // device's text within the line, so that a device cannot start a line that would pass for
+    // one of the program's.
+    virtual void addDeviceLine(std::string_view lead, std::string_view deviceText) {
+        addLine(std::string(lead).append(deviceText));
+    }
     virtual void replaceLastLine(std::string_view line) = 0;
     virtual void deleteLastLine() = 0;
     virtual void beginUpdate() = 0;

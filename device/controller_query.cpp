@@ -56,7 +56,7 @@ std::optional<ControllerReport> askController(OperationContext& ctx, const Query
             return report;
         }
         report.infoLines.push_back(text.value_or(""));
-        op.addLine(way.infoLinePrefix + report.infoLines.back());
+        op.addDeviceLine(way.infoLinePrefix, report.infoLines.back());
     }
     report.complete = !ctx.portFailed;
     return report;

@@ -27,13 +27,16 @@ std::string portNameOf(const PortCandidate& candidate) {
 
 }  // namespace
 
-std::vector<ProbedPort> portsToProbe(SerialFacility& serial, const std::vector<std::string>& named) {
+std::vector<ProbedPort> portsToProbe(SerialFacility& serial, const std::vector<std::string>& named,
+                                     const PortIdentityOf& identityOf) {
+    const PortIdentityOf identity =
+        identityOf ? identityOf : [&serial](const std::string& name) { return serial.portPath(name); };
     std::vector<ProbedPort> ports;
     for (const PortCandidate& candidate : candidates(serial)) ports.push_back({candidate.name, portNameOf(candidate)});
     for (const std::string& name : named) {
-        const std::string path = serial.portPath(name);
+        const std::string sought = identity(name);
         const bool listed = std::any_of(ports.begin(), ports.end(),
-                                        [&](const ProbedPort& port) { return serial.portPath(port.name) == path; });
+                                        [&](const ProbedPort& port) { return identity(port.name) == sought; });
         if (!listed) ports.push_back({name, name});
     }
     return ports;

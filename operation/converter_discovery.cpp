@@ -53,12 +53,13 @@ std::vector<std::string> discoverConverters(Operator& op, SerialFacility& serial
 }
 
 std::vector<std::string> discoverConverters(Operator& op, SerialFacility& serial,
-                                            const std::vector<std::string>& alsoProbe) {
+                                            const std::vector<std::string>& alsoProbe,
+                                            const PortIdentityOf& identityOf) {
     op.clearLog();
     op.processMessages();
 
     std::vector<std::string> usablePorts;
-    for (const ProbedPort& port : portsToProbe(serial, alsoProbe)) examine(op, serial, port, usablePorts);
+    for (const ProbedPort& port : portsToProbe(serial, alsoProbe, identityOf)) examine(op, serial, port, usablePorts);
 
     if (!usablePorts.empty()) {
         op.addLine("\r\n" + op.text(TextId::availableConverters) + std::to_string(usablePorts.size()) +

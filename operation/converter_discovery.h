@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/operator.h"
+#include "link/ports_to_probe.h"
 #include "link/serial_facility.h"
 
 #include <string>
@@ -14,8 +15,9 @@ namespace trovex {
 // from what it gives.
 std::vector<std::string> discoverConverters(Operator& op, SerialFacility& serial);
 // The same, probing `alsoProbe` after the system's ports: ports the operator named, local or
-// on the network, that the system does not list already.
+// on the network, that the system does not list already, as `identityOf` tells (see portsToProbe).
 std::vector<std::string> discoverConverters(Operator& op, SerialFacility& serial,
-                                            const std::vector<std::string>& alsoProbe);
+                                            const std::vector<std::string>& alsoProbe,
+                                            const PortIdentityOf& identityOf = {});
 
 }  // namespace trovex

@@ -67,7 +67,7 @@ void reportDevice(ScanState& scan, SerialNo serialNo, std::optional<SerialNo> be
     if (info->DevType == kTorvoNetType) recordTorvoNet(scan, serialNo);
     const auto text = readInfoLine(exchange(ctx, *scan.port, rqInfoLine(serialNo, 1), kReplyWaitMs).reply);
     if (!text) return;
-    op.addLine(kInfoLineIndent + *text);
+    op.addDeviceLine(kInfoLineIndent, *text);
     scan.found.back().infoLine = text;
 }
 

@@ -26,6 +26,9 @@ namespace {
 constexpr int kBadUse = 2;
 constexpr int kFailed = 1;
 
+// The --trace that asks for the frames on standard output.
+constexpr std::string_view kStandardOutput = "-";
+
 constexpr const char* kDescription =
     "Serves a simulated bus of Trovex door controllers on a pseudo-terminal, in real time, for\n"
     "trying trovex-update and trovex without hardware: a K640-Torvo converter, controllers with\n"
@@ -87,19 +90,26 @@ int run(const Options& options) {
         return kBadUse;
     }
 
+    // Frames only where --trace asks for them: a demo's terminal, or a pipe nobody reads once the
+    // simulator is ready, must not fill up with them.
     std::unique_ptr<std::FILE, FileCloser> traceFile;
-    if (options.traceFile) {
+    std::FILE* trace = nullptr;
+    if (options.traceFile == kStandardOutput) {
+        trace = stdout;
+    } else if (options.traceFile) {
         traceFile.reset(std::fopen(options.traceFile->c_str(), "w"));
         if (!traceFile) {
             std::fprintf(stderr, "trovex-sim: cannot write %s: %s\n", options.traceFile->c_str(), std::strerror(errno));
             return kBadUse;
         }
+        trace = traceFile.get();
     }
-    std::FILE* trace = traceFile ? traceFile.get() : stdout;
-    bus.setObserver([trace](const trovex::WireFrame& frame) {
-        std::fprintf(trace, "%s\n", trovex::traceLine(frame).c_str());
-        std::fflush(trace);
-    });
+    if (trace != nullptr) {
+        bus.setObserver([trace](const trovex::WireFrame& frame) {
+            std::fprintf(trace, "%s\n", trovex::traceLine(frame).c_str());
+            std::fflush(trace);
+        });
+    }
 
     const sigset_t waitMask = blockStopSignals();
     try {
@@ -128,7 +138,9 @@ int main(int argc, char** argv) {
     app.add_option("--link", options.linkPath, "The symbolic link to the pseudo-terminal, for the tool to open as its port")
         ->type_name("PATH")
         ->required();
-    app.add_option("--trace", options.traceFile, "Write each frame on the line to FILE instead of standard output")
+    app.add_option("--trace", options.traceFile,
+                   "Write each frame on the line to FILE, or to standard output for -; without it\n"
+                   "no frame is written")
         ->type_name("FILE");
     trovex::addCompletionOption(app, "trovex-sim", std::cout);
     try {

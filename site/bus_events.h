@@ -62,7 +62,9 @@ public:
     // A transfer on the bus moved on: from the operator's progress values, never from its lines.
     virtual void busProgress(std::size_t bus, const BusTransfer& transfer) = 0;
     // One whole line of the bus's log, final, without its line end: an implementation shows it
-    // (above a live view, or headed with the bus's name) or drops it, but never splits it.
+    // (above a live view, or headed with the bus's name) or drops it, but never splits it. A
+    // line break in it is a device's, in its text (see Operator::addDeviceLine): it is shown
+    // within the line.
     virtual void busLine(std::size_t bus, std::string_view line) = 0;
     // One whole line of the program's own about the bus, or an error box's text with its reason:
     // what a single-bus run writes on standard error. Shown or dropped as busLine, never split.

@@ -40,6 +40,9 @@ public:
     void focusLog() override {}
     void clearLog() override { log_.clear(); }
     void addLine(std::string_view line) override { log_.add(line); }
+    void addDeviceLine(std::string_view lead, std::string_view deviceText) override {
+        log_.addDeviceLine(lead, deviceText);
+    }
     int lineCount() const override { return log_.count(); }
     std::string lastLine() const override { return log_.last(); }
     void replaceLastLine(std::string_view line) override { log_.replaceLast(line); }

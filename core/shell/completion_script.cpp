@@ -127,17 +127,20 @@ std::string functionName(const std::string& program) {
     return name;
 }
 
-std::string bashValueReply(const OptionWords& option) {
+// Each reply is read a line a word, so that a name with blanks or *?[ in it is offered whole
+// and as it is, never split or expanded as a pattern.
+std::string bashValueReply(const OptionWords& option, const std::string& function) {
     switch (option.kind) {
         case ValueKind::File:
-            return "compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- \"$cur\"))";
+            return "compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")";
         case ValueKind::Folder:
-            return "compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- \"$cur\"))";
+            return "compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")";
         case ValueKind::Words:
-            return "COMPREPLY=($(compgen -W \"" + joined(option.words) + "\" -- \"$cur\"))";
+            return "mapfile -t COMPREPLY < <(compgen -W \"" + joined(option.words) + "\" -- \"$cur\")";
         case ValueKind::Port:
-            return "compopt -o nospace 2>/dev/null; COMPREPLY=($(compgen -W \"$(\"${words[0]}\" --port-candidates "
-                   "2>/dev/null) rfc2217:// tcp://\" -- \"$cur\"))";
+            return "compopt -o nospace 2>/dev/null; mapfile -t COMPREPLY < <({ \"${words[0]}\" --port-candidates "
+                   "2>/dev/null; printf '%s\\n' rfc2217:// tcp://; } | " +
+                   function + "_beginning_with_cur)";
         case ValueKind::None:
         case ValueKind::Other:
             break;
@@ -160,8 +163,10 @@ std::string bashScript(const Completion& completion) {
     script << "# bash completion for " << completion.program << ", made from its own options\n"
            << function << "() {\n"
            << "    local line=${COMP_LINE:0:COMP_POINT} command= word words\n"
-           << "    read -ra words <<<\"$line\"\n"
-           << "    [[ -z $line || $line == *[[:space:]] ]] && words+=('')\n"
+           << "    # Words as the shell reads them, a backslash keeping the blank or *?[ after it in its\n"
+           << "    # word; the _ tells whether the line ends inside a word or after one.\n"
+           << "    read -a words <<<\"${line}_\"\n"
+           << "    words[-1]=${words[-1]%_}\n"
            << "    local cur=${words[-1]} prev=${words[-2]:-}\n";
     // A loop with nothing in it is no bash: a program without commands has none to look for.
     if (!commandNames.empty())
@@ -175,10 +180,16 @@ std::string bashScript(const Completion& completion) {
            << "        COMPREPLY=(\"${COMPREPLY[@]#\"$head\"}\")\n"
            << "    fi\n"
            << "}\n"
+           << "# The lines of standard input that begin with the word being completed, as they are.\n"
+           << function << "_beginning_with_cur() {\n"
+           << "    local line\n"
+           << "    while IFS= read -r line; do [[ $line == \"$cur\"* ]] && printf '%s\\n' \"$line\"; done\n"
+           << "}\n"
            << function << "_reply() {\n"
            << "    case $prev in\n";
     for (const OptionWords& option : valuedOptions(completion))
-        script << "        " << alternatives(option.names) << ") " << bashValueReply(option) << "; return ;;\n";
+        script << "        " << alternatives(option.names) << ") " << bashValueReply(option, function)
+               << "; return ;;\n";
     script << "    esac\n"
            << "    local offered\n"
            << "    case $command in\n"
@@ -187,12 +198,12 @@ std::string bashScript(const Completion& completion) {
         script << "        " << command.name << ")\n";
         if (command.operand == ValueKind::File)
             script << "            if [[ $cur != -* ]]; then compopt -o filenames 2>/dev/null; "
-                      "COMPREPLY=($(compgen -f -- \"$cur\")); return; fi\n";
+                      "mapfile -t COMPREPLY < <(compgen -f -- \"$cur\"); return; fi\n";
         script << "            offered=\"" << joined(namesOf(completion.top.options, namesOf(command.options)))
                << "\" ;;\n";
     }
     script << "    esac\n"
-           << "    COMPREPLY=($(compgen -W \"$offered\" -- \"$cur\"))\n"
+           << "    mapfile -t COMPREPLY < <(compgen -W \"$offered\" -- \"$cur\")\n"
            << "}\n"
            << "complete -F " << function << " " << completion.program << '\n';
     return script.str();

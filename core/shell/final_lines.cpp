@@ -11,6 +11,13 @@ FinalLines::FinalLines(LineHandler line) : line_(std::move(line)) {}
 
 void FinalLines::add(std::string_view text) { addOpening(text, std::nullopt); }
 
+void FinalLines::addDeviceLine(std::string_view lead, std::string_view deviceText) {
+    settle();
+    const std::string line = std::string(lead).append(deviceText);
+    lines_.add(line);
+    line_(line);
+}
+
 void FinalLines::replaceLast(std::string_view text) {
     deleteLast();
     add(text);

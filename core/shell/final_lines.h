@@ -25,6 +25,10 @@ public:
 
     // A text holding line breaks adds several lines.
     void add(std::string_view text);
+    // `lead`, then text a device sent: the view's lines as add gives them, but handed on at once
+    // as one line, with any line break of the device's in it for the front end to show within
+    // the line; nothing takes back what a device said.
+    void addDeviceLine(std::string_view lead, std::string_view deviceText);
     void replaceLast(std::string_view text);
     void deleteLast();
     void clear();

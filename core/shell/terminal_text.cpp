@@ -55,9 +55,7 @@ std::size_t lineEndLength(std::string_view text, std::size_t at) {
     return end != std::string_view::npos && text[end] == '\n' ? end - at + 1 : 0;
 }
 
-}  // namespace
-
-std::string terminalText(std::string_view text) {
+std::string shownAsText(std::string_view text, bool keepLineEnds) {
     std::string shown;
     shown.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
@@ -75,7 +73,7 @@ std::string terminalText(std::string_view text) {
             else
                 shown += sequence;
             at += length;
-        } else if (const std::size_t lineEnd = lineEndLength(text, at); lineEnd > 0) {
+        } else if (const std::size_t lineEnd = keepLineEnds ? lineEndLength(text, at) : 0; lineEnd > 0) {
             shown += text.substr(at, lineEnd);
             at += lineEnd;
         } else {
@@ -88,5 +86,11 @@ std::string terminalText(std::string_view text) {
     }
     return shown;
 }
+
+}  // namespace
+
+std::string terminalText(std::string_view text) { return shownAsText(text, true); }
+
+std::string terminalLine(std::string_view text) { return shownAsText(text, false); }
 
 }  // namespace trovex

@@ -10,4 +10,8 @@ namespace trovex {
 // \xHH, one per byte; line ends (LF, CR LF, CR CR LF) stay, as the texts' own framing.
 std::string terminalText(std::string_view text);
 
+// The same for a text that must stay within the line it is shown in, such as what a device or
+// the command line gave: its line ends, too, are written as \xHH.
+std::string terminalLine(std::string_view text);
+
 }  // namespace trovex

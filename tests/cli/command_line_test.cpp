@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -49,6 +50,10 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
     std::ofstream(labelAlone) << "COM1\n\tEast\n";
     const std::string twoTabs = (folder.path() / "tabs.ports").string();
     std::ofstream(twoTabs) << "COM1\tEast\tWing\n";
+    const std::string labelTwice = (folder.path() / "labels.ports").string();
+    std::ofstream(labelTwice) << "COM1\tEast\n# the annexe\nCOM2\tEast\n";
+    const std::string labelIsAPort = (folder.path() / "label-port.ports").string();
+    std::ofstream(labelIsAPort) << "COM1\nCOM2\tCOM1\n";
     struct Case {
         Arguments arguments;
         std::string named;
@@ -123,6 +128,9 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
         {{"ports", "--ports", noPorts}, noPorts + " names no port"},
         {{"ports", "--ports", labelAlone}, labelAlone + " line 2: an empty name names no port"},
         {{"ports", "--ports", twoTabs}, twoTabs + " line 1: more than one tab"},
+        // Two buses whose lines would be headed alike.
+        {{"scan", "--ports", labelTwice}, labelTwice + " line 3: East names the bus on line 1 already"},
+        {{"scan", "--ports", labelIsAPort}, labelIsAPort + " line 2: COM1 names the bus on line 1 already"},
         // The page is served on the loopback only.
         {{"serve", "--listen", "0.0.0.0:8080"}, "0.0.0.0:8080 is not a loopback address"},
         {{"serve", "--listen", "192.168.1.5:8080"}, "192.168.1.5:8080 is not a loopback address"},
@@ -214,6 +222,16 @@ TEST(CommandLine, SeveralPortsNameTheBusesOfASite) {
                                                 {"COM2", std::nullopt},
                                                 {"rfc2217://127.0.0.1:4001", "West wing"},
                                                 {"COM3", std::nullopt}}));
+
+    // An editor's byte order mark before the first line is no part of its port's name.
+    const std::string marked = (folder.path() / "marked.ports").string();
+    std::ofstream(marked) << "\xEF\xBB\xBF"
+                             "COM4\tNorth\nCOM5\n";
+    parsed = parse({"scan", "--ports", marked});
+
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed.result)) << parsed.err;
+    EXPECT_EQ(std::get<Invocation>(parsed.result).common.buses,
+              (std::vector<site::BusName>{{"COM4", "North"}, {"COM5", std::nullopt}}));
 
     parsed = parse({"update", "--all", "--image", ports, "--port", "COM1"});
 
@@ -319,6 +337,54 @@ TEST(CommandLine, PortAndLanguageComeFromTheEnvironmentWhenNotGiven) {
         EXPECT_EQ(common.port, c.port);
         EXPECT_EQ(common.portFromEnvironment, c.portFromEnvironment);
         EXPECT_EQ(common.language, c.language);
+    }
+}
+
+// A port name from a --ports file, --port or TROVEX_PORT that would clear the screen and retitle
+// the terminal is quoted in its refusal as text, within the one line.
+TEST(CommandLine, RefusalQuotesWhatItWasGivenAsText) {
+    const test::FreshFolder folder{"trovex-command-line"};
+    const std::string hostile = "rfc2217://\x1b[2J\x1b]0;owned\x07:99999";
+    const std::string shown = "rfc2217://\\x1B[2J\\x1B]0;owned\\x07:99999";
+    const std::string ports = (folder.path() / "site.ports").string();
+    std::ofstream(ports) << "COM1\n" << hostile << "\n";
+    const std::string twice = (folder.path() / "twice.ports").string();
+    std::ofstream(twice) << "COM\x1b[2J\nCOM\x1b[2J\n";
+    const std::string labels = (folder.path() / "labels.ports").string();
+    std::ofstream(labels) << "COM1\tEast\x1b[2J\nCOM2\tEast\x1b[2J\n";
+    const struct {
+        Arguments arguments;
+        std::map<std::string, std::string> environment;
+        std::string quoted;
+    } cases[] = {
+        {{"scan", "--ports", ports}, {}, ports + " line 2: " + shown + " is not a network port"},
+        {{"scan", "--port", hostile}, {}, shown + " is not a network port"},
+        {{"ports"}, {{"TROVEX_PORT", hostile}}, "TROVEX_PORT: " + shown + " is not a network port"},
+        {{"ports"},
+         {{"TROVEX_PORT", "tcp://cabinet\nScan completed.:99999"}},
+         "TROVEX_PORT: tcp://cabinet\\x0AScan completed.:99999 is not a network port"},
+        {{"ports"}, {{"TROVEX_LANG", "\x1b[2J"}}, "TROVEX_LANG: \\x1B[2J is not en or ru"},
+        {{"scan", "--port", "COM\x1b[2J", "--port", "COM\x1b[2J"}, {}, "COM\\x1B[2J is named twice"},
+        {{"scan", "--ports", twice}, {}, twice + " line 2: COM\\x1B[2J is named on line 1 already"},
+        {{"scan", "--ports", labels}, {}, labels + " line 2: East\\x1B[2J names the bus on line 1 already"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments) + ::testing::PrintToString(c.environment));
+        std::ostringstream out;
+        std::ostringstream err;
+        const auto result = parseCommandLine(c.arguments, out, err, [&c](const std::string& name) {
+            const auto value = c.environment.find(name);
+            return value == c.environment.end() ? std::nullopt : std::optional<std::string>(value->second);
+        });
+
+        ASSERT_TRUE(std::holds_alternative<int>(result));
+        EXPECT_EQ(std::get<int>(result), 2);
+        EXPECT_THAT(err.str(), ::testing::StartsWith("trovex: "));
+        EXPECT_THAT(err.str(), ::testing::HasSubstr(c.quoted));
+        EXPECT_THAT(err.str(), ::testing::EndsWith("\n"));
+        const std::string line = err.str().substr(0, err.str().size() - 1);
+        EXPECT_FALSE(std::any_of(line.begin(), line.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+            << "a control character reaches the terminal";
     }
 }
 

@@ -19,11 +19,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -205,6 +207,29 @@ TEST_F(Trovex, DevicesControlBytesAreShownEscapedAndKeptInJson) {
     EXPECT_EQ(err.str().find('\x1b'), std::string::npos);
 }
 
+// A line break in a controller's text stays within its line, so that it cannot fake a line of
+// the program's own, such as the scan's end.
+TEST_F(Trovex, ControllersLineBreakStaysWithinItsLine) {
+    controller.config().infoLines = {"Main\r\nScan completed."};
+    const struct {
+        Arguments arguments;
+        std::string line;
+    } cases[] = {
+        {{"query", "--address", "5", "--port", "COM1"}, ">> Main\\x0D\\x0AScan completed."},
+        {{"scan", "--port", "COM1"}, "   Main\\x0D\\x0AScan completed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        out.str("");
+
+        EXPECT_EQ(run(c.arguments), 0);
+        const std::vector<std::string> lines = outLines();
+        EXPECT_THAT(lines, ::testing::Contains(c.line));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Scan completed."), c.arguments.front() == "scan" ? 1 : 0)
+            << out.str();
+    }
+}
+
 TEST_F(Trovex, LogFileAndTraceRecordTheRunInTheirFiles) {
     test::FreshFolder folder("trovex-cli-test");
     const std::string logFile = (folder.path() / "site.log").string();
@@ -279,6 +304,24 @@ TEST_F(Trovex, PortsProbesTheNamedPortBesideTheSystemsOnce) {
     out.str("");
     EXPECT_EQ(run({"ports", "--port", "COM1"}), 0);
     EXPECT_THAT(outLines(), ElementsAre("COM1" + normal, "", "Available 1 converter(s)."));
+}
+
+// A port named by another of its names (a link to it) is the port the system lists, as the
+// site commands tell two names of one port: it is probed and counted once.
+TEST_F(Trovex, PortsNamedByALinkToAListedPortProbesItOnce) {
+    test::FreshFolder folder("trovex-cli-test");
+    const std::string listed = (folder.path() / "ttyBUS").string();
+    const std::string alias = (folder.path() / "alias").string();
+    std::ofstream(listed) << "";
+    std::error_code linked;
+    std::filesystem::create_symlink(listed, alias, linked);
+    if (linked) GTEST_SKIP() << "no symbolic link here: " << linked.message();
+    serial.addPort(listed).attach<sim::Converter>();
+    serial.setCandidates({{"ttyBUS", listed}});
+
+    EXPECT_EQ(run({"ports", "--port", alias}), 0);
+    EXPECT_THAT(outLines(),
+                ElementsAre(listed + " (Ok) - K640-Torvo switched mode \"Normal\".", "", "Available 1 converter(s)."));
 }
 
 // An image file on disk for the commands to load: firmware 2.16 for every serial number.

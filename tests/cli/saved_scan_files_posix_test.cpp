@@ -28,18 +28,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A tmpfs of a few KiB on `folder`, in a mount namespace of the test's own, so that no other
-// process sees it and it goes with the test should the test end early.
+// Mounts of the test's own, in a mount namespace no other process sees, which go with the test
+// should it end early; why there can be none here, when there cannot.
+std::optional<std::string> mountsOfItsOwn() {
+    if (::unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace of its own: ") + std::strerror(errno);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("the mounts stay shared: ") + std::strerror(errno);
+    return std::nullopt;
+}
+
+// A tmpfs of a few KiB on `folder`, in mounts of the test's own.
 class SmallFileSystem {
 public:
-    explicit SmallFileSystem(const fs::path& folder) : folder_(folder) {
-        if (::unshare(CLONE_NEWNS) != 0) {
-            refusal_ = std::string("no mount namespace of its own: ") + std::strerror(errno);
-        } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            refusal_ = std::string("the mounts stay shared: ") + std::strerror(errno);
-        } else if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0) {
+    explicit SmallFileSystem(const fs::path& folder) : folder_(folder), refusal_(mountsOfItsOwn()) {
+        if (!refusal_ && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
             refusal_ = std::string("no tmpfs: ") + std::strerror(errno);
-        }
     }
     ~SmallFileSystem() {
         if (!refusal_) ::umount(folder_.c_str());
@@ -66,6 +69,44 @@ public:
 private:
     fs::path folder_;
     std::optional<std::string> refusal_;
+};
+
+// `folder` read-only in mounts of the test's own, but for `file` in it, which stays writable: a
+// folder in which no file can be made, as a technician meets in a folder root owns, in a way that
+// holds for root too. `file` is bound from `writable`, a file outside the folder.
+class FolderClosedToNewFiles {
+public:
+    FolderClosedToNewFiles(const fs::path& folder, const fs::path& file, const fs::path& writable)
+        : folder_(folder), file_(file), refusal_(mountsOfItsOwn()) {
+        if (refusal_) return;
+        if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            refusal_ = std::string("no bind mount: ") + std::strerror(errno);
+            return;
+        }
+        folderMounted_ = true;
+        if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            refusal_ = std::string("no read-only mount: ") + std::strerror(errno);
+        else if (::mount(writable.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            refusal_ = std::string("no bind mount of a file: ") + std::strerror(errno);
+        else
+            fileMounted_ = true;
+    }
+    ~FolderClosedToNewFiles() {
+        if (fileMounted_) ::umount(file_.c_str());
+        if (folderMounted_) ::umount(folder_.c_str());
+    }
+    FolderClosedToNewFiles(const FolderClosedToNewFiles&) = delete;
+    FolderClosedToNewFiles& operator=(const FolderClosedToNewFiles&) = delete;
+
+    // Why it could not be made so here.
+    const std::optional<std::string>& refusal() const { return refusal_; }
+
+private:
+    fs::path folder_;
+    fs::path file_;
+    std::optional<std::string> refusal_;
+    bool folderMounted_ = false;
+    bool fileMounted_ = false;
 };
 
 class SavedScanFiles : public SiteBus {
@@ -123,6 +164,37 @@ TEST_F(SavedScanFiles, SaveOnAFullDiskKeepsTheOldFileByteForByte) {
     EXPECT_EQ(run.err, "trovex: --save: cannot write " + saved.string() + ": " + std::strerror(ENOSPC) + "\n");
     EXPECT_EQ(test::fileBytes(saved), before);
     EXPECT_THAT(namesIn(folder.path()), ::testing::ElementsAre("filler", "site.json")) << "no temporary file is left";
+}
+
+// The save replaces the file by a new one made beside it, beside the file a symbolic link leads
+// to for a link: a folder that takes no new file is refused before anything is sent, even though
+// the file itself could be written, and the old scan stays as it was.
+TEST_F(SavedScanFiles, SaveIntoAFolderThatTakesNoNewFileIsRefusedBeforeAnythingIsSent) {
+    const fs::path closed = folder.path() / "closed";
+    const fs::path saved = closed / "site.json";
+    const fs::path writable = folder.path() / "site.json";
+    fs::create_directory(closed);
+    std::ofstream(saved) << "";
+    ASSERT_EQ(scan({"--save", writable.string()}).status, 0);
+    const std::string before = test::fileBytes(writable);
+    const std::size_t sent = serial.wire().size();
+    const FolderClosedToNewFiles closure(closed, saved, writable);
+    if (closure.refusal()) GTEST_SKIP() << "cannot close a folder to new files here: " << *closure.refusal();
+    ASSERT_TRUE(std::ofstream(saved, std::ios::app).is_open()) << "the file itself can be written";
+    const fs::path link = folder.path() / "link.json";
+    fs::create_symlink(saved, link);
+
+    for (const fs::path& target : {saved, link}) {
+        SCOPED_TRACE(target.string());
+        const TrovexRun run = scan({"--save", target.string()});
+
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "trovex: --save: cannot create a new file beside " + target.string() + ": " +
+                               std::strerror(EROFS) + "\n");
+        EXPECT_EQ(serial.wire().size(), sent) << "nothing is sent";
+        EXPECT_EQ(test::fileBytes(saved), before);
+    }
 }
 
 // What is not a small regular file is refused before it is opened, so nothing waits on a FIFO

@@ -7,6 +7,7 @@
 #include "site/saved_scan.h"
 #include "tests/cli/site_of_buses.h"
 #include "tests/support/matches_pattern.h"
+#include "tests/cli/terminal_screen.h"
 
 #include <gmock/gmock.h>
 
@@ -182,6 +183,24 @@ TEST_F(SiteScan, OneBusIsComparedWithAndSavedIntoItsEntryOfASavedSite) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "trovex: --compare: " + saved.string() + " holds no scan of COM3\n");
     EXPECT_TRUE(buses.at("COM3")->serial.wire().empty());
+}
+
+// A line break in a controller's text stays within its line, tagged as on the live board: it
+// cannot fake the end of a bus's scan.
+TEST_F(SiteScan, ControllersLineBreakStaysWithinItsLine) {
+    firmware2001->config().infoLines = {"Main\r\nScan completed."};
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal ? "live board" : "tagged lines");
+        const TrovexRun run = runOnSite({"scan", "--port", "COM1", "--port", "COM2"}, terminal);
+
+        EXPECT_EQ(run.status, 0);
+        const Lines lines = terminal ? test::screenAfter(run.out) : linesOfBus(run.out, "COM2");
+        EXPECT_THAT(lines, Contains(HasSubstr("   Main\\x0D\\x0AScan completed.")));
+        const auto ends = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.ends_with("Scan completed.") && !line.ends_with("\\x0AScan completed.");
+        });
+        EXPECT_EQ(ends, terminal ? 2 : 1) << "one end of each bus's scan:\n" << run.out;
+    }
 }
 
 TEST_F(SiteScan, LogFileAndTraceTagEveryBusLineWithItsPort) {

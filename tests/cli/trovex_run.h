@@ -20,16 +20,18 @@ struct TrovexRun {
 };
 
 // Several buses at once each work through the facility `facilityOf` gives for their port. The
-// environment is read through `environment` only.
+// environment is read through `environment` only. With `outIsTerminal`, standard output is taken
+// for a terminal.
 inline TrovexRun runTrovex(SerialFacility& serial, const std::vector<std::string>& arguments,
-                           const site::FacilityOfBus& facilityOf = {}, const EnvironmentLookup& environment = {}) {
+                           const site::FacilityOfBus& facilityOf = {}, const EnvironmentLookup& environment = {},
+                           bool outIsTerminal = false) {
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
     const auto parsed = parseCommandLine(arguments, out, err, environment);
     if (const int* status = std::get_if<int>(&parsed)) return {*status, out.str(), err.str()};
     const int status =
-        runInvocation(std::get<Invocation>(parsed), {in, out, err, false, false, false}, serial, facilityOf);
+        runInvocation(std::get<Invocation>(parsed), {in, out, err, false, outIsTerminal, false}, serial, facilityOf);
     return {status, out.str(), err.str()};
 }
 

@@ -49,5 +49,22 @@ TEST(TerminalText, ControlBytesAndBrokenUtf8AreShownEscapedAndTextAsItIs) {
     }
 }
 
+// Within a line, a line end would start a line of its own, which could pass for one of the
+// program's: it is shown as the other control characters are.
+TEST(TerminalText, LineEndsWithinALineAreShownEscaped) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"Main\r\nScan completed.", "Main\\x0D\\x0AScan completed."},
+        {"a\nb\r\r\nc\rd", "a\\x0Ab\\x0D\\x0D\\x0Ac\\x0Dd"},
+        {"\x1b[2J\tВход", "\\x1B[2J\tВход"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(terminalLine(c.text), c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace trovex

@@ -12,6 +12,9 @@
 #include "tests/support/update_image.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,8 +27,11 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -523,6 +529,84 @@ TEST(TrovexScan, InterruptEndsTheScanWithScanBreakingAndFreesThePort) {
               (Lines{"Scanning started ...", "Start direct scan...", " ", "", "Scan breaking!"}));
     EXPECT_EQ(program.err(), "trovex: stopping the scan; Ctrl+C again ends now\n");
     EXPECT_NO_THROW(bus.serial().open(bus.linkPath()));
+}
+
+// A pipe whose buffer is full before a program gets its writing end: the program's first write
+// to it waits until the reader takes something.
+struct FullPipe {
+    FullPipe() {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return;
+        readEnd = UniqueFd(ends[0]);
+        writeEnd = UniqueFd(ends[1]);
+        ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+        const std::string block(4096, 'x');
+        for (ssize_t written; (written = ::write(ends[1], block.data(), block.size())) > 0;)
+            filled += static_cast<std::size_t>(written);
+        ::fcntl(ends[1], F_SETFL, 0);
+    }
+
+    // Everything in the pipe until its writers have all gone, or `limit` passes.
+    std::string drain(std::chrono::seconds limit) const {
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            pollfd readable{readEnd.get(), POLLIN, 0};
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0) return text;
+            char chunk[4096];
+            const ssize_t count = ::read(readEnd.get(), chunk, sizeof chunk);
+            if (count <= 0) return text;
+            text.append(chunk, static_cast<std::size_t>(count));
+        }
+    }
+
+    UniqueFd readEnd;
+    UniqueFd writeEnd;
+    std::size_t filled = 0;
+};
+
+// Whether the process `pid` waits in a write to `fd`, as the kernel tells it; none when the
+// kernel does not tell.
+std::optional<bool> writingTo(pid_t pid, int fd) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    std::string call;
+    std::string firstArgument;
+    if (!(file >> call)) return std::nullopt;
+    file >> firstArgument;
+    std::ostringstream expected;
+    expected << "0x" << std::hex << fd;
+    return call == std::to_string(SYS_write) && firstArgument == expected.str();
+}
+
+// A stop that comes while the program waits to write to standard output, a pipe its reader has
+// left full, interrupts that write: the write is taken up again once the reader reads, and every
+// line after it comes too.
+TEST(TrovexScan, StopWhileOutputWaitsOnAFullPipeLosesNoLine) {
+    test::SimulatedBus bus(R"({"converter": {"serial": 1207, "mode": 0, "latency_ms": 0}, "controllers": []})");
+    ASSERT_TRUE(bus.waitUntilReady());
+    FullPipe pipe;
+    ASSERT_TRUE(pipe.writeEnd.valid());
+    test::ChildProcess program(TROVEX_EXE, {"scan", "--port", bus.linkPath()}, {-1, pipe.writeEnd.get(), -1});
+    pipe.writeEnd.reset();
+    std::optional<bool> writing;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((writing = writingTo(program.pid(), STDOUT_FILENO)) == false && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!writing) GTEST_SKIP() << "the kernel does not tell which system call a process waits in";
+    ASSERT_TRUE(*writing) << "the program never waited to write to its standard output";
+
+    program.signal(SIGINT);
+    // Once the stop is announced the waiting write has been interrupted; only then is the pipe read.
+    ASSERT_TRUE(program.readErrorUntil([](const std::string& err) { return err.ends_with("\n"); }));
+    const std::string written = pipe.drain(std::chrono::seconds(30));
+
+    EXPECT_EQ(program.finish(), 1) << program.err();
+    ASSERT_GE(written.size(), pipe.filled);
+    EXPECT_EQ(linesOf(written.substr(pipe.filled)),
+              (Lines{"Scanning started ...", "Start direct scan...", " ", "", "Scan breaking!"}));
+    EXPECT_EQ(program.err(), "trovex: stopping the scan; Ctrl+C again ends now\n");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <chrono>
 #include <filesystem>
@@ -87,6 +87,37 @@ TEST_F(TrovexSimTest, ServesTheDemoBusOnItsLinkAndRemovesItOnStop) {
     const std::string trace{std::istreambuf_iterator<char>(traceFile), std::istreambuf_iterator<char>()};
     EXPECT_NE(trace.find("PC->bus  230400  C8 0D C8 0D"), std::string::npos) << trace;
     EXPECT_NE(trace.find("| 20 09 03 FD 00"), std::string::npos) << trace;
+}
+
+// Frames go where --trace sends them, standard output for "-"; without it the simulator says it is
+// ready and nothing more, so that a demo's terminal or a pipe nobody reads is not flooded.
+TEST_F(TrovexSimTest, WritesFramesOnlyWhereTraceAsks) {
+    const std::string probe = "PC->bus  230400  C8 0D C8 0D";
+    const struct {
+        std::vector<std::string> trace;
+        bool framesOnStandardOutput;
+    } cases[] = {{{}, false}, {{"--trace", "-"}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.trace));
+        const std::string link = pathIn("ttyTROVEX");
+        std::vector<std::string> arguments{"--bus", TROVEX_DEMO_BUS, "--link", link};
+        arguments.insert(arguments.end(), c.trace.begin(), c.trace.end());
+        SimProcess sim(arguments);
+        ASSERT_TRUE(sim.waitUntilReady());
+        {
+            UniqueFd port(::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+            ASSERT_TRUE(port.valid());
+            EXPECT_FALSE(roundTrip(port.get(), 230400, {0xC8, 0x0D, 0xC8, 0x0D}, 29).empty());
+        }
+        sim.signal(SIGTERM);
+
+        EXPECT_EQ(sim.finish(), 0);
+        EXPECT_EQ(sim.out().find(probe) != std::string::npos, c.framesOnStandardOutput) << sim.out();
+        if (!c.framesOnStandardOutput) {
+            EXPECT_THAT(sim.out(), ::testing::EndsWith("\nready\n"));
+        }
+        EXPECT_EQ(sim.err(), "");
+    }
 }
 
 TEST_F(TrovexSimTest, FaultyBusFileEndsWithExitCodeTwo) {

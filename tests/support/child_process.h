@@ -69,17 +69,12 @@ public:
     // pipes close, or `limit` passes; true when `done` held.
     bool readUntil(const std::function<bool(const std::string&)>& done,
                    std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (pid_ > 0 && !done(outText_)) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd pipes[2] = {{out_.get(), POLLIN, 0}, {err_.get(), POLLIN, 0}};
-            if (!out_.valid() && !err_.valid()) return false;
-            if (left.count() <= 0 || ::poll(pipes, 2, static_cast<int>(left.count())) <= 0) return false;
-            if (pipes[0].revents != 0) take(out_, outText_);
-            if (pipes[1].revents != 0) take(err_, errText_);
-        }
-        return pid_ > 0;
+        return readUntilIn(outText_, done, limit);
+    }
+    // The same for what it has written to standard error.
+    bool readErrorUntil(const std::function<bool(const std::string&)>& done,
+                        std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+        return readUntilIn(errText_, done, limit);
     }
 
     // Reads its output to the end and gives its exit status (see reap).
@@ -93,6 +88,9 @@ public:
         out_.reset();
         err_.reset();
     }
+
+    // Its process id while it runs; -1 once it is reaped.
+    pid_t pid() const { return pid_; }
 
     void signal(int number) {
         if (pid_ > 0) ::kill(pid_, number);
@@ -144,6 +142,21 @@ private:
     static constexpr int kCannotStart = 127;
     // The niceness of a program that must keep its time on a loaded machine.
     static constexpr int kAheadOfOrdinaryWork = -10;
+
+    bool readUntilIn(const std::string& watched, const std::function<bool(const std::string&)>& done,
+                     std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (pid_ > 0 && !done(watched)) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd pipes[2] = {{out_.get(), POLLIN, 0}, {err_.get(), POLLIN, 0}};
+            if (!out_.valid() && !err_.valid()) return false;
+            if (left.count() <= 0 || ::poll(pipes, 2, static_cast<int>(left.count())) <= 0) return false;
+            if (pipes[0].revents != 0) take(out_, outText_);
+            if (pipes[1].revents != 0) take(err_, errText_);
+        }
+        return pid_ > 0;
+    }
 
     static bool openPipe(UniqueFd& readEnd, UniqueFd& writeEnd) {
         int ends[2];

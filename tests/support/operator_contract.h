@@ -58,6 +58,11 @@ TEST_P(OperatorContract, LogViewLines) {
     EXPECT_EQ(op.lineCount(), 7);
     EXPECT_EQ(takeLines(), (ContractLines{"Rescan", "", "Available 2 converter(s).", "", "x", "y", "z"}));
 
+    // A device's text joins the view as the whole line would; only a console shows it otherwise.
+    op.addDeviceLine(">> ", "Main\r\nDoor");
+    op.addLine("Scan completed.");
+    EXPECT_EQ(takeLines(), (ContractLines{">> Main", "Door", "Scan completed."}));
+
     op.addLine("Upload");
     op.addLine("Progress - 0%");
     op.beginUpdate();
