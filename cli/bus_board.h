@@ -2,6 +2,7 @@
 
 #include "site/bus_events.h"
 #include "cli/bus_status_text.h"
+#include "cli/terminal_size.h"
 
 #include <chrono>
 #include <cstddef>
@@ -19,13 +20,15 @@ namespace trovex::cli {
 // a total line, redrawn in place. A bus's log lines and notes are held until it finishes, then
 // printed above the live lines as one block headed with its name, so no two buses' lines mix.
 // Progress redraws at most every 100 ms, a change of step at once; nothing runs in between, so
-// waiting costs nothing. Live lines are cut to `width` columns when it is known.
+// waiting costs nothing. The terminal's size is read at each redraw: live lines are cut to its
+// width, and there are no more of them than its height has room for (the busiest buses, a line
+// counting the others, and the total).
 class BusBoard final : public site::BusEvents {
 public:
     using Clock = std::chrono::steady_clock;
 
     BusBoard(
-        std::ostream& out, std::optional<std::size_t> width,
+        std::ostream& out, std::function<TerminalSize()> size,
         std::function<Clock::time_point()> now = [] { return Clock::now(); });
 
     void begin(const std::vector<site::BusName>& buses) override;
@@ -54,11 +57,12 @@ private:
     void show(std::size_t bus, BusState state);
     std::string takeHeld(std::size_t bus);
     void redraw(std::string_view above = {});
-    std::vector<std::string> liveLines() const;
+    std::vector<std::string> liveLines(const TerminalSize& size) const;
+    std::vector<bool> busesShown(std::size_t room) const;
 
     std::mutex mutex_;
     std::ostream& out_;
-    std::optional<std::size_t> width_;
+    std::function<TerminalSize()> size_;
     std::function<Clock::time_point()> now_;
     std::vector<std::string> names_;
     std::vector<BusState> states_;

@@ -13,7 +13,7 @@
 #include "cli/site_scan_command.h"
 #include "cli/site_update_command.h"
 #include "cli/tagged_bus_lines.h"
-#include "cli/terminal_width.h"
+#include "cli/terminal_size.h"
 #include "cli/update_command.h"
 #include "link/tracing_serial.h"
 
@@ -51,8 +51,10 @@ ExitStatus runSiteCommand(const Session& session, const site::FacilityOfBus& fac
     // On a terminal every bus has a live line; elsewhere its lines come tagged, one by one.
     TaggedBusLines lines(logStream, console.err);
     std::optional<BusBoard> board;
-    if (logIsTerminal)
-        board.emplace(logStream, terminalColumns(common.json ? StandardStream::Error : StandardStream::Output));
+    if (logIsTerminal) {
+        const StandardStream drawnOn = common.json ? StandardStream::Error : StandardStream::Output;
+        board.emplace(logStream, [drawnOn] { return terminalSize(drawnOn); });
+    }
     site::BusEvents& events = board ? static_cast<site::BusEvents&>(*board) : lines;
     site::SiteSinks sinks(console.out, common.json, common.logFile, session.op.text(TextId::logTimeFormat), trace);
     const SiteSetup setup{

@@ -18,6 +18,10 @@ using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAreArray;
 using Lines = std::vector<std::string>;
 
+std::function<TerminalSize()> sizeOf(TerminalSize size) {
+    return [size] { return size; };
+}
+
 const std::vector<site::BusName> kSite{
     {"/dev/ttyUSB0", std::nullopt}, {"rfc2217://127.0.0.1:4001", "Building B"}, {"rfc2217://127.0.0.1:4002", "Gate"}};
 
@@ -58,7 +62,7 @@ Lines blockOf(const std::string& name, std::size_t bus, const Lines& more = {}) 
 // which end as each bus ended.
 TEST(BusBoard, BusesTellingAtOnceLeaveWholeBlocksAboveTheirFinalLiveLines) {
     std::ostringstream out;
-    BusBoard board(out, 120);
+    BusBoard board(out, sizeOf({120, std::nullopt}));
     board.begin(kSite);
     // The buses start together, so that their calls overlap.
     std::latch started(static_cast<std::ptrdiff_t>(kSite.size()));
@@ -87,7 +91,7 @@ TEST(BusBoard, BusesTellingAtOnceLeaveWholeBlocksAboveTheirFinalLiveLines) {
 TEST(BusBoard, ProgressRedrawsAreSpacedAndChangesOfStepAreNot) {
     std::ostringstream out;
     BusBoard::Clock::time_point now{};
-    BusBoard board(out, std::nullopt, [&now] { return now; });
+    BusBoard board(out, sizeOf({}), [&now] { return now; });
     board.begin({{"/dev/ttyUSB0", std::nullopt}});
     board.busStarted(0);
     board.busStatus(0, {site::BusStatus::Phase::Updating, 0, 0});
@@ -116,7 +120,7 @@ TEST(BusBoard, ProgressRedrawsAreSpacedAndChangesOfStepAreNot) {
 // whole, those of a bus that never finished at the end.
 TEST(BusBoard, LiveLinesAreCutToTheWidthAndHeldLinesAreNot) {
     std::ostringstream out;
-    BusBoard board(out, 20);
+    BusBoard board(out, sizeOf({20, std::nullopt}));
     board.begin({{"rfc2217://127.0.0.1:4001", "Главный вход"}, {"/dev/ttyUSB1", std::nullopt}});
     board.busStatus(0, {site::BusStatus::Phase::SeekingBootloaders, 40, 255});
     board.busLine(0, "#1 S/N 1234 at address 5, firmware 2.15");
@@ -130,6 +134,66 @@ TEST(BusBoard, LiveLinesAreCutToTheWidthAndHeldLinesAreNot) {
                             "trovex: Ctrl+C: every bus stops at its next safe point",
                             "/dev/ttyUSB1:", "  trovex: port /dev/ttyUSB1 is held by another program",
                             "Главный вход  done", "/dev/ttyUSB1  waiti", "2 buses: 1 waiting,"));
+}
+
+// A site of `count` buses, COM1 on.
+std::vector<site::BusName> comPorts(int count) {
+    std::vector<site::BusName> buses;
+    for (int i = 1; i <= count; ++i) buses.push_back({"COM" + std::to_string(i), std::nullopt});
+    return buses;
+}
+
+// A hundred buses on 24 rows: the live lines fit on the screen with rows to spare, the busiest
+// buses first, then a line counting the others; no redraw leaves a live line in the scrollback,
+// which holds the finished buses' blocks alone.
+TEST(BusBoard, LiveLinesFitTheTerminalsHeight) {
+    std::ostringstream out;
+    BusBoard board(out, sizeOf({80, 24}));
+    board.begin(comPorts(100));
+    for (std::size_t bus = 0; bus < 30; ++bus) {
+        board.busStarted(bus);
+        board.busStatus(bus, {site::BusStatus::Phase::Scanning, 0, 0});
+    }
+    Lines blocks;
+    for (std::size_t bus = 0; bus < 10; ++bus) {
+        const std::string name = "COM" + std::to_string(bus + 1);
+        board.busLine(bus, name + " found 1");
+        board.busFinished(bus, {site::BusOutcome::Kind::Done, "1 found"});
+        blocks.insert(blocks.end(), {name + ":", "  " + name + " found 1"});
+    }
+    for (const std::size_t bus : {95, 97}) {
+        board.busStarted(bus);
+        board.busStatus(bus, {site::BusStatus::Phase::Updating, 0, 0});
+    }
+
+    const test::VirtualTerminal terminal = test::terminalAfter(out.str(), 24);
+    Lines live;
+    for (int bus = 11; bus <= 26; ++bus) live.push_back("COM" + std::to_string(bus) + "   scanning");
+    live.insert(live.end(), {"COM96   updating", "COM98   updating", "and 82 more: 68 waiting, 4 scanning, 10 done",
+                             "100 buses: 68 waiting, 20 scanning, 2 updating, 10 done"});
+    Lines shown = terminal.scrollback();
+    const Lines screen = terminal.screen();
+    shown.insert(shown.end(), screen.begin(), screen.end());
+    Lines expected = blocks;
+    expected.insert(expected.end(), live.begin(), live.end());
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(Lines(screen.end() - static_cast<long>(live.size()), screen.end()), live);
+}
+
+// A terminal made smaller: the next redraw fits its new height and width, and nothing of the
+// lines drawn before is left below.
+TEST(BusBoard, ResizedTerminalIsRedrawnWithinItsNewSize) {
+    TerminalSize size{80, 24};
+    std::ostringstream out;
+    BusBoard board(out, [&size] { return size; });
+    board.begin(comPorts(30));
+    for (std::size_t bus = 0; bus < 30; ++bus) board.busStarted(bus);
+
+    size = {20, 8};
+    board.busStatus(1, {site::BusStatus::Phase::Scanning, 0, 0});
+
+    EXPECT_THAT(test::terminalAfter(out.str(), 8).screen(),
+                ElementsAre("COM1   starting", "COM2   scanning", "and 28 more: 28 sta", "30 buses: 29 starti"));
 }
 
 }  // namespace
