@@ -38,16 +38,20 @@ std::size_t liveLinesIn(std::size_t rows) { return rows > kRowsLeftFree ? rows -
 
 }  // namespace
 
-BusBoard::BusBoard(std::ostream& out, std::function<TerminalSize()> size, std::function<Clock::time_point()> now)
-    : out_(out), size_(std::move(size)), now_(std::move(now)) {}
+BusBoard::BusBoard(std::ostream& out, std::ostream& notes, std::function<TerminalSize()> size,
+                   std::function<Clock::time_point()> now)
+    : out_(out), notes_(notes), size_(std::move(size)), now_(std::move(now)) {}
 
 void BusBoard::begin(const std::vector<site::BusName>& buses) {
+    // The signal handler may not touch the terminal while the live lines are drawn.
+    stopWatch_.emplace([this](std::string_view line) { aside(line); });
     const std::lock_guard lock(mutex_);
     names_.clear();
     for (const site::BusName& bus : buses) names_.push_back(terminalText(bus.shown()));
     states_.assign(buses.size(), BusWaiting{});
     transfers_.assign(buses.size(), std::nullopt);
     held_.assign(buses.size(), {});
+    drawn_ = true;
     drawnLines_ = 0;
     redraw();
 }
@@ -84,18 +88,24 @@ void BusBoard::busFinished(std::size_t bus, const site::BusOutcome& outcome) {
 }
 
 void BusBoard::end() {
-    const std::lock_guard lock(mutex_);
-    // A bus that never said it finished still has its lines printed.
-    std::string above;
-    for (std::size_t bus = 0; bus < held_.size(); ++bus) above += takeHeld(bus);
-    redraw(above);
-    drawnLines_ = 0;
-    drawnAt_.reset();
+    {
+        const std::lock_guard lock(mutex_);
+        // A bus that never said it finished still has its lines printed.
+        std::string above;
+        for (std::size_t bus = 0; bus < held_.size(); ++bus) above += takeHeld(bus);
+        redraw(above);
+        drawn_ = false;
+        drawnLines_ = 0;
+        drawnAt_.reset();
+    }
+    // Unlocked, as its thread may be printing: a stop handed over meanwhile comes below the last
+    // state, before the command writes on.
+    stopWatch_.reset();
 }
 
 void BusBoard::aside(std::string_view line) {
     const std::lock_guard lock(mutex_);
-    redraw(terminalText(line) + "\n");
+    printAbove(terminalText(line) + "\n", notes_);
 }
 
 void BusBoard::show(std::size_t bus, BusState state) {
@@ -115,12 +125,30 @@ std::string BusBoard::takeHeld(std::size_t bus) {
     return block;
 }
 
-// From the top of the live lines: the block above, when there is one, then every live line for
-// the terminal's size now.
-void BusBoard::redraw(std::string_view above) {
+// Above the live lines while they are drawn; otherwise where the cursor stands.
+void BusBoard::printAbove(std::string_view text, std::ostream& stream) {
+    if (drawn_)
+        redraw(text, &stream);
+    else
+        stream << text << std::flush;
+}
+
+// From the top of the live lines: the text above, when there is one (on `aboveOn`, the board's
+// own stream when none), then every live line for the terminal's size now.
+void BusBoard::redraw(std::string_view above, std::ostream* aboveOn) {
     std::string screen;
     if (drawnLines_ > 0) screen += cursorUp(drawnLines_);
-    if (!above.empty()) screen += std::string(kEraseBelow) + std::string(above);
+    if (!above.empty()) {
+        screen += kEraseBelow;
+        if (aboveOn && aboveOn != &out_) {
+            // Both streams show on one terminal: each is flushed before the other goes on.
+            out_ << screen << std::flush;
+            *aboveOn << above << std::flush;
+            screen.clear();
+        } else {
+            screen += above;
+        }
+    }
     const std::vector<std::string> lines = liveLines(size_());
     for (const std::string& line : lines) screen += std::string(kEraseLine) + line + "\n";
     // Fewer lines than before (the terminal got smaller): those left below go.

@@ -53,7 +53,7 @@ ExitStatus runSiteCommand(const Session& session, const site::FacilityOfBus& fac
     std::optional<BusBoard> board;
     if (logIsTerminal) {
         const StandardStream drawnOn = common.json ? StandardStream::Error : StandardStream::Output;
-        board.emplace(logStream, [drawnOn] { return terminalSize(drawnOn); });
+        board.emplace(logStream, console.err, [drawnOn] { return terminalSize(drawnOn); });
     }
     site::BusEvents& events = board ? static_cast<site::BusEvents&>(*board) : lines;
     site::SiteSinks sinks(console.out, common.json, common.logFile, session.op.text(TextId::logTimeFormat), trace);
