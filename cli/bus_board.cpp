@@ -108,6 +108,11 @@ void BusBoard::aside(std::string_view line) {
     printAbove(terminalText(line) + "\n", notes_);
 }
 
+void BusBoard::asideOn(std::ostream& stream, std::string_view line) {
+    const std::lock_guard lock(mutex_);
+    printAbove(std::string(line) + "\n", stream);
+}
+
 void BusBoard::show(std::size_t bus, BusState state) {
     const bool moveOnly = sameStep(states_.at(bus), state);
     states_[bus] = std::move(state);

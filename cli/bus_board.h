@@ -20,8 +20,8 @@ namespace trovex::cli {
 // The live view of a many-bus command on a terminal: one line per bus saying what it does, and
 // a total line, redrawn in place. While they are drawn the board owns the terminal: a bus's log
 // lines and notes are held until it finishes, then printed above the live lines as one block
-// headed with its name, so no two buses' lines mix; the program's own lines and the first stop's
-// announcement are printed above them at once.
+// headed with its name, so no two buses' lines mix; the program's own lines, results for the same
+// terminal and the first stop's announcement are printed above them at once.
 // Progress redraws at most every 100 ms, a change of step at once; in between only a thread that
 // waits for a stop runs, so waiting costs nothing. The terminal's size is read at each redraw:
 // live lines are cut to its width, and there are no more of them than its height has room for
@@ -49,6 +49,9 @@ public:
     // A whole line of the program's own, about no bus in particular (a stop announced), printed on
     // `notes` above the live lines at once.
     void aside(std::string_view line);
+    // A whole line for `stream`, which shows on the board's terminal (results on standard output):
+    // written there as it stands, above the live lines.
+    void asideOn(std::ostream& stream, std::string_view line);
 
 private:
     // Where the transfer being shown started, on its bus's serial clock.

@@ -16,6 +16,7 @@
 #include "cli/terminal_size.h"
 #include "cli/update_command.h"
 #include "link/tracing_serial.h"
+#include "site/line_stream.h"
 
 #include <fstream>
 #include <optional>
@@ -56,7 +57,12 @@ ExitStatus runSiteCommand(const Session& session, const site::FacilityOfBus& fac
         board.emplace(logStream, console.err, [drawnOn] { return terminalSize(drawnOn); });
     }
     site::BusEvents& events = board ? static_cast<site::BusEvents&>(*board) : lines;
-    site::SiteSinks sinks(console.out, common.json, common.logFile, session.op.text(TextId::logTimeFormat), trace);
+    // Results on the board's terminal too would be drawn over: they go above its live lines.
+    std::optional<site::LineStream> resultsAboveTheBoard;
+    if (board && common.json && console.outIsTerminal)
+        resultsAboveTheBoard.emplace([&](std::string_view line) { board->asideOn(console.out, line); });
+    site::SiteSinks sinks(resultsAboveTheBoard ? *resultsAboveTheBoard : console.out, common.json, common.logFile,
+                          session.op.text(TextId::logTimeFormat), trace);
     const SiteSetup setup{
         facilityOf ? facilityOf : [&session](const std::string&) -> SerialFacility& { return session.serial; }, events,
         sinks};

@@ -49,9 +49,11 @@ protected:
         return buses.at(bus)->port.attach<sim::Controller>(std::move(config));
     }
 
-    TrovexRun runOnSite(const std::vector<std::string>& arguments) {
-        return runTrovex(platform, arguments,
-                         [this](const std::string& port) -> SerialFacility& { return buses.at(port)->serial; });
+    // See runTrovex.
+    TrovexRun runOnSite(const std::vector<std::string>& arguments, bool oneTerminal = false) {
+        return runTrovex(
+            platform, arguments, [this](const std::string& port) -> SerialFacility& { return buses.at(port)->serial; },
+            oneTerminal);
     }
 
     std::vector<std::string> updateAll(const std::vector<std::string>& ports, std::vector<std::string> more = {}) {

@@ -3,14 +3,17 @@
 // trace files, and two names of one port refused.
 #include "site/saved_scan.h"
 #include "tests/cli/site_of_buses.h"
+#include "tests/cli/terminal_screen.h"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -20,6 +23,8 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Pair;
+using ::testing::UnorderedElementsAre;
 using Lines = std::vector<std::string>;
 
 std::string fileText(const std::filesystem::path& path) {
@@ -36,10 +41,10 @@ protected:
         firmware2001 = &addController("COM2", 2001, 5);
     }
 
-    TrovexRun scan(std::vector<std::string> more) {
+    TrovexRun scan(std::vector<std::string> more, bool oneTerminal = false) {
         std::vector<std::string> arguments{"scan", "--port", "COM1", "--port", "COM2"};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        return runOnSite(arguments);
+        return runOnSite(arguments, oneTerminal);
     }
 
     sim::Controller* firmware2001 = nullptr;
@@ -117,6 +122,27 @@ TEST_F(SiteScan, PortsProbesEachNamedPortOnItsOwn) {
                 ElementsAre("COM1 (Ok) - K640-Torvo switched mode \"Normal\".", "", "Available 1 converter(s)."));
     EXPECT_THAT(linesOfBus(run.out, "COM2"), Contains("Available 1 converter(s)."));
     EXPECT_THAT(linesOfBus(run.out, "COM3"), ElementsAre("COM3 (Bad)- can not open!", "Not found any converters!"));
+}
+
+// --json on the terminal the live lines are drawn on: every result stands whole above them, as the
+// buses' lines do.
+TEST_F(SiteScan, JsonResultsOnTheLiveLinesTerminalStandAboveThem) {
+    const TrovexRun run = scan({"--json"}, true);
+
+    EXPECT_EQ(run.status, 0) << run.out;
+    const Lines screen = test::screenAfter(run.out);
+    std::vector<std::pair<std::string, bool>> results;  // each one's port, and whether it is a controller's
+    for (const std::string& row : screen) {
+        if (!row.starts_with("{")) continue;
+        const nlohmann::json result = nlohmann::json::parse(row, nullptr, false);
+        ASSERT_FALSE(result.is_discarded()) << row;
+        results.emplace_back(result["port"], result.contains("controller"));
+    }
+    EXPECT_THAT(results, UnorderedElementsAre(Pair("COM1", true), Pair("COM1", false), Pair("COM2", true),
+                                              Pair("COM2", false)))
+        << run.out;
+    ASSERT_GE(screen.size(), 3u);
+    EXPECT_THAT(Lines(screen.end() - 3, screen.end()), ElementsAre("COM1  1 found", "COM2  1 found", "2 buses: 2 done"));
 }
 
 }  // namespace

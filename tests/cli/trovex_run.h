@@ -19,17 +19,19 @@ struct TrovexRun {
     std::string err;
 };
 
-// Several buses at once each work through the facility `facilityOf` gives for their port.
+// Several buses at once each work through the facility `facilityOf` gives for their port. With
+// `oneTerminal` standard output and error are one terminal instead, all it was shown in `out`.
 inline TrovexRun runTrovex(SerialFacility& serial, const std::vector<std::string>& arguments,
-                           const site::FacilityOfBus& facilityOf = {}) {
+                           const site::FacilityOfBus& facilityOf = {}, bool oneTerminal = false) {
     std::istringstream in;
     std::ostringstream out;
-    std::ostringstream err;
+    std::ostringstream apart;
+    std::ostream& err = oneTerminal ? static_cast<std::ostream&>(out) : apart;
     const auto parsed = parseCommandLine(arguments, out, err);
-    if (const int* status = std::get_if<int>(&parsed)) return {*status, out.str(), err.str()};
-    const int status =
-        runInvocation(std::get<Invocation>(parsed), {in, out, err, false, false, false}, serial, facilityOf);
-    return {status, out.str(), err.str()};
+    if (const int* status = std::get_if<int>(&parsed)) return {*status, out.str(), apart.str()};
+    const int status = runInvocation(std::get<Invocation>(parsed), {in, out, err, false, oneTerminal, oneTerminal},
+                                     serial, facilityOf);
+    return {status, out.str(), apart.str()};
 }
 
 inline std::vector<std::string> linesOf(const std::string& text) {
