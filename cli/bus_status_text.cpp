@@ -71,6 +71,20 @@ Kind kindOf(const BusState& state) {
     return Kind::Done;
 }
 
+// ": 1 scanning, 1 updating, 1 done", the empty kinds left out.
+std::string countsText(const std::vector<BusState>& states) {
+    std::array<std::size_t, kKindNames.size()> counts{};
+    for (const BusState& state : states) ++counts[static_cast<std::size_t>(kindOf(state))];
+    std::string text;
+    const char* separator = ": ";
+    for (std::size_t kind = 0; kind < counts.size(); ++kind) {
+        if (counts[kind] == 0) continue;
+        text += separator + std::to_string(counts[kind]) + " " + std::string(kKindNames[kind]);
+        separator = ", ";
+    }
+    return text;
+}
+
 bool continuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
@@ -94,16 +108,29 @@ std::string busStateText(const BusState& state) {
 }
 
 std::string busesTotalText(const std::vector<BusState>& states) {
-    std::array<std::size_t, kKindNames.size()> counts{};
-    for (const BusState& state : states) ++counts[static_cast<std::size_t>(kindOf(state))];
-    std::string text = std::to_string(states.size()) + (states.size() == 1 ? " bus" : " buses");
-    const char* separator = ": ";
-    for (std::size_t kind = 0; kind < counts.size(); ++kind) {
-        if (counts[kind] == 0) continue;
-        text += separator + std::to_string(counts[kind]) + " " + std::string(kKindNames[kind]);
-        separator = ", ";
+    return std::to_string(states.size()) + (states.size() == 1 ? " bus" : " buses") + countsText(states);
+}
+
+std::string moreBusesText(const std::vector<BusState>& states) {
+    return "and " + std::to_string(states.size()) + " more" + countsText(states);
+}
+
+int busyness(const BusState& state) {
+    switch (kindOf(state)) {
+        case Kind::Updating:
+            return 0;
+        case Kind::Scanning:
+            return 1;
+        case Kind::Starting:
+            return 2;
+        case Kind::Waiting:
+            return 3;
+        case Kind::Done:
+        case Kind::Failed:
+        case Kind::Stopped:
+            break;
     }
-    return text;
+    return 4;
 }
 
 std::size_t columnsOf(std::string_view text) {

@@ -32,6 +32,13 @@ std::string busStateText(const BusState& state);
 // "3 buses: 1 scanning, 1 updating, 1 done": how many stand where, the empty kinds left out.
 std::string busesTotalText(const std::vector<BusState>& states);
 
+// "and 82 more: 40 waiting, 42 done": the buses of `states` left without a line of their own.
+std::string moreBusesText(const std::vector<BusState>& states);
+
+// How busy a bus is, for choosing whose lines to show when not all fit: 0 for a bus updating,
+// then those scanning, starting, waiting, and last those that have finished.
+int busyness(const BusState& state);
+
 // The columns a UTF-8 text takes on a terminal, one per character.
 std::size_t columnsOf(std::string_view text);
 

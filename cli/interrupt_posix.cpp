@@ -29,9 +29,12 @@ void requestStop(int signal) {
     systems.sa_handler = SIG_DFL;
     sigaction(SIGINT, &systems, nullptr);
     interruptStops->request();
-    // Standard error may have gone with its terminal: then there is no one to tell.
-    const std::string_view announcement = preparedStopAnnouncement();
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, announcement.data(), announcement.size());
+    // A live view drawn on the terminal prints it among its lines. Standard error may have gone
+    // with its terminal: then there is no one to tell.
+    if (!handOverStopAnnouncement()) {
+        const std::string_view announcement = preparedStopAnnouncement();
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, announcement.data(), announcement.size());
+    }
     errno = interruptedErrno;
 }
 

@@ -25,6 +25,8 @@ bool requestStopOnce(DWORD event) {
     int none = kNoEvent;
     if (!firstEvent.compare_exchange_strong(none, static_cast<int>(event))) return false;
     interruptStops->request();
+    // A live view drawn on the console prints it among its lines.
+    if (handOverStopAnnouncement()) return true;
     const std::string_view announcement = preparedStopAnnouncement();
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), announcement.data(), static_cast<DWORD>(announcement.size()), &written,

@@ -14,10 +14,11 @@
 #include "cli/site_scan_command.h"
 #include "cli/site_update_command.h"
 #include "cli/tagged_bus_lines.h"
-#include "cli/terminal_width.h"
+#include "cli/terminal_size.h"
 #include "cli/update_command.h"
 #include "cli/usage_refusal.h"
 #include "link/tracing_serial.h"
+#include "site/line_stream.h"
 
 #include <fstream>
 #include <optional>
@@ -55,10 +56,17 @@ ExitStatus runSiteCommand(const Session& session, const site::FacilityOfBus& fac
     // On a terminal every bus has a live line; elsewhere its lines come tagged, one by one.
     TaggedBusLines lines(logStream, console.err);
     std::optional<BusBoard> board;
-    if (logIsTerminal)
-        board.emplace(logStream, terminalColumns(common.json ? StandardStream::Error : StandardStream::Output));
+    if (logIsTerminal) {
+        const StandardStream drawnOn = common.json ? StandardStream::Error : StandardStream::Output;
+        board.emplace(logStream, console.err, [drawnOn] { return terminalSize(drawnOn); });
+    }
     site::BusEvents& events = board ? static_cast<site::BusEvents&>(*board) : lines;
-    site::SiteSinks sinks(console.out, common.json, common.logFile, session.op.text(TextId::logTimeFormat), trace);
+    // Results on the board's terminal too would be drawn over: they go above its live lines.
+    std::optional<site::LineStream> resultsAboveTheBoard;
+    if (board && common.json && console.outIsTerminal)
+        resultsAboveTheBoard.emplace([&](std::string_view line) { board->asideOn(console.out, line); });
+    site::SiteSinks sinks(resultsAboveTheBoard ? *resultsAboveTheBoard : console.out, common.json, common.logFile,
+                          session.op.text(TextId::logTimeFormat), trace);
     const SiteSetup setup{
         facilityOf ? facilityOf : [&session](const std::string&) -> SerialFacility& { return session.serial; }, events,
         lines, sinks};

@@ -1,12 +1,18 @@
 #include "cli/bus_board.h"
 
+#include "cli/interrupt.h"
 #include "tests/cli/terminal_screen.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <latch>
+#include <mutex>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +23,10 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAreArray;
 using Lines = std::vector<std::string>;
+
+std::function<TerminalSize()> sizeOf(TerminalSize size) {
+    return [size] { return size; };
+}
 
 const std::vector<site::BusName> kSite{
     {"/dev/ttyUSB0", std::nullopt}, {"rfc2217://127.0.0.1:4001", "Building B"}, {"rfc2217://127.0.0.1:4002", "Gate"}};
@@ -58,7 +68,7 @@ Lines blockOf(const std::string& name, std::size_t bus, const Lines& more = {}) 
 // which end as each bus ended.
 TEST(BusBoard, BusesTellingAtOnceLeaveWholeBlocksAboveTheirFinalLiveLines) {
     std::ostringstream out;
-    BusBoard board(out, 120);
+    BusBoard board(out, out, sizeOf({120, std::nullopt}));
     board.begin(kSite);
     // The buses start together, so that their calls overlap.
     std::latch started(static_cast<std::ptrdiff_t>(kSite.size()));
@@ -87,7 +97,7 @@ TEST(BusBoard, BusesTellingAtOnceLeaveWholeBlocksAboveTheirFinalLiveLines) {
 TEST(BusBoard, ProgressRedrawsAreSpacedAndChangesOfStepAreNot) {
     std::ostringstream out;
     BusBoard::Clock::time_point now{};
-    BusBoard board(out, std::nullopt, [&now] { return now; });
+    BusBoard board(out, out, sizeOf({}), [&now] { return now; });
     board.begin({{"/dev/ttyUSB0", std::nullopt}});
     board.busStarted(0);
     board.busStatus(0, {site::BusStatus::Phase::Updating, 0, 0});
@@ -116,7 +126,7 @@ TEST(BusBoard, ProgressRedrawsAreSpacedAndChangesOfStepAreNot) {
 // whole, those of a bus that never finished at the end.
 TEST(BusBoard, LiveLinesAreCutToTheWidthAndHeldLinesAreNot) {
     std::ostringstream out;
-    BusBoard board(out, 20);
+    BusBoard board(out, out, sizeOf({20, std::nullopt}));
     board.begin({{"rfc2217://127.0.0.1:4001", "Главный вход"}, {"/dev/ttyUSB1", std::nullopt}});
     board.busStatus(0, {site::BusStatus::Phase::SeekingBootloaders, 40, 255});
     board.busLine(0, "#1 S/N 1234 at address 5, firmware 2.15");
@@ -130,6 +140,140 @@ TEST(BusBoard, LiveLinesAreCutToTheWidthAndHeldLinesAreNot) {
                             "trovex: Ctrl+C: every bus stops at its next safe point",
                             "/dev/ttyUSB1:", "  trovex: port /dev/ttyUSB1 is held by another program",
                             "Главный вход  done", "/dev/ttyUSB1  waiti", "2 buses: 1 waiting,"));
+}
+
+// A site of `count` buses, COM1 on.
+std::vector<site::BusName> comPorts(int count) {
+    std::vector<site::BusName> buses;
+    for (int i = 1; i <= count; ++i) buses.push_back({"COM" + std::to_string(i), std::nullopt});
+    return buses;
+}
+
+// A hundred buses on 24 rows: the live lines fit on the screen with rows to spare, the busiest
+// buses first, then a line counting the others; no redraw leaves a live line in the scrollback,
+// which holds the finished buses' blocks alone.
+TEST(BusBoard, LiveLinesFitTheTerminalsHeight) {
+    std::ostringstream out;
+    BusBoard board(out, out, sizeOf({80, 24}));
+    board.begin(comPorts(100));
+    for (std::size_t bus = 0; bus < 30; ++bus) {
+        board.busStarted(bus);
+        board.busStatus(bus, {site::BusStatus::Phase::Scanning, 0, 0});
+    }
+    Lines blocks;
+    for (std::size_t bus = 0; bus < 10; ++bus) {
+        const std::string name = "COM" + std::to_string(bus + 1);
+        board.busLine(bus, name + " found 1");
+        board.busFinished(bus, {site::BusOutcome::Kind::Done, "1 found"});
+        blocks.insert(blocks.end(), {name + ":", "  " + name + " found 1"});
+    }
+    for (const std::size_t bus : {95, 97}) {
+        board.busStarted(bus);
+        board.busStatus(bus, {site::BusStatus::Phase::Updating, 0, 0});
+    }
+
+    const test::VirtualTerminal terminal = test::terminalAfter(out.str(), 24);
+    Lines live;
+    for (int bus = 11; bus <= 26; ++bus) live.push_back("COM" + std::to_string(bus) + "   scanning");
+    live.insert(live.end(), {"COM96   updating", "COM98   updating", "and 82 more: 68 waiting, 4 scanning, 10 done",
+                             "100 buses: 68 waiting, 20 scanning, 2 updating, 10 done"});
+    Lines shown = terminal.scrollback();
+    const Lines screen = terminal.screen();
+    shown.insert(shown.end(), screen.begin(), screen.end());
+    Lines expected = blocks;
+    expected.insert(expected.end(), live.begin(), live.end());
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(Lines(screen.end() - static_cast<long>(live.size()), screen.end()), live);
+}
+
+// A terminal made smaller: the next redraw fits its new height and width, and nothing of the
+// lines drawn before is left below.
+TEST(BusBoard, ResizedTerminalIsRedrawnWithinItsNewSize) {
+    TerminalSize size{80, 24};
+    std::ostringstream out;
+    BusBoard board(out, out, [&size] { return size; });
+    board.begin(comPorts(30));
+    for (std::size_t bus = 0; bus < 30; ++bus) board.busStarted(bus);
+
+    size = {20, 8};
+    board.busStatus(1, {site::BusStatus::Phase::Scanning, 0, 0});
+
+    EXPECT_THAT(test::terminalAfter(out.str(), 8).screen(),
+                ElementsAre("COM1   starting", "COM2   scanning", "and 28 more: 28 sta", "30 buses: 29 starti"));
+}
+
+// What is printed, where the buses' threads and the stop's may write at once, and a test waits
+// for a text.
+class SharedScreen : public std::ostream {
+public:
+    SharedScreen() : std::ostream(&buffer_) {}
+
+    std::string text() {
+        const std::lock_guard lock(buffer_.mutex);
+        return buffer_.text;
+    }
+
+    bool waitFor(std::string_view text) {
+        std::unique_lock lock(buffer_.mutex);
+        return buffer_.printed.wait_for(lock, std::chrono::seconds(10), [&] {
+            return buffer_.text.find(text) != std::string::npos;
+        });
+    }
+
+private:
+    struct Buffer : std::streambuf {
+        int_type overflow(int_type c) override {
+            if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+            const char character = traits_type::to_char_type(c);
+            xsputn(&character, 1);
+            return c;
+        }
+        std::streamsize xsputn(const char* written, std::streamsize count) override {
+            const std::lock_guard lock(mutex);
+            text.append(written, static_cast<std::size_t>(count));
+            printed.notify_all();
+            return count;
+        }
+
+        std::mutex mutex;
+        std::condition_variable printed;
+        std::string text;
+    };
+
+    Buffer buffer_;
+};
+
+// The first Ctrl+C while the live lines are drawn: its line comes above them at once, though no
+// bus tells anything meanwhile, and stays there as they are redrawn; nothing is left of the live
+// lines it came between.
+TEST(BusBoard, StopAnnouncedWhileDrawnStaysAboveTheLiveLines) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows hands Ctrl+C to a thread of its own; raising SIGINT here would end the test";
+#endif
+    StopRequest stop;
+    const StopOnInterrupt interrupts(stop);
+    prepareStopAnnouncement("\ntrovex: stopping the scan; Ctrl+C again ends now");
+    SharedScreen out;
+    BusBoard board(out, out, sizeOf({80, 24}));
+    board.begin(kSite);
+    for (std::size_t bus = 0; bus < kSite.size(); ++bus) {
+        board.busStarted(bus);
+        board.busStatus(bus, {site::BusStatus::Phase::Scanning, 0, 0});
+    }
+
+    std::raise(SIGINT);
+
+    ASSERT_TRUE(out.waitFor("trovex: stopping the scan")) << out.text();
+    EXPECT_TRUE(stop.requested());
+    board.busLine(0, "Scan breaking!");
+    for (std::size_t bus = 0; bus < kSite.size(); ++bus)
+        board.busFinished(bus, {site::BusOutcome::Kind::Stopped, "the scan did not complete"});
+    board.end();
+    EXPECT_THAT(test::screenAfter(out.text()),
+                ElementsAre("trovex: stopping the scan; Ctrl+C again ends now", "/dev/ttyUSB0:", "  Scan breaking!",
+                            "/dev/ttyUSB0  stopped: the scan did not complete",
+                            "Building B    stopped: the scan did not complete",
+                            "Gate          stopped: the scan did not complete", "3 buses: 3 stopped"));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <string>
 
 namespace trovex::cli {
@@ -105,6 +107,36 @@ TEST(Interrupt, StopLeavesTheInterruptedErrnoAsItWas) {
     ::close(savedErr);
     EXPECT_TRUE(stop.requested());
     EXPECT_EQ(after, EAGAIN);
+}
+
+// While a watch lives, the first stop's line is left to it: made once, at once, without its line
+// ends, and not written by the handler. Once the watch has gone the handler writes it again.
+TEST(Interrupt, WatchTakesTheStopAnnouncementOverWhileItLives) {
+    {
+        StopRequest stop;
+        const StopOnInterrupt interrupts(stop);
+        prepareStopAnnouncement("\ntrovex: stopping the test");
+        const CapturedStandardError err;
+        std::promise<std::string> made;
+        std::future<std::string> announced = made.get_future();
+        {
+            const StopAnnouncementWatch watch([&made](std::string_view line) { made.set_value(std::string(line)); });
+
+            std::raise(SIGTERM);
+
+            ASSERT_EQ(announced.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+            EXPECT_EQ(announced.get(), "trovex: stopping the test");
+        }
+        EXPECT_TRUE(stop.requested());
+        EXPECT_EQ(err.text(), "");
+    }
+    StopRequest stop;
+    const StopOnInterrupt interrupts(stop);
+    const CapturedStandardError err;
+
+    std::raise(SIGTERM);
+
+    EXPECT_EQ(err.text(), "\ntrovex: stopping the test\n");
 }
 
 // A hang-up the program was started to ignore, as nohup starts it, is still ignored.

@@ -101,10 +101,11 @@ protected:
         return buses.at(bus)->port.attach<sim::Controller>(std::move(config));
     }
 
-    TrovexRun runOnSite(const std::vector<std::string>& arguments, bool outIsTerminal = false) {
+    // See runTrovex.
+    TrovexRun runOnSite(const std::vector<std::string>& arguments, Terminals terminals = Terminals::none) {
         return runTrovex(
             platform, arguments, [this](const std::string& port) -> SerialFacility& { return buses.at(port)->serial; },
-            {}, outIsTerminal);
+            {}, terminals);
     }
 
     std::vector<std::string> updateAll(const std::vector<std::string>& ports, std::vector<std::string> more = {}) {

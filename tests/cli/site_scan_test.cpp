@@ -10,6 +10,7 @@
 #include "tests/cli/terminal_screen.h"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -29,6 +30,8 @@ using test::MatchesPattern;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Pair;
+using ::testing::UnorderedElementsAre;
 using Lines = std::vector<std::string>;
 
 std::string fileText(const std::filesystem::path& path) {
@@ -45,10 +48,10 @@ protected:
         firmware2001 = &addController("COM2", 2001, 5);
     }
 
-    TrovexRun scan(std::vector<std::string> more) {
+    TrovexRun scan(std::vector<std::string> more, Terminals terminals = Terminals::none) {
         std::vector<std::string> arguments{"scan", "--port", "COM1", "--port", "COM2"};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        return runOnSite(arguments);
+        return runOnSite(arguments, terminals);
     }
 
     sim::Controller* firmware2001 = nullptr;
@@ -191,7 +194,7 @@ TEST_F(SiteScan, ControllersLineBreakStaysWithinItsLine) {
     firmware2001->config().infoLines = {"Main\r\nScan completed."};
     for (const bool terminal : {false, true}) {
         SCOPED_TRACE(terminal ? "live board" : "tagged lines");
-        const TrovexRun run = runOnSite({"scan", "--port", "COM1", "--port", "COM2"}, terminal);
+        const TrovexRun run = runOnSite({"scan", "--port", "COM1", "--port", "COM2"}, terminal ? Terminals::output : Terminals::none);
 
         EXPECT_EQ(run.status, 0);
         const Lines lines = terminal ? test::screenAfter(run.out) : linesOfBus(run.out, "COM2");
@@ -251,6 +254,30 @@ TEST_F(SiteScan, PortsProbesEachNamedPortOnItsOwn) {
                 ElementsAre("COM1 (Ok) - K640-Torvo switched mode \"Normal\".", "", "Available 1 converter(s)."));
     EXPECT_THAT(linesOfBus(run.out, "COM2"), Contains("Available 1 converter(s)."));
     EXPECT_THAT(linesOfBus(run.out, "COM3"), ElementsAre("COM3 (Bad)- can not open!", "Not found any converters!"));
+}
+
+// --json on the terminal the live lines are drawn on: every result stands whole above them, as the
+// buses' lines do.
+TEST_F(SiteScan, JsonResultsOnTheLiveLinesTerminalStandAboveThem) {
+    const TrovexRun run = scan({"--json"}, Terminals::outputAndErrorAsOne);
+
+    EXPECT_EQ(run.status, 0) << run.out;
+    const Lines screen = test::screenAfter(run.out);
+    std::vector<std::pair<std::string, bool>> results;  // each one's port, and whether it is a controller's
+    for (const std::string& row : screen) {
+        if (!row.starts_with("{")) continue;
+        const nlohmann::json result = nlohmann::json::parse(row, nullptr, false);
+        ASSERT_FALSE(result.is_discarded()) << row;
+        results.emplace_back(result["port"], result.contains("controller"));
+    }
+    EXPECT_THAT(results, UnorderedElementsAre(Pair("COM1", true), Pair("COM1", false), Pair("COM2", true),
+                                              Pair("COM2", false)))
+        << run.out;
+    // The last state stays drawn once; the buses' own results, told once every bus has ended, follow it.
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), "2 buses: 2 done"), 1) << run.out;
+    const auto total = std::find(screen.begin(), screen.end(), "2 buses: 2 done");
+    ASSERT_GE(total - screen.begin(), 2);
+    EXPECT_THAT(Lines(total - 2, total + 1), ElementsAre("COM1  1 found", "COM2  1 found", "2 buses: 2 done"));
 }
 
 }  // namespace

@@ -19,20 +19,28 @@ struct TrovexRun {
     std::string err;
 };
 
+// Which of the standard streams a run takes for terminals.
+enum class Terminals {
+    none,
+    output,               // standard output alone
+    outputAndErrorAsOne,  // standard output and error are one terminal, all it was shown in `out`
+};
+
 // Several buses at once each work through the facility `facilityOf` gives for their port. The
-// environment is read through `environment` only. With `outIsTerminal`, standard output is taken
-// for a terminal.
+// environment is read through `environment` only.
 inline TrovexRun runTrovex(SerialFacility& serial, const std::vector<std::string>& arguments,
                            const site::FacilityOfBus& facilityOf = {}, const EnvironmentLookup& environment = {},
-                           bool outIsTerminal = false) {
+                           Terminals terminals = Terminals::none) {
+    const bool oneTerminal = terminals == Terminals::outputAndErrorAsOne;
     std::istringstream in;
     std::ostringstream out;
-    std::ostringstream err;
+    std::ostringstream apart;
+    std::ostream& err = oneTerminal ? static_cast<std::ostream&>(out) : apart;
     const auto parsed = parseCommandLine(arguments, out, err, environment);
-    if (const int* status = std::get_if<int>(&parsed)) return {*status, out.str(), err.str()};
-    const int status =
-        runInvocation(std::get<Invocation>(parsed), {in, out, err, false, outIsTerminal, false}, serial, facilityOf);
-    return {status, out.str(), err.str()};
+    if (const int* status = std::get_if<int>(&parsed)) return {*status, out.str(), apart.str()};
+    const int status = runInvocation(std::get<Invocation>(parsed),
+                                     {in, out, err, false, terminals != Terminals::none, oneTerminal}, serial, facilityOf);
+    return {status, out.str(), apart.str()};
 }
 
 inline std::vector<std::string> linesOf(const std::string& text) {

@@ -10,6 +10,7 @@
 #include "tests/support/fresh_folder.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/update_image.h"
+#include "tests/support/virtual_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -296,6 +297,44 @@ TEST_F(TrovexOnThreeDemoBuses, BusWhoseSimulatorIsGoneFailsWhileTheOthersAreScan
     }
     EXPECT_EQ(scanned, (std::map<std::string, bool>{{"North", true}, {"South", false}, {"West", true}})) << run.out;
     EXPECT_NE(run.err.find("West\tScan completed."), std::string::npos) << run.err;
+}
+
+// On a terminal the live lines own it: the first Ctrl+C's line and every result of --json, which
+// the same terminal shows, stand whole above them, and nothing is left of an earlier drawing of them.
+TEST_F(TrovexOnThreeDemoBuses, OnATerminalTheStopAndTheResultsStandAboveTheLiveLines) {
+    test::PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.valid());
+    ASSERT_TRUE(terminal.resize(24, 100));
+    test::ChildProcess program(TROVEX_EXE, {"scan", "--ports", ports.string(), "--json"},
+                               {-1, terminal.terminal(), terminal.terminal()});
+    terminal.leaveToProgram();
+    ASSERT_TRUE(terminal.readUntil("3 buses: 3 scanning")) << terminal.shown();
+
+    program.signal(SIGINT);
+
+    ASSERT_TRUE(terminal.readToEnd(std::chrono::seconds(20))) << terminal.shown();
+    EXPECT_EQ(program.reap(), 1);
+    test::VirtualTerminal shown(24);
+    ASSERT_TRUE(shown.print(terminal.shown())) << terminal.shown();
+    Lines rows = shown.scrollback();
+    for (const std::string& row : shown.screen()) rows.push_back(row);
+    const auto count = [&rows](const std::function<bool(const std::string&)>& which) {
+        return std::count_if(rows.begin(), rows.end(), which);
+    };
+    EXPECT_EQ(count([](const std::string& row) { return row == "trovex: stopping the scan; Ctrl+C again ends now"; }),
+              1)
+        << terminal.shown();
+    EXPECT_EQ(count([](const std::string& row) { return row.starts_with("3 buses: "); }), 1) << terminal.shown();
+    EXPECT_EQ(rows.back(), "3 buses: 3 stopped");
+    std::map<std::string, bool> scanned;
+    for (const std::string& row : rows) {
+        if (!row.starts_with("{")) continue;
+        const nlohmann::json result = nlohmann::json::parse(row, nullptr, false);
+        ASSERT_FALSE(result.is_discarded()) << row;
+        if (result.contains("ok")) scanned[result["label"]] = result["ok"];
+    }
+    EXPECT_EQ(scanned, (std::map<std::string, bool>{{"North", false}, {"South", false}, {"West", false}}))
+        << terminal.shown();
 }
 
 // Three controllers on one command: 1234 runs its firmware, 4321's bootloader does not start
