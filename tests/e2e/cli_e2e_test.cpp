@@ -246,9 +246,9 @@ protected:
 
 TEST_F(TrovexOnThreeDemoBuses, UpdateAllUpdatesEveryBusAtOnceAndSumsThemUpByPort) {
     // Some 15 s: three scans and three transfers in real time.
-    const test::TrovexRun run = test::runTrovex(
-        {"update", "--image", TROVEX_DEMO_IMAGE, "--all", "--yes", "--ports", ports.string(), "--port-folder", onlyBus()},
-        std::chrono::seconds(50));
+    const test::TrovexRun run = test::runTrovex({"update", "--image", TROVEX_DEMO_IMAGE, "--all", "--yes", "--ports",
+                                                 ports.string(), "--port-folder", onlyBus()},
+                                                std::chrono::seconds(50));
 
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     const Lines lines = linesOf(run.out);
@@ -279,9 +279,8 @@ TEST_F(TrovexOnThreeDemoBuses, BusWhoseSimulatorIsGoneFailsWhileTheOthersAreScan
     const nlohmann::json before = nlohmann::json::parse(std::ifstream(saved));
     buses[1]->unplug();
 
-    const test::TrovexRun run =
-        test::runTrovex({"scan", "--ports", ports.string(), "--json", "--save", saved.string(), "--port-folder",
-                         onlyBus()});
+    const test::TrovexRun run = test::runTrovex(
+        {"scan", "--ports", ports.string(), "--json", "--save", saved.string(), "--port-folder", onlyBus()});
 
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     const nlohmann::json after = nlohmann::json::parse(std::ifstream(saved));
@@ -325,7 +324,11 @@ TEST_F(TrovexOnThreeDemoBuses, OnATerminalTheStopAndTheResultsStandAboveTheLiveL
               1)
         << terminal.shown();
     EXPECT_EQ(count([](const std::string& row) { return row.starts_with("3 buses: "); }), 1) << terminal.shown();
-    EXPECT_EQ(rows.back(), "3 buses: 3 stopped");
+    // The buses' own results, told once every bus has ended, follow the last state.
+    const auto total =
+        std::find_if(rows.begin(), rows.end(), [](const std::string& row) { return row.starts_with("3 buses: "); });
+    ASSERT_NE(total, rows.end());
+    EXPECT_EQ(*total, "3 buses: 3 stopped");
     std::map<std::string, bool> scanned;
     for (const std::string& row : rows) {
         if (!row.starts_with("{")) continue;
