@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "cli/command_suggestion.h"
 #include "cli/exit_status.h"
 #include "cli/port_list_file.h"
 #include "cli/port_name_check.h"
@@ -421,6 +422,21 @@ struct DeclaredCommand {
     Finish finish;
 };
 
+constexpr const char* kCommandNames = "ports, query, set-address, open-door, scan, image or update";
+
+// A word where the command belongs that names none, with the command it most likely meant; none
+// when the parse failed on something else.
+std::optional<std::string> notACommand(const CLI::App& app) {
+    const std::vector<std::string> extras = app.remaining();
+    if (!app.get_subcommands().empty() || extras.empty() || extras.front().rfind('-', 0) == 0) return std::nullopt;
+    const std::string& word = extras.front();
+    std::vector<std::string> names;
+    for (const CommandEntry& entry : kCommands) names.emplace_back(entry.name);
+    if (const std::optional<std::string> meant = nearestCommand(word, names))
+        return word + " is not a command; did you mean " + *meant + "?";
+    return word + " is not a command: " + kCommandNames + " (see --help)";
+}
+
 std::vector<const char*> argvOf(const std::vector<std::string>& arguments) {
     std::vector<const char*> argv{"trovex"};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
@@ -461,6 +477,9 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
         return kSuccess;
     } catch (const CLI::Success&) {
         return kSuccess;  // the completion script is written
+    } catch (const CLI::ExtrasError& error) {
+        err << "trovex: " << notACommand(app).value_or(error.what()) << '\n';
+        return kBadUsage;
     } catch (const CLI::ParseError& error) {
         err << "trovex: " << error.what() << '\n';
         return kBadUsage;
@@ -475,8 +494,7 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     }
     if (invocation.listPortCandidates) return invocation;
     if (app.get_subcommands().empty()) {
-        err << "trovex: a command is required: ports, query, set-address, open-door, scan, image or update (see "
-               "--help)\n";
+        err << "trovex: a command is required: " << kCommandNames << " (see --help)\n";
         return kBadUsage;
     }
     const DeclaredCommand& chosen = commands.at(app.get_subcommands().front());
