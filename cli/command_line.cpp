@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "cli/command_suggestion.h"
 #include "core/exit_status.h"
 #include "cli/port_list_file.h"
 #include "cli/port_name_check.h"
@@ -462,6 +463,21 @@ struct DeclaredCommand {
     Finish finish;
 };
 
+constexpr const char* kCommandNames = "ports, query, set-address, open-door, scan, image, update or serve";
+
+// A word where the command belongs that names none, with the command it most likely meant; none
+// when the parse failed on something else.
+std::optional<std::string> notACommand(const CLI::App& app) {
+    const std::vector<std::string> extras = app.remaining();
+    if (!app.get_subcommands().empty() || extras.empty() || extras.front().rfind('-', 0) == 0) return std::nullopt;
+    const std::string& word = extras.front();
+    std::vector<std::string> names;
+    for (const CommandEntry& entry : kCommands) names.emplace_back(entry.name);
+    if (const std::optional<std::string> meant = nearestCommand(word, names))
+        return word + " is not a command; did you mean " + *meant + "?";
+    return word + " is not a command: " + kCommandNames + " (see --help)";
+}
+
 std::vector<const char*> argvOf(const std::vector<std::string>& arguments) {
     std::vector<const char*> argv{"trovex"};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
@@ -502,6 +518,9 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
         return kSuccess;
     } catch (const CLI::Success&) {
         return kSuccess;  // the completion script is written
+    } catch (const CLI::ExtrasError& error) {
+        refuseUsage(err, notACommand(app).value_or(error.what()));
+        return kBadUsage;
     } catch (const CLI::ParseError& error) {
         refuseUsage(err, error.what());
         return kBadUsage;
@@ -516,8 +535,7 @@ std::variant<Invocation, int> parseCommandLine(const std::vector<std::string>& a
     }
     if (invocation.listPortCandidates) return invocation;
     if (app.get_subcommands().empty()) {
-        err << "trovex: a command is required: ports, query, set-address, open-door, scan, image, update or serve "
-               "(see --help)\n";
+        refuseUsage(err, std::string("a command is required: ") + kCommandNames + " (see --help)");
         return kBadUsage;
     }
     const DeclaredCommand& chosen = commands.at(app.get_subcommands().front());

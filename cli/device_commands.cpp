@@ -65,10 +65,15 @@ ExitStatus runSetAddress(const Session& session) {
 ExitStatus runOpenDoor(const Session& session) {
     BusSession bus{session.port};
     OperationContext ctx = session.context(bus);
-    const bool ok = openDoor(ctx, *session.invocation.netAdr);
+    const NetAdr netAdr = *session.invocation.netAdr;
+    const DoorOutcome outcome = openDoor(ctx, netAdr);
     session.op.finishLog();
+    // The window says the command was sent either way; a technician at the door needs to know
+    // that nobody answered it.
+    if (outcome == DoorOutcome::Unanswered) session.op.note("no answer from address " + std::to_string(netAdr.value()));
+    const bool ok = outcome == DoorOutcome::Answered;
     nlohmann::json result = site::resultJson("open-door", ok, session.op.logLines());
-    result["address"] = session.invocation.netAdr->value();
+    result["address"] = netAdr.value();
     session.result(result);
     return statusOf(ok);
 }

@@ -3,6 +3,7 @@
 #include "cli/environment.h"
 #include "core/exit_status.h"
 #include "cli/run_command.h"
+#include "cli/virtual_terminal_windows.h"
 #include "core/windows/wide_text.h"
 #include "link/network/routing_serial_facility.h"
 #include "link/windows/windows_serial_facility.h"
@@ -52,7 +53,11 @@ int main() {
     WindowsSerialFacility serial;
     NetworkSerialFacility network;
     RoutingSerialFacility ports(serial, network);
-    const cli::Console console{std::cin,          std::cout,          std::cerr,
-                               isTerminal(stdin), isTerminal(stdout), isTerminal(stderr)};
+    // The bar and the live board redraw with escape sequences: where the console cannot draw
+    // them, the lines come plain, as off a terminal.
+    const cli::VirtualTerminalOutput out(GetStdHandle(STD_OUTPUT_HANDLE));
+    const cli::VirtualTerminalOutput err(GetStdHandle(STD_ERROR_HANDLE));
+    const cli::Console console{
+        std::cin, std::cout, std::cerr, isTerminal(stdin), out.drawsSequences(), err.drawsSequences()};
     return cli::runInvocation(invocation, console, ports);
 }

@@ -6,12 +6,13 @@
 
 namespace trovex {
 
-bool openDoor(OperationContext& ctx, NetAdr netAdr) {
+DoorOutcome openDoor(OperationContext& ctx, NetAdr netAdr) {
     auto port = openForOperation(ctx, TextId::openingDoor);
-    if (!port) return false;
-    exchange(ctx, *port, rqOpenDoor(netAdr), kReplyWaitMs);
+    if (!port) return DoorOutcome::PortFailed;
+    const ExchangeResult result = exchange(ctx, *port, rqOpenDoor(netAdr), kReplyWaitMs);
     ctx.op.addLine(ctx.op.text(TextId::openDoorSent));
-    return !ctx.portFailed;
+    if (ctx.portFailed) return DoorOutcome::PortFailed;
+    return result.timedOut() ? DoorOutcome::Unanswered : DoorOutcome::Answered;
 }
 
 }  // namespace trovex

@@ -22,10 +22,9 @@ Bytes echoedRequest(const Bytes& request, std::size_t followedBy) {
 
 Bytes rqLoaderKeyword(SerialNo serialNo, std::string_view keyword) {
     const std::uint8_t header[] = {kBySerialNo, lowByte(serialNo.value()), highByte(serialNo.value()), cmdLoader};
-    Bytes request;
-    request.reserve(std::size(header) + keyword.size());
-    request.insert(request.end(), std::begin(header), std::end(header));
-    request.insert(request.end(), keyword.begin(), keyword.end());
+    // Sized first and filled: GCC 12 warns, wrongly, of the copies that appending makes.
+    Bytes request(std::size(header) + keyword.size());
+    std::copy(keyword.begin(), keyword.end(), std::copy(std::begin(header), std::end(header), request.begin()));
     return request;
 }
 

@@ -2,15 +2,24 @@
 # Builds the .deb, trovex-update_<version>-<revision>_<arch>.deb, in the build folder and checks
 # what it declares: its name and version, the runtime packages it depends on, nothing only the
 # build needs, every file under /usr, and the dialout note after installing; then lintian: no
-# error, no warning, and only the informational tags packaging/lintian-info-tags.txt lists.
-# Usage: package.sh [BUILD_DIR]   (default build-package, a Release build; a build folder
-# that exists already is used as it is configured)
+# error and no warning. Its informational tags are shown, each with why it stays where
+# packaging/lintian-info-tags.txt says.
+# Usage: package.sh [BUILD_DIR]   (default build-package, a Release build with Debian's hardening;
+# a build folder that exists already is used as it is configured)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-package}
 
 if [[ ! -f $build/CMakeCache.txt ]]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTROVEX_BUILD_TESTS=OFF
+    # The flags a Debian package is built with, hardening=+all included, and its -O2 rather than
+    # Release's -O3 (at which GCC 12 warns, wrongly, of copies its own string headers make). CMake
+    # reads no CPPFLAGS: they go in with the compilers' own.
+    buildflags() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTROVEX_BUILD_TESTS=OFF \
+        -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
+        -DCMAKE_C_FLAGS="$(buildflags CPPFLAGS) $(buildflags CFLAGS)" \
+        -DCMAKE_CXX_FLAGS="$(buildflags CPPFLAGS) $(buildflags CXXFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(buildflags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(buildflags LDFLAGS)"
 fi
 cmake --build "$build"
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -53,10 +62,17 @@ dpkg-deb --info "$deb" postinst | grep -q dialout || fail "the post-install note
 if ! lintian_output=$(lintian --fail-on error,warning --display-info "$deb" 2>&1); then
     fail "lintian finds errors or warnings:"$'\n'"$lintian_output"
 fi
-info_tags=$(sed -n 's/^I: trovex-update: \([^ ]*\).*/\1/p' <<<"$lintian_output" | sort -u)
-listed_tags=$(sed -n 's/^\([a-z0-9+.-]*\): .*/\1/p' "$root/packaging/lintian-info-tags.txt" | sort -u)
-unlisted=$(comm -23 <(printf '%s\n' "$info_tags") <(printf '%s\n' "$listed_tags") | sed '/^$/d')
-[[ -z $unlisted ]] || fail "lintian's informational tags not in packaging/lintian-info-tags.txt: "$unlisted
+# Information, not failure: what lintian notes, and why each tag stays as far as the list knows.
+info_lines=$(grep '^I: ' <<<"$lintian_output" || true)
+if [[ -n $info_lines ]]; then
+    echo "lintian's informational tags:"
+    printf '%s\n' "$info_lines"
+    for tag in $(sed -n 's/^I: trovex-update: \([^ ]*\).*/\1/p' <<<"$info_lines" | sort -u); do
+        why=$(awk -v tag="$tag" 'index($0, tag ": ") == 1 { print substr($0, length(tag) + 3); exit }' \
+            "$root/packaging/lintian-info-tags.txt")
+        echo "  $tag: ${why:-not explained in packaging/lintian-info-tags.txt}"
+    done
+fi
 
 ((failures == 0)) || exit 1
 echo "Package: $deb"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the regular build and its .deb with lintian, the Windows
-# build with its tests under Wine and its zip, the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the console's unit tests under ThreadSanitizer, and a short run of
-# each fuzz target.
+# Builds and runs the whole test suite: the regular build, the .deb as the README has a user build
+# it (scripts/package.sh on its own Release build) with lintian, the Windows build with its tests
+# under Wine and its zip, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# console's unit tests under ThreadSanitizer, and a short run of each fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz_seconds=${TROVEX_FUZZ_SECONDS:-30}
@@ -15,8 +15,10 @@ cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVE
 cmake --build "$root/build-test"
 ctest --test-dir "$root/build-test" --output-on-failure -j2
 
-echo "== The .deb, from the regular build, and lintian on it"
-bash "$root/scripts/package.sh" "$root/build-test"
+echo "== The .deb as a user builds it, and lintian on it"
+# Its own Release build with Debian's hardening, in build-package, where the README's Install has
+# it: the path a user takes is the one checked.
+bash "$root/scripts/package.sh"
 
 echo "== The Windows build, its tests under Wine and its zip"
 # Its simulated COM ports are served by the regular build's trovex-sim, beside which the Linux

@@ -282,8 +282,8 @@ void addCompletionOption(CLI::App& app, const std::string& program, std::ostream
                throw CLI::Success();
            },
            "Print the shell's completion script and exit")
-        ->check(CLI::IsMember({"bash", "fish"}))
-        ->group("");
+        ->type_name("bash|fish")
+        ->check(CLI::IsMember({"bash", "fish"}).description(""));
 }
 
 }  // namespace trovex

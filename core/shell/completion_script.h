@@ -16,8 +16,9 @@ enum class Shell { Bash, Fish };
 // the network schemes); any other value is left to the person typing.
 std::string completionScript(const CLI::App& app, const std::string& program, Shell shell);
 
-// A hidden `--completion bash|fish` on `app` that writes the script to `out` and ends the parse
-// with CLI::Success, for the build to make the scripts with the program itself.
+// `--completion bash|fish` on `app`, which writes the script to `out` and ends the parse with
+// CLI::Success: the build makes the installed scripts with the program itself, and a user without
+// the package sources the program's own.
 void addCompletionOption(CLI::App& app, const std::string& program, std::ostream& out);
 
 }  // namespace trovex

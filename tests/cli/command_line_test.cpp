@@ -151,6 +151,35 @@ TEST(CommandLine, BadUsageGivesOneLineNamingTheArgument) {
     }
 }
 
+// A word where the command belongs is answered with the command it most likely meant; a word
+// anywhere else keeps CLI11's message.
+TEST(CommandLine, MistypedCommandIsAnsweredWithTheNearestOne) {
+    const std::string none =
+        " is not a command: ports, query, set-address, open-door, scan, image, update or serve (see --help)\n";
+    const struct {
+        Arguments arguments;
+        std::string err;
+    } cases[] = {
+        {{"updat"}, "trovex: updat is not a command; did you mean update?\n"},
+        {{"--json", "qeury", "--address", "5"}, "trovex: qeury is not a command; did you mean query?\n"},
+        {{"opendoor", "--address", "5"}, "trovex: opendoor is not a command; did you mean open-door?\n"},
+        {{"set", "--serial", "1234", "--to", "7"}, "trovex: set is not a command; did you mean set-address?\n"},
+        {{"sacnn"}, "trovex: sacnn is not a command; did you mean scan?\n"},
+        {{"frobnicate"}, "trovex: frobnicate" + none},
+        {{"s"}, "trovex: s" + none},
+        {{"query", "--address", "5", "updat"}, "trovex: The following argument was not expected: updat\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const Parsed parsed = parse(c.arguments);
+
+        ASSERT_TRUE(std::holds_alternative<int>(parsed.result));
+        EXPECT_EQ(std::get<int>(parsed.result), 2);
+        EXPECT_EQ(parsed.err, c.err);
+        EXPECT_EQ(parsed.out, "");
+    }
+}
+
 TEST(CommandLine, NumbersAreDecimalAndCommonOptionsGoAnywhere) {
     const Parsed parsed =
         parse({"--port", "ttyUSB1", "query", "--serial", "0100", "--lang", "ru", "--json", "--log", "site.log"});
@@ -415,6 +444,7 @@ TEST(CommandLine, HelpOnEachCommandNamesItsOptionsAndTheExitStatus) {
                     ::testing::HasSubstr("Exit status: 0 success, 1 a device or port failure, 2 bad usage"));
         EXPECT_EQ(parsed.err, "");
     }
+    EXPECT_THAT(parse({"--help"}).out, ::testing::HasSubstr("--completion bash|fish"));
 }
 
 TEST(CommandLine, VersionIsTheProjectVersionWithTheLicence) {

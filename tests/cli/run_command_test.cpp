@@ -129,6 +129,7 @@ TEST(TrovexExitStatus, FollowsTheOperationsOutcome) {
         {"address the controller has", {"set-address", "--serial", "4660", "--to", "5"}, nothing, 0},
         {"address change confirmed wrong", {"set-address", "--serial", "4660", "--to", "7"}, wrongSetup, 1},
         {"door opening", {"open-door", "--address", "5"}, nothing, 0},
+        {"door opening that nobody answers", {"open-door", "--address", "5"}, silent, 1},
         {"door opening on a port that will not open", {"open-door", "--address", "5"}, absent, 1},
         {"scan", {"scan"}, nothing, 0},
         {"scan on a port that will not open", {"scan"}, absent, 1},
@@ -160,6 +161,41 @@ TEST_F(Trovex, SetAddressNamesTheControllersOldAddress) {
     EXPECT_THAT(outLines(), ElementsAre("Network address was successfully changed from 5 to 8."));
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(controller.config().netAdr, 8);
+}
+
+// The window says the command was sent whether or not it was answered; the console also says
+// when nobody did, since a technician at a door that stayed shut must not be told it opened.
+TEST_F(Trovex, OpenDoorFailsWhenNobodyAnswersTheCommand) {
+    struct Case {
+        std::uint8_t address;
+        int status;
+        bool ok;
+        std::string err;
+        std::size_t sends;
+    };
+    const std::string sent = "Identify ...\nSent command - \"open door\".\n";
+    const Case cases[] = {
+        {5, 0, true, sent, 1},
+        {100, 1, false, sent + "trovex: no answer from address 100\n", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.address));
+        const std::size_t writesBefore = serial.writes().size();
+        out.str("");
+        err.str("");
+
+        EXPECT_EQ(run({"open-door", "--address", std::to_string(c.address), "--port", "COM1", "--json"}), c.status);
+
+        const nlohmann::json result = nlohmann::json::parse(out.str());
+        EXPECT_EQ(result["ok"], c.ok);
+        EXPECT_EQ(result["address"], c.address);
+        EXPECT_EQ(err.str(), c.err);
+        // The wire is as it always was: the command, sent again while nobody answers.
+        const auto writes = serial.writes();
+        ASSERT_EQ(writes.size() - writesBefore, c.sends);
+        for (auto frame = writes.begin() + writesBefore; frame != writes.end(); ++frame)
+            EXPECT_EQ(frame->bytes, GetPack(LinkMode::Normal, Bytes{0x01, c.address, 0x07, 0x00}));
+    }
 }
 
 TEST_F(Trovex, JsonPutsOneResultOnStandardOutputAndTheLinesOnStandardError) {

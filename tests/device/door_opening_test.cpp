@@ -17,7 +17,7 @@ TEST_F(DoorOpening, SendsTheCommandOnce) {
     std::vector<std::string> logAtMessages;
     op.onProcessMessages = [&] { logAtMessages = op.log; };
 
-    EXPECT_TRUE(openDoor(ctx, 5));
+    EXPECT_EQ(openDoor(ctx, 5), DoorOutcome::Answered);
 
     EXPECT_EQ(controller.doorOpenings(), 1);
     EXPECT_THAT(written(), ElementsAre(normal(rqOpenDoor(5))));
@@ -27,8 +27,9 @@ TEST_F(DoorOpening, SendsTheCommandOnce) {
     EXPECT_TRUE(op.logFile.empty());
 }
 
+// The window's line stays; the outcome tells the console that nobody answered.
 TEST_F(DoorOpening, ReportsTheCommandSentEvenWithoutAnAnswer) {
-    EXPECT_TRUE(openDoor(ctx, 5));
+    EXPECT_EQ(openDoor(ctx, 5), DoorOutcome::Unanswered);
 
     EXPECT_THAT(written(), ElementsAre(normal(rqOpenDoor(5)), normal(rqOpenDoor(5)), normal(rqOpenDoor(5))));
     EXPECT_THAT(op.log, ElementsAre("Identify ...", "Sent command - \"open door\"."));
@@ -38,7 +39,7 @@ TEST_F(DoorOpening, ReportsTheCommandSentEvenWithoutAnAnswer) {
 TEST_F(DoorOpening, KeepsTheLoaderModeAnEarlierOperationLeft) {
     bus.linkMode = LinkMode::Loader;
 
-    openDoor(ctx, 5);
+    EXPECT_EQ(openDoor(ctx, 5), DoorOutcome::Unanswered);
 
     EXPECT_EQ(bus.linkMode, LinkMode::Loader);
     EXPECT_THAT(written(), ElementsAre(loader(rqOpenDoor(5)), loader(rqOpenDoor(5)), loader(rqOpenDoor(5))));

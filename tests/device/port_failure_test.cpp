@@ -18,9 +18,9 @@ namespace trovex {
 namespace {
 
 // Whether an operation reports success, whatever form its outcome takes.
-bool succeeded(bool outcome) { return outcome; }
 bool succeeded(const std::optional<ControllerReport>& report) { return report && report->complete; }
 bool succeeded(const AddressChangeOutcome& outcome) { return outcome.ok; }
+bool succeeded(DoorOutcome outcome) { return outcome == DoorOutcome::Answered; }
 template <auto operation, auto... inputs>
 bool run(OperationContext& ctx) {
     return succeeded(operation(ctx, inputs...));

@@ -98,9 +98,9 @@ if [[ -x $prefix/bin/trovex-update ]]; then
 fi
 
 # Each page as man shows it: its name first, and not a warning from man, as lintian asks.
-# trovex's page has its own sections, the window's names the trace variable.
+# trovex's page has its own sections and examples, the window's names the trace variable.
 declare -A page_mentions=(
-    [trovex]="EXIT STATUS|FILES|EXAMPLES|trovex query|trovex scan|trovex update"
+    [trovex]="EXIT STATUS|FILES|EXAMPLES|trovex query|trovex scan|trovex update|trovex set-address|update --image door.rom --all|scan --compare site.json|--ports site.ports|--completion"
     [trovex-update]="ENVIRONMENT|TROVEX_TRACE|--version"
 )
 for page in "$prefix"/share/man/man1/*.1.gz; do
